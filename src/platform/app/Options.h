@@ -1,0 +1,38 @@
+#pragma once
+// The command line: the contract that tests, bug reports and the autopilot use.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace curbside {
+
+struct AppOptions {
+    bool headless = false;
+    std::string dataDir;          ///< empty: the default data directory
+    uint32_t seed = 1;
+    bool seedGiven = false;
+    bool autoplay = false;
+    int level = 0;                ///< 1..10 starts that level directly; 0: the menu
+    int vehicle = -1;             ///< 0..3 with --level; -1: the stored choice
+    std::string inputScript;
+    double maxSeconds = 0;        ///< scaled seconds; 0: no limit
+    std::string screenshot;
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool fullscreen = false;
+    std::string report;
+    float frameTime = 1.0f / 60.0f;  ///< real frame time of a headless frame
+    bool listControls = false;
+    bool help = false;
+    bool version = false;
+};
+
+struct ParseResult {
+    AppOptions options;
+    std::string error;  ///< non-empty: the message to print, exit code 2
+};
+
+ParseResult parseOptions(const std::vector<std::string>& args);
+std::string usageText();
+
+} // namespace curbside

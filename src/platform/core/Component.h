@@ -1,0 +1,107 @@
+#pragma once
+// Components live on game objects and share their lifetime. Behaviours are the
+// components the frame loop calls; see Engine.h for the order of a frame.
+#include <functional>
+#include <string>
+
+#include "platform/core/Handle.h"
+#include "platform/core/Routine.h"
+
+namespace curbside {
+
+class GameObject;
+class Transform;
+class Collider;
+
+class Component : public Tracked {
+public:
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+
+    bool enabled() const { return enabled_; }
+    /// Turning a component off calls onDisable, on again onEnable (when its object is active).
+    void setEnabled(bool on);
+    /// Enabled, awake and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    template <class T> T* getComponent() const;
+
+    // Lifecycle hooks, called by the engine.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+    bool awoken() const { return awoken_; }
+    bool destroyPending() const { return destroyPending_; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool liveEnabled_ = false;  // onEnable delivered and not yet undone by onDisable
+    bool destroyPending_ = false;
+};
+
+using RoutineId = uint64_t;
+
+class Behaviour : public Component {
+public:
+    ~Behaviour() override;
+
+    // Frame hooks, called only after start and only while active and enabled.
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+
+    // Trigger hooks, called by physics after each step on the behaviours of
+    // the objects involved; `other` is the collider on the far side.
+    virtual void onTriggerEnter(Collider& other) {}
+    virtual void onTriggerStay(Collider& other) {}
+    virtual void onTriggerExit(Collider& other) {}
+
+    /// A layout rectangle this behaviour's object owns changed size.
+    virtual void onLayoutChanged() {}
+    /// The window gained or lost the input focus.
+    virtual void onApplicationFocus(bool focused) {}
+
+    /// Runs one of this behaviour's own operations after `delaySeconds` of scaled time.
+    template <class T>
+    void invoke(void (T::*op)(), float delaySeconds, const char* name = "") {
+        T* self = static_cast<T*>(this);
+        scheduleCall([self, op] { (self->*op)(); }, delaySeconds, -1.0f, name);
+    }
+    /// Runs an operation after `firstSeconds`, then every `periodSeconds` of scaled time.
+    template <class T>
+    void invokeRepeating(void (T::*op)(), float firstSeconds, float periodSeconds, const char* name = "") {
+        T* self = static_cast<T*>(this);
+        scheduleCall([self, op] { (self->*op)(); }, firstSeconds, periodSeconds, name);
+    }
+    /// Delayed call of an arbitrary action owned by this behaviour (dropped with it).
+    void invokeAction(std::function<void()> fn, float delaySeconds, const char* name = "") {
+        scheduleCall(std::move(fn), delaySeconds, -1.0f, name);
+    }
+    /// Number of delayed or repeating calls of this behaviour still pending.
+    int pendingInvokes() const;
+
+    /// Starts a routine; it runs at once up to its first wait.
+    RoutineId startRoutine(Routine r);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+
+    bool started() const { return started_; }
+
+private:
+    friend class Engine;
+    void scheduleCall(std::function<void()> fn, float delay, float period, const char* name);
+    bool started_ = false;
+    bool ticking_ = false;       // registered in the engine's frame list
+    size_t tickIndex_ = 0;
+};
+
+} // namespace curbside

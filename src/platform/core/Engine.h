@@ -1,0 +1,296 @@
+#pragma once
+// The engine: scenes, the frame loop and the services behaviours call.
+//
+// One frame, in this order:
+//  1. systems' beginFrame (platform events, input), then work posted to the main thread
+//  2. start() of every enabled behaviour that has not started yet
+//  3. fixed steps (0.02 s of scaled time each, capped per frame): every
+//     behaviour's fixedUpdate, then each system's physicsStep (which raises
+//     trigger events)
+//  4. update()
+//  5. delayed calls that are due, then routines that are due
+//  6. lateUpdate(), then systems' lateFrame
+//  7. systems' render
+//  8. end of frame: queued destructions, then a pending scene load
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Routine.h"
+
+namespace curbside {
+
+class Engine;
+
+/// A platform service plugged into the frame loop (physics, input, audio, rendering, UI).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void beginFrame() {}
+    virtual void physicsStep(float dt) {}
+    virtual void lateFrame() {}
+    virtual void render() {}
+    virtual void endFrame() {}
+    /// Called once the old scene's objects are gone and the new scene is live.
+    virtual void sceneLoaded(int index) {}
+};
+
+class Scene {
+public:
+    Scene(int index, std::string name) : index_(index), name_(std::move(name)) {}
+    ~Scene();
+    int index() const { return index_; }
+    const std::string& name() const { return name_; }
+    /// Every object of the scene, in creation order.
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    std::vector<GameObject*> rootObjects() const;
+    bool live() const { return live_; }
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    int index_;
+    std::string name_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Ref<Component>> pendingAwake_;
+    int constructionDepth_ = 0;
+    bool live_ = false;
+};
+
+/// A scene is built by stages; a synchronous load runs them all at once, an
+/// asynchronous one runs one stage per frame and reports progress.
+struct SceneDefinition {
+    std::string name;
+    std::vector<std::function<void()>> stages;
+};
+
+struct AsyncSceneLoad {
+    float progress = 0;  ///< 0..1, 1 once the new scene is live
+    bool isDone = false;
+    int sceneIndex = -1;
+};
+
+/// A template builds a fresh object tree and returns its root.
+using Template = std::function<GameObject*()>;
+
+struct EngineSettings {
+    float fixedDeltaTime = 0.02f;
+    int maxFixedStepsPerFrame = 8;    ///< beyond this the rest of the frame's time is dropped
+    float maxRealFrameTime = 0.25f;   ///< a long stall counts as this much
+};
+
+class Engine {
+public:
+    explicit Engine(EngineSettings settings = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine the calling code runs in (one at a time per process).
+    static Engine& current();
+    static bool hasCurrent();
+
+    // --- systems -------------------------------------------------------
+    template <class T> T* addSystem(std::unique_ptr<T> s) {
+        T* raw = s.get();
+        systemsByType_[std::type_index(typeid(T))] = raw;
+        systems_.push_back(std::move(s));
+        return raw;
+    }
+    template <class T> T* system() const {
+        auto it = systemsByType_.find(std::type_index(typeid(T)));
+        return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // --- frames --------------------------------------------------------
+    /// Runs one frame of `realSeconds` of real time.
+    void frame(float realSeconds);
+    void runFrames(int n, float realSeconds = 1.0f / 60.0f) {
+        for (int i = 0; i < n; ++i) frame(realSeconds);
+    }
+    /// Frames of `realSeconds` until `scaledSeconds` of scaled time have passed.
+    void runFor(float scaledSeconds, float realSeconds = 1.0f / 60.0f);
+
+    const EngineSettings& settings() const { return settings_; }
+    float deltaTime() const { return inFixed_ ? settings_.fixedDeltaTime : delta_; }
+    float unscaledDeltaTime() const { return realDelta_; }
+    double time() const { return inFixed_ ? fixedTime_ : time_; }
+    double unscaledTime() const { return realTime_; }
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    int64_t frameCount() const { return frameCount_; }
+    bool inFixedStep() const { return inFixed_; }
+    int64_t fixedStepCount() const { return fixedSteps_; }
+
+    /// Thread-safe: runs `fn` on the main thread at the start of the next frame.
+    void postToMainThread(std::function<void()> fn);
+
+    // --- objects -------------------------------------------------------
+    GameObject* createObject(std::string name, Transform* parent = nullptr);
+    GameObject* instantiate(const Template& t, Vec3 position, Quat rotation, Transform* parent = nullptr);
+    GameObject* instantiate(const Template& t, Transform* parent = nullptr);
+    /// Destroys at the end of the frame (or after `delaySeconds` of scaled time).
+    void destroy(GameObject* obj, float delaySeconds = 0);
+    void destroy(Component* c);
+    void dontDestroyOnLoad(GameObject* obj);
+
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findObjectsWithTag(std::string_view tag) const;
+    /// An active object with this name.
+    GameObject* find(std::string_view name) const;
+    /// Any object with this name, active or not.
+    GameObject* findIncludingInactive(std::string_view name) const;
+    template <class T> T* findObjectOfType(bool includeInactive = false) const {
+        for (GameObject* o : allObjects())
+            if (includeInactive || o->activeInHierarchy())
+                for (auto* c : o->getComponents<T>())
+                    if (includeInactive || c->enabled()) return c;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (GameObject* o : allObjects())
+            if (includeInactive || o->activeInHierarchy())
+                for (auto* c : o->getComponents<T>()) out.push_back(c);
+        return out;
+    }
+    /// Live objects of the active scene, then those that survive scene loads.
+    std::vector<GameObject*> allObjects() const;
+
+    // --- scenes --------------------------------------------------------
+    void registerScene(int index, SceneDefinition def);
+    bool hasScene(int index) const { return sceneDefs_.count(index) > 0; }
+    /// Loads at the end of this frame.
+    void loadScene(int index);
+    /// Builds one stage per frame; the old scene runs until the new one is ready.
+    std::shared_ptr<AsyncSceneLoad> loadSceneAsync(int index);
+    /// Loads a scene now (for start-up and tests; not from inside a frame).
+    void loadSceneNow(int index);
+    Scene* activeScene() const { return active_.get(); }
+    Scene* persistentScene() const { return persistent_.get(); }
+    int activeSceneIndex() const { return active_ ? active_->index() : -1; }
+    int sceneLoadCount() const { return sceneLoads_; }
+
+    /// Objects created inside this scope are awoken together when it closes,
+    /// after their builder has set their fields.
+    class ConstructionScope {
+    public:
+        explicit ConstructionScope(Scene* target);
+        ~ConstructionScope();
+        ConstructionScope(const ConstructionScope&) = delete;
+        ConstructionScope& operator=(const ConstructionScope&) = delete;
+
+    private:
+        Scene* target_;
+    };
+
+    // --- application ---------------------------------------------------
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    /// Tells every behaviour that the window focus changed.
+    void notifyFocus(bool focused);
+
+    // --- internals used by components ----------------------------------
+    void scheduleCall(Behaviour* owner, std::function<void()> fn, float delay, float period, std::string name);
+    int pendingCallsOf(const Behaviour* owner) const;
+    int pendingCallCount() const { return static_cast<int>(calls_.size()); }
+    RoutineId startRoutine(Behaviour* owner, Routine r);
+    void stopRoutine(Behaviour* owner, RoutineId id);
+    void stopRoutinesOf(const Behaviour* owner);
+    int activeRoutineCount() const { return static_cast<int>(routines_.size()); }
+    void componentAttached(Component* c);
+    void activationChanged(GameObject& root, bool wasActive);
+    void wake(Component* c);
+    void behaviourGone(Behaviour* b);
+
+private:
+    struct DelayedCall {
+        Ref<Behaviour> owner;
+        std::function<void()> fn;
+        double due;
+        float period;
+        uint64_t seq;
+        std::string name;
+    };
+    struct RoutineEntry {
+        Ref<Behaviour> owner;
+        Routine::Handle handle;
+        RoutineId id;
+        WaitKind kind = WaitKind::None;
+        double until = 0;
+        int64_t readyFrame = 0;
+        std::function<bool()> predicate;
+    };
+    void resolveWait(RoutineEntry& e);
+    bool waitOver(const RoutineEntry& e) const;
+    struct PendingDestroy {
+        Ref<GameObject> obj;
+        double due;
+    };
+
+    void runStarts();
+    void runDelayedCalls();
+    void runRoutines();
+    void resumeRoutine(size_t index);
+    void endOfFrame();
+    void destroyNow(GameObject* obj);
+    void finishSceneLoad(std::unique_ptr<Scene> next);
+    void beginSceneBuild(int index);
+    void compactBehaviours();
+    Scene* targetScene() const;
+    void deliverDisable(GameObject& obj);
+
+    EngineSettings settings_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::map<std::type_index, EngineSystem*> systemsByType_;
+
+    float timeScale_ = 1;
+    float delta_ = 0, realDelta_ = 0;
+    double time_ = 0, realTime_ = 0, fixedTime_ = 0, accumulator_ = 0;
+    int64_t frameCount_ = 0, fixedSteps_ = 0;
+    bool inFixed_ = false;
+    bool inFrame_ = false;
+
+    std::vector<Behaviour*> behaviours_;
+    bool behavioursDirty_ = false;
+    std::vector<DelayedCall> calls_;
+    uint64_t callSeq_ = 0;
+    std::vector<RoutineEntry> routines_;
+    RoutineId routineSeq_ = 0;
+    RoutineId running_ = 0;
+    bool runningStopped_ = false;
+    std::vector<PendingDestroy> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+
+    std::map<int, SceneDefinition> sceneDefs_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::vector<Scene*> targets_;
+    int pendingLoad_ = -1;
+    std::unique_ptr<Scene> staging_;
+    size_t stagingStage_ = 0;
+    std::shared_ptr<AsyncSceneLoad> asyncLoad_;
+    int sceneLoads_ = 0;
+
+    std::mutex postedMutex_;
+    std::vector<std::function<void()>> posted_;
+    bool quitRequested_ = false;
+};
+
+// Free functions in the style game code reads best with; they act on Engine::current().
+GameObject* createObject(std::string name, Transform* parent = nullptr);
+GameObject* instantiate(const Template& t, Vec3 position, Quat rotation, Transform* parent = nullptr);
+void destroy(GameObject* obj, float delaySeconds = 0);
+void destroy(Component* c);
+GameObject* findWithTag(std::string_view tag);
+std::vector<GameObject*> findObjectsWithTag(std::string_view tag);
+GameObject* findObject(std::string_view name);
+
+} // namespace curbside

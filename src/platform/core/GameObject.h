@@ -1,0 +1,98 @@
+#pragma once
+// A scene object: a name, a tag, an active flag, a transform and components.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Transform.h"
+
+namespace curbside {
+
+class Scene;
+
+class GameObject : public Tracked {
+public:
+    GameObject(std::string name, Scene* scene);
+    ~GameObject() override;
+
+    std::string name;
+    std::string tag = "Untagged";
+    bool compareTag(std::string_view t) const { return tag == t; }
+
+    Transform& transform() { return *transform_; }
+    const Transform& transform() const { return *transform_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    /// Activating or deactivating calls awake/onEnable/onDisable down the hierarchy.
+    void setActive(bool active);
+
+    Scene* scene() const { return scene_; }
+    bool destroyPending() const { return destroyPending_; }
+
+    template <class T, class... Args>
+    T* addComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        attach(std::move(c));
+        return raw;
+    }
+
+    template <class T> T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    /// First component of type T on this object or any descendant, depth first.
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+    template <class T> T* getComponentInParent() const;
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class Engine;
+    friend class Scene;
+    friend class Transform;
+    void attach(std::unique_ptr<Component> c);
+    void hierarchyActivationChanged(bool wasActive);
+
+    std::vector<std::unique_ptr<Component>> components_;
+    Transform* transform_ = nullptr;
+    Scene* scene_ = nullptr;
+    bool activeSelf_ = true;
+    bool destroyPending_ = false;
+};
+
+template <class T> T* Component::getComponent() const { return owner_->getComponent<T>(); }
+
+template <class T> T* GameObject::getComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (auto* t = getComponent<T>()) return t;
+    for (Transform* c : transform_->children())
+        if (auto* t = c->gameObject().getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T> std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    for (Transform* t : const_cast<Transform*>(transform_)->gatherChildren(includeInactive)) {
+        for (T* c : t->gameObject().getComponents<T>()) out.push_back(c);
+    }
+    return out;
+}
+
+template <class T> T* GameObject::getComponentInParent() const {
+    for (const Transform* t = transform_; t; t = t->parent())
+        if (auto* c = t->gameObject().getComponent<T>()) return c;
+    return nullptr;
+}
+
+} // namespace curbside
