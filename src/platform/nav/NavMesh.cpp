@@ -1,0 +1,274 @@
+#include "platform/nav/NavMesh.h"
+
+#include <DetourCommon.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace curbside {
+
+namespace {
+
+constexpr int kVertsPerPoly = 6;
+constexpr unsigned short kDrivableFlag = 1;
+constexpr int kQueryNodes = 2048;
+constexpr int kMaxPath = 256;
+
+// Recast reports what went wrong only through its context; keep the last error.
+class BuildContext : public rcContext {
+public:
+    BuildContext() : rcContext(true) { enableTimer(false); }
+    std::string lastError;
+
+protected:
+    void doLog(const rcLogCategory category, const char* msg, const int len) override {
+        if (category == RC_LOG_ERROR) lastError.assign(msg, static_cast<size_t>(len));
+    }
+};
+
+struct HeightfieldFree { void operator()(rcHeightfield* p) const { rcFreeHeightField(p); } };
+struct CompactFree { void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); } };
+struct ContoursFree { void operator()(rcContourSet* p) const { rcFreeContourSet(p); } };
+struct PolyMeshFree { void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); } };
+struct DetailFree { void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); } };
+struct NavMeshFree { void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); } };
+struct QueryFree { void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); } };
+
+} // namespace
+
+struct NavMesh::Impl {
+    std::unique_ptr<dtNavMesh, NavMeshFree> mesh;
+    std::unique_ptr<dtNavMeshQuery, QueryFree> query;
+    dtQueryFilter filter;
+    int polygons = 0;
+    int vertices = 0;
+    float bmin[3]{}, bmax[3]{};
+};
+
+NavMesh::NavMesh() = default;
+NavMesh::~NavMesh() = default;
+NavMesh::NavMesh(NavMesh&&) noexcept = default;
+NavMesh& NavMesh::operator=(NavMesh&&) noexcept = default;
+
+void NavMesh::clear() {
+    impl_.reset();
+    buildMs_ = 0;
+}
+
+bool NavMesh::built() const { return impl_ != nullptr; }
+int NavMesh::polygonCount() const { return impl_ ? impl_->polygons : 0; }
+int NavMesh::vertexCount() const { return impl_ ? impl_->vertices : 0; }
+Vec3 NavMesh::boundsMin() const { return impl_ ? Vec3{impl_->bmin[0], impl_->bmin[1], impl_->bmin[2]} : Vec3{}; }
+Vec3 NavMesh::boundsMax() const { return impl_ ? Vec3{impl_->bmax[0], impl_->bmax[1], impl_->bmax[2]} : Vec3{}; }
+dtNavMesh* NavMesh::detourMesh() const { return impl_ ? impl_->mesh.get() : nullptr; }
+dtNavMeshQuery* NavMesh::detourQuery() const { return impl_ ? impl_->query.get() : nullptr; }
+
+bool NavMesh::build(const NavGeometry& geometry, const NavBuildSettings& s) {
+    const auto started = std::chrono::steady_clock::now();
+    impl_.reset();
+    settings_ = s;
+    lastError_.clear();
+    buildMs_ = 0;
+    auto fail = [&](std::string why) {
+        impl_.reset();
+        lastError_ = std::move(why);
+        return false;
+    };
+
+    // --- input checks: bad data must give a reason, never reach Recast ---
+    if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || !(s.agentRadius >= 0) ||
+        !(s.agentMaxClimb >= 0) || !(s.agentMaxSlope >= 0 && s.agentMaxSlope < 90))
+        return fail("build settings out of range (cell sizes and agent height must be positive, slope below 90 degrees)");
+    const int nv = static_cast<int>(geometry.vertices.size());
+    const int ni = static_cast<int>(geometry.indices.size());
+    if (ni == 0 || nv == 0) return fail("no triangles");
+    if (ni % 3 != 0) return fail("index count " + std::to_string(ni) + " is not a multiple of 3");
+    for (int i = 0; i < ni; ++i) {
+        const int v = geometry.indices[static_cast<size_t>(i)];
+        if (v < 0 || v >= nv)
+            return fail("index " + std::to_string(v) + " at " + std::to_string(i) + " is outside the " +
+                        std::to_string(nv) + " vertices");
+    }
+    std::vector<float> verts(static_cast<size_t>(nv) * 3);
+    for (int i = 0; i < nv; ++i) {
+        const Vec3& p = geometry.vertices[static_cast<size_t>(i)];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return fail("vertex " + std::to_string(i) + " is not a finite number");
+        verts[static_cast<size_t>(i) * 3 + 0] = p.x;
+        verts[static_cast<size_t>(i) * 3 + 1] = p.y;
+        verts[static_cast<size_t>(i) * 3 + 2] = p.z;
+    }
+    const int nt = ni / 3;
+
+    rcConfig cfg{};
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.agentMaxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(s.edgeMaxLength / cfg.cs);
+    cfg.maxSimplificationError = s.edgeMaxError;
+    cfg.minRegionArea = static_cast<int>(s.regionMinSize * s.regionMinSize);
+    cfg.mergeRegionArea = static_cast<int>(s.regionMergeSize * s.regionMergeSize);
+    cfg.maxVertsPerPoly = kVertsPerPoly;
+    cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0 : cfg.cs * s.detailSampleDistance;
+    cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;
+    rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
+    // Headroom above the highest surface so spans on top keep their clearance.
+    cfg.bmax[1] += s.agentHeight;
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    if (cfg.width <= 0 || cfg.height <= 0) return fail("the surfaces have no area");
+    if (static_cast<long long>(cfg.width) * cfg.height > s.maxGridCells)
+        return fail("area of " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) +
+                    " cells is too large for one tile; raise the cell size");
+
+    BuildContext ctx;
+    auto recastFail = [&](const char* step) {
+        std::string why = std::string(step) + " failed";
+        if (!ctx.lastError.empty()) why += " (" + ctx.lastError + ")";
+        return fail(why);
+    };
+
+    std::unique_ptr<rcHeightfield, HeightfieldFree> solid(rcAllocHeightfield());
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return recastFail("creating the height field");
+    std::vector<unsigned char> areas(static_cast<size_t>(nt), 0);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, geometry.indices.data(), nt, areas.data());
+    bool anyWalkable = false;
+    for (unsigned char a : areas) anyWalkable = anyWalkable || a != RC_NULL_AREA;
+    if (!anyWalkable)
+        return fail("no triangle faces up within " + std::to_string(static_cast<int>(s.agentMaxSlope)) +
+                    " degrees of level (a triangle a, b, c faces up when cross(b - a, c - a) points up)");
+    if (!rcRasterizeTriangles(&ctx, verts.data(), nv, geometry.indices.data(), areas.data(), nt, *solid,
+                              cfg.walkableClimb))
+        return recastFail("rasterising the triangles");
+
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+
+    std::unique_ptr<rcCompactHeightfield, CompactFree> chf(rcAllocCompactHeightfield());
+    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+        return recastFail("compacting the height field");
+    solid.reset();
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return recastFail("eroding by the agent radius");
+    if (!rcBuildDistanceField(&ctx, *chf)) return recastFail("building the distance field");
+    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return recastFail("building regions");
+
+    std::unique_ptr<rcContourSet, ContoursFree> cset(rcAllocContourSet());
+    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
+        return recastFail("tracing contours");
+    if (cset->nconts == 0)
+        return fail("no drivable area is left once " + std::to_string(s.agentRadius) +
+                    " m is kept clear of the edges (surfaces too narrow or too steep)");
+
+    std::unique_ptr<rcPolyMesh, PolyMeshFree> pmesh(rcAllocPolyMesh());
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return recastFail("building polygons");
+    std::unique_ptr<rcPolyMeshDetail, DetailFree> dmesh(rcAllocPolyMeshDetail());
+    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
+        return recastFail("building the detail mesh");
+    chf.reset();
+    cset.reset();
+    if (pmesh->npolys == 0) return fail("no drivable polygons were produced");
+    if (pmesh->nverts >= 0xffff)
+        return fail(std::to_string(pmesh->nverts) + " vertices are too many for one tile; raise the cell size");
+
+    for (int i = 0; i < pmesh->npolys; ++i) {
+        if (pmesh->areas[i] == RC_WALKABLE_AREA) pmesh->flags[i] = kDrivableFlag;
+    }
+
+    dtNavMeshCreateParams params{};
+    params.verts = pmesh->verts;
+    params.vertCount = pmesh->nverts;
+    params.polys = pmesh->polys;
+    params.polyAreas = pmesh->areas;
+    params.polyFlags = pmesh->flags;
+    params.polyCount = pmesh->npolys;
+    params.nvp = pmesh->nvp;
+    params.detailMeshes = dmesh->meshes;
+    params.detailVerts = dmesh->verts;
+    params.detailVertsCount = dmesh->nverts;
+    params.detailTris = dmesh->tris;
+    params.detailTriCount = dmesh->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.agentMaxClimb;
+    rcVcopy(params.bmin, pmesh->bmin);
+    rcVcopy(params.bmax, pmesh->bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail("packing the mesh data failed");
+
+    auto impl = std::make_unique<Impl>();
+    impl->mesh.reset(dtAllocNavMesh());
+    if (!impl->mesh) {
+        dtFree(data);
+        return fail("out of memory for the mesh");
+    }
+    // With DT_TILE_FREE_DATA the mesh owns `data` once init succeeds.
+    if (dtStatusFailed(impl->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        return fail("the mesh data was rejected");
+    }
+    impl->query.reset(dtAllocNavMeshQuery());
+    if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh.get(), kQueryNodes)))
+        return fail("setting up mesh queries failed");
+    impl->filter.setIncludeFlags(kDrivableFlag);
+    impl->filter.setExcludeFlags(0);
+    impl->polygons = pmesh->npolys;
+    impl->vertices = pmesh->nverts;
+    rcVcopy(impl->bmin, pmesh->bmin);
+    rcVcopy(impl->bmax, pmesh->bmax);
+    impl_ = std::move(impl);
+    buildMs_ = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started).count();
+    return true;
+}
+
+std::optional<Vec3> NavMesh::nearestPoint(Vec3 p, Vec3 halfExtents) const {
+    if (!impl_) return std::nullopt;
+    const float pos[3] = {p.x, p.y, p.z};
+    const float ext[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (dtStatusFailed(impl_->query->findNearestPoly(pos, ext, &impl_->filter, &ref, nearest)) || !ref)
+        return std::nullopt;
+    return Vec3{nearest[0], nearest[1], nearest[2]};
+}
+
+std::optional<float> NavMesh::pathLength(Vec3 from, Vec3 to, Vec3 halfExtents) const {
+    if (!impl_) return std::nullopt;
+    const dtNavMeshQuery& q = *impl_->query;
+    const float ext[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
+    const float a[3] = {from.x, from.y, from.z};
+    const float b[3] = {to.x, to.y, to.z};
+    dtPolyRef startRef = 0, endRef = 0;
+    float start[3], end[3];
+    if (dtStatusFailed(q.findNearestPoly(a, ext, &impl_->filter, &startRef, start)) || !startRef) return std::nullopt;
+    if (dtStatusFailed(q.findNearestPoly(b, ext, &impl_->filter, &endRef, end)) || !endRef) return std::nullopt;
+    dtPolyRef path[kMaxPath];
+    int npath = 0;
+    const dtStatus st = q.findPath(startRef, endRef, start, end, &impl_->filter, path, &npath, kMaxPath);
+    if (dtStatusFailed(st) || npath == 0 || path[npath - 1] != endRef) return std::nullopt;
+    float straight[kMaxPath * 3];
+    int nstraight = 0;
+    if (dtStatusFailed(q.findStraightPath(start, end, path, npath, straight, nullptr, nullptr, &nstraight, kMaxPath)))
+        return std::nullopt;
+    float length = 0;
+    for (int i = 1; i < nstraight; ++i) length += dtVdist(&straight[(i - 1) * 3], &straight[i * 3]);
+    return length;
+}
+
+} // namespace curbside
