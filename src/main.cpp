@@ -1,3 +1,6 @@
 #include "platform/app/Application.h"
 
-int main(int argc, char** argv) { return curbside::runApplication(argc, argv); }
+int main(int argc, char** argv) {
+    curbside::GameHooks hooks;
+    return curbside::runApplication(argc, argv, hooks);
+}
