@@ -1,0 +1,72 @@
+#include "platform/audio/AudioClip.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/Log.h"
+
+namespace curbside {
+
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples)
+    : name_(std::move(name)), sampleRate_(sampleRate), channels_(std::clamp(channels, 1, 2)),
+      samples_(std::move(samples)) {
+    // A ragged tail would read past the last frame.
+    samples_.resize(samples_.size() - samples_.size() % static_cast<size_t>(channels_));
+}
+
+AudioClipPtr AudioClip::create(std::string name, int sampleRate, int channels, std::vector<float> samples) {
+    return std::make_shared<const AudioClip>(std::move(name), sampleRate, channels, std::move(samples));
+}
+
+float AudioClip::peak() const {
+    float p = 0;
+    for (float s : samples_) p = std::max(p, std::fabs(s));
+    return p;
+}
+
+AudioClipPtr AudioClip::loadWav(const std::string& path, std::string name) {
+    if (name.empty()) {
+        size_t slash = path.find_last_of('/');
+        name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+        if (size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+    }
+    SDL_AudioSpec spec{};
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) {
+        Log::error("cannot load sound " + path + ": " + SDL_GetError());
+        return nullptr;
+    }
+    const int channels = spec.channels >= 2 ? 2 : 1;
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
+                          static_cast<Uint8>(channels), spec.freq) < 0) {
+        Log::error("cannot convert sound " + path + ": " + SDL_GetError());
+        SDL_FreeWAV(buf);
+        return nullptr;
+    }
+    std::vector<Uint8> work(static_cast<size_t>(len) * std::max(1, cvt.len_mult));
+    std::memcpy(work.data(), buf, len);
+    SDL_FreeWAV(buf);
+    cvt.buf = work.data();
+    cvt.len = static_cast<int>(len);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
+        Log::error("cannot convert sound " + path + ": " + SDL_GetError());
+        return nullptr;
+    }
+    const int bytes = cvt.needed ? cvt.len_cvt : static_cast<int>(len);
+    std::vector<float> samples(static_cast<size_t>(bytes) / sizeof(float));
+    std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
+    if (samples.empty()) {
+        Log::error("sound " + path + " holds no samples");
+        return nullptr;
+    }
+    // Float WAVs may carry overs; keep the mixer's input in range.
+    for (float& s : samples) s = std::clamp(s, -1.0f, 1.0f);
+    return create(std::move(name), spec.freq, channels, std::move(samples));
+}
+
+} // namespace curbside

@@ -1,0 +1,136 @@
+#include "platform/audio/AudioSystem.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/AudioLibrary.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+
+namespace curbside {
+
+namespace {
+
+void deviceCallback(void* user, Uint8* stream, int len) {
+    auto* self = static_cast<AudioSystem*>(user);
+    self->mixer().render(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
+}
+
+} // namespace
+
+AudioSystem::AudioSystem(bool headless) : AudioSystem(AudioSettings{.headless = headless}) {}
+
+AudioSystem::AudioSystem(AudioSettings settings) : settings_(settings), mixer_(settings.sampleRate) {
+    // Synthesis takes a moment; do it now rather than on the first button click.
+    AudioLibrary::loadBuiltIns();
+    syncMaster();
+    if (settings_.headless) return;
+
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::warning(std::string("no sound: audio could not start: ") + SDL_GetError());
+        return;
+    }
+    subsystemUp_ = true;
+    SDL_AudioSpec want{};
+    SDL_AudioSpec have{};
+    want.freq = settings_.sampleRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = static_cast<Uint16>(std::clamp(settings_.bufferFrames, 64, 8192));
+    want.callback = &deviceCallback;
+    want.userdata = this;
+    // Format and channels are ours (SDL converts); the rate may be the device's.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device_ == 0) {
+        Log::warning(std::string("no sound: no audio device could be opened: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystemUp_ = false;
+        return;
+    }
+    mixer_.setSampleRate(have.freq);
+    Log::info("audio: " + std::to_string(have.freq) + " Hz stereo, " + std::to_string(have.samples) +
+              "-frame buffer on " + (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?"));
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+AudioSystem::~AudioSystem() {
+    // The callback must be gone before the mixer it reads.
+    if (device_) SDL_CloseAudioDevice(device_);
+    if (subsystemUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Components that outlive us must not call back.
+    sources_.clear();
+    listeners_.clear();
+}
+
+void AudioSystem::addSource(AudioSource* s) {
+    if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
+}
+
+void AudioSystem::removeSource(AudioSource* s) { std::erase(sources_, s); }
+
+void AudioSystem::addListener(AudioListener* l) {
+    std::erase(listeners_, l);
+    listeners_.push_back(l);
+}
+
+void AudioSystem::removeListener(AudioListener* l) { std::erase(listeners_, l); }
+
+AudioListener* AudioSystem::listener() const { return listeners_.empty() ? nullptr : listeners_.back(); }
+
+bool AudioSystem::listenerPosition(Vec3& out) const {
+    AudioListener* l = listener();
+    if (!l) return false;
+    out = l->position();
+    return true;
+}
+
+std::vector<AudioSource*> AudioSystem::playingSources() const {
+    std::vector<AudioSource*> out;
+    for (AudioSource* s : sources_)
+        if (s->isPlaying()) out.push_back(s);
+    return out;
+}
+
+void AudioSystem::syncMaster() {
+    float v = AudioListener::volume;
+    if (!std::isfinite(v)) v = 0;
+    mixer_.setMaster(v, AudioListener::pause);
+}
+
+void AudioSystem::sync() {
+    syncMaster();
+    for (AudioSource* s : sources_) s->syncToMixer();
+}
+
+void AudioSystem::mix(float* out, int frames) {
+    if (!hasDevice()) sync();
+    mixer_.render(out, frames);
+}
+
+void AudioSystem::reapTemporaries() {
+    if (!Engine::hasCurrent()) return;
+    Engine& e = Engine::current();
+    // Copy: nothing here unregisters, but destroy() must not see a moving list.
+    std::vector<AudioSource*> done;
+    for (AudioSource* s : sources_)
+        if (s->temporary() && s->finished()) done.push_back(s);
+    for (AudioSource* s : done) e.destroy(&s->gameObject());
+}
+
+void AudioSystem::lateFrame() {
+    sync();
+    if (!hasDevice() && settings_.advanceWithFrames && Engine::hasCurrent()) {
+        // Sound runs on real time, as a device would play it.
+        frameCarry_ += static_cast<double>(Engine::current().unscaledDeltaTime()) * mixer_.sampleRate();
+        const int frames = static_cast<int>(std::floor(frameCarry_));
+        frameCarry_ -= frames;
+        lastFrame_.assign(static_cast<size_t>(frames) * 2, 0.0f);
+        mixer_.render(lastFrame_.data(), frames);
+    }
+    reapTemporaries();
+}
+
+} // namespace curbside

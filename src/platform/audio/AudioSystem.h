@@ -1,0 +1,79 @@
+#pragma once
+// The audio service: the mixer, the sound device and the registry of live
+// sources and listeners. Headless there is no device; the mixer still runs
+// and advances by each frame's real time, so clips end on the game's clock
+// and tests can read what would be heard.
+//
+// Construction: engine.addSystem(std::make_unique<AudioSystem>(headless)).
+#include <cstdint>
+#include <vector>
+
+#include "platform/audio/Mixer.h"
+#include "platform/core/Engine.h"
+#include "platform/math/Math.h"
+
+namespace curbside {
+
+class AudioSource;
+class AudioListener;
+
+struct AudioSettings {
+    bool headless = false;         ///< no device: mix without one
+    int sampleRate = 48000;        ///< asked of the device; the device may choose another
+    int bufferFrames = 1024;       ///< device buffer, frames
+    bool advanceWithFrames = true; ///< without a device: mix each frame's real time into lastFrameMix()
+};
+
+class AudioSystem : public EngineSystem {
+public:
+    explicit AudioSystem(bool headless);
+    explicit AudioSystem(AudioSettings settings = {});
+    ~AudioSystem() override;
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    /// True when a sound device is open and pulling samples.
+    bool hasDevice() const { return device_ != 0; }
+    int sampleRate() const { return mixer_.sampleRate(); }
+    Mixer& mixer() { return mixer_; }
+    const Mixer& mixer() const { return mixer_; }
+
+    /// Pulls `frames` interleaved stereo frames of what would be heard. Without
+    /// a device this first brings the sources' fields and the listener up to date.
+    void mix(float* out, int frames);
+    /// Without a device: the samples mixed during the last frame (stereo, interleaved).
+    const std::vector<float>& lastFrameMix() const { return lastFrame_; }
+
+    /// Sources that are playing now, in the order they were enabled.
+    std::vector<AudioSource*> playingSources() const;
+    const std::vector<AudioSource*>& sources() const { return sources_; }
+    /// The listener component in use (the last one enabled), or null.
+    AudioListener* listener() const;
+    /// Where 3D sources are heard from: the listener's position, or null without one.
+    bool listenerPosition(Vec3& out) const;
+
+    /// Brings the mixer up to date with the sources and the listener.
+    void sync();
+    void lateFrame() override;
+
+    // Registration by the components themselves.
+    void addSource(AudioSource* s);
+    void removeSource(AudioSource* s);
+    void addListener(AudioListener* l);
+    void removeListener(AudioListener* l);
+
+private:
+    void syncMaster();
+    void reapTemporaries();
+
+    AudioSettings settings_;
+    Mixer mixer_;
+    uint32_t device_ = 0;
+    bool subsystemUp_ = false;
+    double frameCarry_ = 0;
+    std::vector<float> lastFrame_;
+    std::vector<AudioSource*> sources_;
+    std::vector<AudioListener*> listeners_;
+};
+
+} // namespace curbside

@@ -1,0 +1,147 @@
+#include "platform/audio/Mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace curbside {
+
+Mixer::Mixer(int sampleRate) : sampleRate_(std::max(1, sampleRate)) {}
+
+int Mixer::sampleRate() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sampleRate_;
+}
+
+void Mixer::setSampleRate(int rate) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sampleRate_ = std::max(1, rate);
+}
+
+Mixer::VoiceId Mixer::play(AudioClipPtr clip, const VoiceParams& params) {
+    if (!clip || clip->empty()) return 0;
+    std::lock_guard<std::mutex> lock(mutex_);
+    VoiceId id = nextId_++;
+    if (nextId_ == 0) nextId_ = 1;
+    voices_.push_back(Voice{id, std::move(clip), params, 0.0});
+    return id;
+}
+
+void Mixer::update(VoiceId id, const VoiceParams& params) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (Voice& v : voices_)
+        if (v.id == id) {
+            v.params = params;
+            return;
+        }
+}
+
+void Mixer::stop(VoiceId id) {
+    if (id == 0) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == id; }),
+                  voices_.end());
+}
+
+void Mixer::stopAll() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    voices_.clear();
+}
+
+const Mixer::Voice* Mixer::find(VoiceId id) const {
+    for (const Voice& v : voices_)
+        if (v.id == id) return &v;
+    return nullptr;
+}
+
+bool Mixer::isActive(VoiceId id) const {
+    if (id == 0) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return find(id) != nullptr;
+}
+
+double Mixer::position(VoiceId id) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Voice* v = find(id);
+    return v ? v->pos / v->clip->sampleRate() : -1.0;
+}
+
+void Mixer::setMaster(float gain, bool paused) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    masterGain_ = std::clamp(gain, 0.0f, 1.0f);
+    masterPaused_ = paused;
+}
+
+float Mixer::masterGain() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return masterGain_;
+}
+
+bool Mixer::masterPaused() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return masterPaused_;
+}
+
+int Mixer::voiceCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(voices_.size());
+}
+
+std::vector<Mixer::VoiceInfo> Mixer::voices() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<VoiceInfo> out;
+    for (const Voice& v : voices_)
+        out.push_back({v.id, v.clip->name(), v.params.gain, v.params.pitch, v.params.paused,
+                       v.pos / v.clip->sampleRate()});
+    return out;
+}
+
+void Mixer::render(float* out, int frames) {
+    if (frames <= 0) return;
+    std::fill(out, out + static_cast<size_t>(frames) * 2, 0.0f);
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Paused, every voice keeps its place: nothing is heard and nothing ends.
+    if (masterPaused_) return;
+    const float master = masterGain_;
+
+    for (Voice& v : voices_) {
+        const AudioClip& c = *v.clip;
+        const float* data = c.samples().data();
+        const int n = c.frames();
+        const int ch = c.channels();
+        const float pitch = std::clamp(v.params.pitch, 0.0f, 3.0f);
+        const double step = static_cast<double>(pitch) * c.sampleRate() / sampleRate_;
+        if (v.params.paused) continue;
+        const float g = std::max(0.0f, v.params.gain) * master;
+        const bool loop = v.params.loop;
+        double pos = v.pos;
+
+        for (int f = 0; f < frames; ++f) {
+            if (pos >= n) {
+                if (!loop) break;
+                pos = std::fmod(pos, static_cast<double>(n));
+            }
+            // Linear interpolation between neighbouring frames; a looping clip
+            // blends its last frame into its first, a one-off into silence.
+            const int i0 = static_cast<int>(pos);
+            const float t = static_cast<float>(pos - i0);
+            int i1 = i0 + 1;
+            const bool past = i1 >= n;
+            if (past) i1 = 0;
+            const float k1 = (past && !loop) ? 0.0f : t;
+            float l = data[i0 * ch] * (1 - t) + data[i1 * ch] * k1;
+            float r = ch == 2 ? data[i0 * ch + 1] * (1 - t) + data[i1 * ch + 1] * k1 : l;
+            out[f * 2] += l * g;
+            out[f * 2 + 1] += r * g;
+            pos += step;
+        }
+        if (loop && pos >= n) pos = std::fmod(pos, static_cast<double>(n));
+        v.pos = pos;
+    }
+    // A one-off that has run past its last frame is finished.
+    voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                                 [](const Voice& v) { return !v.params.loop && v.pos >= v.clip->frames(); }),
+                  voices_.end());
+    for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+} // namespace curbside
