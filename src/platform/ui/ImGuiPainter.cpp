@@ -1,0 +1,290 @@
+#include "platform/ui/ImGuiPainter.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "platform/core/Log.h"
+
+namespace curbside {
+
+namespace {
+
+const char* const kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+const char* const kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Glyphs are baked at a few sizes and scaled from the nearest larger one:
+// one huge bake would shimmer when shrunk, one small bake blur when grown.
+const float kBakeSizes[] = {24, 48, 96};
+
+ImVec2 v2(float x, float y) { return ImVec2(x, y); }
+
+} // namespace
+
+ImGuiPainter::ImGuiPainter() {
+    IMGUI_CHECKVERSION();
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ctx_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(ctx_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool bold = pass == 0;
+        const char* file = bold ? kBoldFont : kRegularFont;
+        if (!std::filesystem::exists(file)) {
+            Log::error(std::string("UI font missing: ") + file + " (install fonts-dejavu-core); using the built-in font");
+            continue;
+        }
+        for (float size : kBakeSizes) {
+            ImFontConfig cfg;
+            cfg.OversampleH = 1;  // scaled anyway; oversampling would only triple the atlas
+            cfg.OversampleV = 1;
+            cfg.PixelSnapH = false;
+            if (ImFont* f = io.Fonts->AddFontFromFileTTF(file, size, &cfg)) fonts_.push_back({f, size, bold});
+        }
+    }
+    if (fonts_.empty()) fonts_.push_back({io.Fonts->AddFontDefault(), 13, true});
+
+    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        ImGui::DestroyContext(ctx_);
+        ImGui::SetCurrentContext(previous);
+        throw std::runtime_error("UI: the OpenGL 3 back end of the widget renderer failed to start");
+    }
+    backendReady_ = true;
+}
+
+ImGuiPainter::~ImGuiPainter() {
+    if (!ctx_) return;
+    ImGui::SetCurrentContext(ctx_);
+    if (backendReady_) ImGui_ImplOpenGL3_Shutdown();
+    ImGui::DestroyContext(ctx_);
+}
+
+bool ImGuiPainter::beginFrame(int width, int height, float dt) {
+    if (width <= 0 || height <= 0) return false;
+    ImGui::SetCurrentContext(ctx_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = v2(float(width), float(height));
+    io.DisplayFramebufferScale = v2(1, 1);
+    io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    dl_ = ImGui::GetBackgroundDrawList();
+    alpha_.assign(1, 1.0f);
+    return true;
+}
+
+void ImGuiPainter::endFrame() {
+    ImGui::SetCurrentContext(ctx_);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    dl_ = nullptr;
+}
+
+unsigned ImGuiPainter::colour(Color c) const {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a * alpha_.back(), 0.0f, 1.0f)));
+}
+
+void ImGuiPainter::pushAlpha(float a) { alpha_.push_back(alpha_.back() * a); }
+void ImGuiPainter::popAlpha() {
+    if (alpha_.size() > 1) alpha_.pop_back();
+}
+
+void ImGuiPainter::pushClip(const UiPixelRect& r) { dl_->PushClipRect(v2(r.x, r.y), v2(r.right(), r.bottom()), true); }
+void ImGuiPainter::popClip() { dl_->PopClipRect(); }
+
+void ImGuiPainter::fillRect(const UiPixelRect& r, Color c, float radius) {
+    if (r.w <= 0 || r.h <= 0 || c.a <= 0) return;
+    dl_->AddRectFilled(v2(r.x, r.y), v2(r.right(), r.bottom()), colour(c), radius);
+}
+
+void ImGuiPainter::strokeRect(const UiPixelRect& r, Color c, float radius, float thickness) {
+    if (r.w <= 0 || r.h <= 0 || c.a <= 0 || thickness <= 0) return;
+    const float h = thickness * 0.5f;  // ImGui strokes on the path; keep the line inside the rectangle
+    dl_->AddRect(v2(r.x + h, r.y + h), v2(r.right() - h, r.bottom() - h), colour(c), std::max(0.0f, radius - h), 0,
+                 thickness);
+}
+
+void ImGuiPainter::softShadow(const UiPixelRect& r, float radius, float offset, float alpha) {
+    if (alpha <= 0 || r.w <= 0 || r.h <= 0) return;
+    // Stacked, shrinking layers fake a blur: darkest right under the shape.
+    const int layers = 6;
+    const float spread = std::max(2.0f, offset * 1.2f);
+    for (int i = 0; i < layers; ++i) {
+        const float e = spread * (1.0f - float(i) / layers);
+        UiPixelRect s{r.x - e, r.y - e + offset, r.w + 2 * e, r.h + 2 * e};
+        fillRect(s, Color::black(alpha / layers * 1.6f), radius + e);
+    }
+}
+
+void ImGuiPainter::fillGradient(const UiPixelRect& r, Color top, Color bottom, float radius) {
+    if (r.w <= 0 || r.h <= 0) return;
+    const int start = dl_->VtxBuffer.Size;
+    dl_->AddRectFilled(v2(r.x, r.y), v2(r.right(), r.bottom()), colour(top), radius);
+    ImGui::ShadeVertsLinearColorGradientKeepAlpha(dl_, start, dl_->VtxBuffer.Size, v2(r.x, r.y), v2(r.x, r.bottom()),
+                                                  colour(top), colour(bottom));
+}
+
+void ImGuiPainter::fillEllipse(const UiPixelRect& r, Color c) {
+    if (r.w <= 0 || r.h <= 0 || c.a <= 0) return;
+    const float cx = r.centerX(), cy = r.centerY(), rx = r.w * 0.5f, ry = r.h * 0.5f;
+    const int n = std::clamp(int(std::max(rx, ry) * 0.6f), 16, 96);
+    dl_->PathClear();
+    for (int i = 0; i < n; ++i) {
+        const float a = 2 * kPi * i / n;
+        dl_->PathLineTo(v2(cx + rx * std::cos(a), cy + ry * std::sin(a)));
+    }
+    dl_->PathFillConvex(colour(c));
+}
+
+void ImGuiPainter::fillRadial(const UiPixelRect& r, Color c, float startDegrees, float amount, bool clockwise,
+                              bool ellipse) {
+    amount = std::clamp(amount, 0.0f, 1.0f);
+    if (amount <= 0 || r.w <= 0 || r.h <= 0 || c.a <= 0) return;
+    const float cx = r.centerX(), cy = r.centerY(), hw = r.w * 0.5f, hh = r.h * 0.5f;
+    const float sweep = amount * 360.0f * (clockwise ? 1.0f : -1.0f);
+
+    // Angles along the sweep: even steps, plus the rectangle's corners so its edges stay straight.
+    std::vector<float> angles;
+    const int steps = std::max(4, int(96 * amount));
+    for (int i = 0; i <= steps; ++i) angles.push_back(startDegrees + sweep * i / steps);
+    if (!ellipse) {
+        const float a = std::atan2(hw, hh) * kRad2Deg;
+        for (float corner : {a, 180 - a, 180 + a, 360 - a})
+            for (float k = -720; k <= 720; k += 360) {
+                const float t = (corner + k - startDegrees) / sweep;
+                if (t > 0 && t < 1) angles.push_back(corner + k);
+            }
+        std::sort(angles.begin(), angles.end(), [&](float x, float y) { return clockwise ? x < y : x > y; });
+    }
+    auto point = [&](float deg) {
+        const float s = std::sin(deg * kDeg2Rad), co = std::cos(deg * kDeg2Rad);  // 0 up, clockwise on screen
+        if (ellipse) return v2(cx + hw * s, cy - hh * co);
+        const float t = std::min(std::fabs(s) > 1e-6f ? hw / std::fabs(s) : FLT_MAX,
+                                 std::fabs(co) > 1e-6f ? hh / std::fabs(co) : FLT_MAX);
+        return v2(cx + s * t, cy - co * t);
+    };
+    // A fan of thin triangles; anti-aliased edges between them would show as seams.
+    const ImDrawListFlags saved = dl_->Flags;
+    dl_->Flags &= ~ImDrawListFlags_AntiAliasedFill;
+    const ImU32 col = colour(c);
+    const ImVec2 centre = v2(cx, cy);
+    for (size_t i = 0; i + 1 < angles.size(); ++i) dl_->AddTriangleFilled(centre, point(angles[i]), point(angles[i + 1]), col);
+    dl_->Flags = saved;
+}
+
+void ImGuiPainter::texture(unsigned glTexture, const UiPixelRect& r, Color tint, float u0, float v0, float u1,
+                           float v1) {
+    if (!glTexture || r.w <= 0 || r.h <= 0) return;
+    dl_->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(glTexture)), v2(r.x, r.y),
+                  v2(r.right(), r.bottom()), v2(u0, v0), v2(u1, v1), colour(tint));
+}
+
+ImFont* ImGuiPainter::fontFor(bool bold, float size) const {
+    bool haveFace = false;
+    for (const BakedFont& f : fonts_) haveFace |= f.bold == bold;
+    const BakedFont* larger = nullptr;   // smallest bake at least nearly as big as asked
+    const BakedFont* largest = nullptr;
+    for (const BakedFont& f : fonts_) {
+        if (haveFace && f.bold != bold) continue;
+        if (f.size >= size * 0.9f && (!larger || f.size < larger->size)) larger = &f;
+        if (!largest || f.size > largest->size) largest = &f;
+    }
+    const BakedFont* pick = larger ? larger : largest;
+    return pick ? pick->font : nullptr;
+}
+
+namespace {
+
+struct Line {
+    const char* begin;
+    const char* end;
+    float width;
+};
+
+// Breaks text into lines no wider than `maxWidth` (at spaces; a single long
+// word stays whole), honouring explicit line breaks.
+std::vector<Line> breakLines(ImFont* font, float size, std::string_view s, bool wrap, float maxWidth) {
+    std::vector<Line> lines;
+    auto width = [&](const char* b, const char* e) { return font->CalcTextSizeA(size, FLT_MAX, 0, b, e).x; };
+    const char* p = s.data();
+    const char* end = s.data() + s.size();
+    while (p <= end) {
+        const char* nl = std::find(p, end, '\n');
+        if (!wrap) {
+            lines.push_back({p, nl, width(p, nl)});
+        } else {
+            const char* lineStart = p;
+            const char* lastFit = nullptr;
+            const char* q = p;
+            while (q <= nl) {
+                const char* wordEnd = std::find(q, nl, ' ');
+                if (width(lineStart, wordEnd) <= maxWidth || !lastFit) {
+                    lastFit = wordEnd;
+                } else {
+                    lines.push_back({lineStart, lastFit, width(lineStart, lastFit)});
+                    lineStart = q;
+                    lastFit = wordEnd;
+                }
+                if (wordEnd == nl) break;
+                q = wordEnd + 1;
+            }
+            lines.push_back({lineStart, lastFit ? lastFit : nl, width(lineStart, lastFit ? lastFit : nl)});
+        }
+        if (nl == end) break;
+        p = nl + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+void ImGuiPainter::text(std::string_view s, const UiPixelRect& r, const TextStyle& st) {
+    if (s.empty() || st.size <= 0) return;
+    float size = st.size;
+    ImFont* font = fontFor(st.bold, size);
+    if (!font) return;
+    std::vector<Line> lines;
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        font = fontFor(st.bold, size);
+        lines = breakLines(font, size, s, st.wrap, std::max(1.0f, r.w));
+        float widest = 0;
+        for (auto& l : lines) widest = std::max(widest, l.width);
+        const bool fits = widest <= r.w + 0.5f && lines.size() * size <= r.h + 0.5f;
+        if (fits || !st.shrinkToFit || size < 6) break;
+        size *= 0.9f;
+    }
+    const float lineH = size;
+    const float total = lineH * lines.size();
+    const int row = int(st.align) / 3, column = int(st.align) % 3;
+    float y = row == 0 ? r.y : row == 1 ? r.y + (r.h - total) * 0.5f : r.bottom() - total;
+
+    const ImU32 main = colour(st.color);
+    const ImU32 outline = colour(st.outlineColor);
+    const ImU32 shadow = colour(st.shadowColor);
+    for (const Line& l : lines) {
+        const float x = column == 0 ? r.x : column == 1 ? r.x + (r.w - l.width) * 0.5f : r.right() - l.width;
+        if (st.shadow > 0) dl_->AddText(font, size, v2(x, y + st.shadow + st.outline * 0.5f), shadow, l.begin, l.end);
+        if (st.outline > 0) {
+            // Copies around a ring make the outline; thicker outlines need more of them to stay round.
+            const int n = st.outline > 3 ? 16 : 8;
+            for (int i = 0; i < n; ++i) {
+                const float a = 2 * kPi * i / n;
+                dl_->AddText(font, size, v2(x + std::cos(a) * st.outline, y + std::sin(a) * st.outline), outline, l.begin,
+                             l.end);
+            }
+        }
+        dl_->AddText(font, size, v2(x, y), main, l.begin, l.end);
+        y += lineH;
+    }
+}
+
+} // namespace curbside

@@ -1,0 +1,61 @@
+#pragma once
+// The painter of a real window: widgets' shapes and text become Dear ImGui
+// draw lists, drawn by its OpenGL 3 back end over the scene. Construct it with
+// the GL context current; only the UI system uses it.
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/UiPainter.h"
+
+struct ImDrawList;
+struct ImFont;
+struct ImGuiContext;
+
+namespace curbside {
+
+class ImGuiPainter : public UiPainter {
+public:
+    /// Throws std::runtime_error when the GL back end cannot start.
+    ImGuiPainter();
+    ~ImGuiPainter() override;
+    ImGuiPainter(const ImGuiPainter&) = delete;
+    ImGuiPainter& operator=(const ImGuiPainter&) = delete;
+
+    /// Starts a frame of this many pixels; false when there is nothing to draw on.
+    bool beginFrame(int width, int height, float dt);
+    /// Hands the frame's draw lists to GL.
+    void endFrame();
+    void setScale(float s) { scale_ = s; }
+
+    float scale() const override { return scale_; }
+    void pushAlpha(float a) override;
+    void popAlpha() override;
+    void pushClip(const UiPixelRect& r) override;
+    void popClip() override;
+    void fillRect(const UiPixelRect& r, Color c, float radius) override;
+    void strokeRect(const UiPixelRect& r, Color c, float radius, float thickness) override;
+    void softShadow(const UiPixelRect& r, float radius, float offset, float alpha) override;
+    void fillGradient(const UiPixelRect& r, Color top, Color bottom, float radius) override;
+    void fillEllipse(const UiPixelRect& r, Color c) override;
+    void fillRadial(const UiPixelRect& r, Color c, float startDegrees, float amount, bool clockwise, bool ellipse) override;
+    void texture(unsigned glTexture, const UiPixelRect& r, Color tint, float u0, float v0, float u1, float v1) override;
+    void text(std::string_view s, const UiPixelRect& r, const TextStyle& style) override;
+
+private:
+    unsigned colour(Color c) const;
+    ImFont* fontFor(bool bold, float size) const;
+
+    ImGuiContext* ctx_ = nullptr;
+    ImDrawList* dl_ = nullptr;
+    bool backendReady_ = false;
+    float scale_ = 1;
+    std::vector<float> alpha_{1.0f};
+    struct BakedFont {
+        ImFont* font;
+        float size;
+        bool bold;
+    };
+    std::vector<BakedFont> fonts_;
+};
+
+} // namespace curbside

@@ -1,0 +1,628 @@
+#include "platform/ui/UiSystem.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/app/EventPump.h"
+#include "platform/app/Screen.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ImGuiPainter.h"
+#include "platform/ui/ScrollList.h"
+#include "platform/ui/Scrollbar.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSelectable.h"
+
+namespace curbside {
+
+struct UiSystem::Node {
+    GameObject* obj = nullptr;
+    UiPixelRect px;     // the object's rectangle
+    UiPixelRect clip;   // what its clipping ancestors leave visible
+    float scale = 1;    // pixels per canvas unit, the object's own scale included
+};
+
+// Local canvas units to canvas units: v * s + t on each axis.
+struct UiSystem::Affine {
+    float sx = 1, sy = 1, tx = 0, ty = 0;
+    UiBox apply(const UiBox& b) const {
+        float x0 = b.xMin * sx + tx, x1 = b.xMax * sx + tx;
+        float y0 = b.yMin * sy + ty, y1 = b.yMax * sy + ty;
+        return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+    }
+};
+
+namespace {
+
+float defaultScale(int w, int h) {
+    if (w <= 0 || h <= 0) return 1;
+    return std::min(w / 1920.0f, h / 1080.0f);
+}
+
+// A press that moves this far (canvas units) inside a list scrolls it instead.
+constexpr float kScrollSlop = 14;
+
+} // namespace
+
+UiSystem::UiSystem(Engine& engine, bool headless, EventPump* events, RenderSystem* renderer)
+    : engine_(engine), headless_(headless), events_(events), renderer_(renderer) {
+    if (events_) subscription_ = events_->subscribe([this](const SDL_Event& e) { handleEvent(e); });
+    if (!headless_ && renderer_ && !renderer_->headless() && renderer_->glContext()) {
+        painter_ = std::make_unique<ImGuiPainter>();
+        overlay_ = renderer_->addOverlay([this] { drawOverlay(); }, 0);
+    }
+}
+
+UiSystem::~UiSystem() {
+    if (events_ && subscription_) events_->unsubscribe(subscription_);
+    if (renderer_ && overlay_) renderer_->removeOverlay(overlay_);
+    painter_.reset();
+}
+
+// --- layout -------------------------------------------------------------------
+
+float UiSystem::scaleFactor() const { return defaultScale(Screen::width(), Screen::height()); }
+
+void UiSystem::layoutAll() {
+    nodes_.clear();
+    laidOut_.clear();
+    layoutFrame_ = engine_.frameCount();
+    screenW_ = Screen::width();
+    screenH_ = Screen::height();
+    if (screenW_ <= 0 || screenH_ <= 0) return;
+
+    struct Root {
+        GameObject* obj;
+        Canvas* canvas;
+    };
+    std::vector<Root> roots;
+    for (Scene* scene : {engine_.activeScene(), engine_.persistentScene()}) {
+        if (!scene) continue;
+        for (GameObject* o : scene->rootObjects()) {
+            if (o->destroyPending()) continue;
+            Canvas* c = o->getComponent<Canvas>();
+            if (c || o->getComponent<UiRect>()) roots.push_back({o, c});
+        }
+    }
+    std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
+        return (a.canvas ? a.canvas->sortOrder : 0) < (b.canvas ? b.canvas->sortOrder : 0);
+    });
+
+    const UiPixelRect screen{0, 0, float(screenW_), float(screenH_)};
+    for (const Root& r : roots) {
+        const float cs = r.canvas ? r.canvas->scaleFactorFor(screenW_, screenH_) : defaultScale(screenW_, screenH_);
+        const UiBox box{0, 0, screenW_ / cs, screenH_ / cs};
+        const bool visible = !r.canvas || r.canvas->enabled();
+        visit(r.obj, box, Affine{}, screen, cs, visible, true, nullptr);
+    }
+}
+
+void UiSystem::layoutIfStale() {
+    if (layoutFrame_ != engine_.frameCount() || screenW_ != Screen::width() || screenH_ != Screen::height()) layoutAll();
+}
+
+void UiSystem::visit(GameObject* obj, const UiBox& parentLocal, const Affine& m, const UiPixelRect& clip,
+                     float canvasScale, bool visible, bool isRoot, ScrollList* parentList) {
+    UiRect* rect = obj->getComponent<UiRect>();
+    UiBox local = parentLocal;
+    Affine mine = m;
+    if (rect && !isRoot) {
+        local = rect->computeBox(parentLocal);
+        if (parentList && parentList->content.get() == rect) {
+            // The content slides so that the list's value picks which part shows.
+            if (parentList->vertical) {
+                const float over = std::max(0.0f, local.height() - parentLocal.height());
+                const float shift = parentLocal.yMax + parentList->value() * over - local.yMax;
+                local.yMin += shift;
+                local.yMax += shift;
+                parentList->overflow_ = over;
+                parentList->viewLength_ = parentLocal.height();
+                if (Scrollbar* sb = parentList->scrollbar.get())
+                    sb->setSize(local.height() > 0 ? parentLocal.height() / local.height() : 1);
+            } else {
+                const float over = std::max(0.0f, local.width() - parentLocal.width());
+                const float shift = parentLocal.xMin - parentList->value() * over - local.xMin;
+                local.xMin += shift;
+                local.xMax += shift;
+                parentList->overflow_ = over;
+                parentList->viewLength_ = parentLocal.width();
+                if (Scrollbar* sb = parentList->scrollbar.get())
+                    sb->setSize(local.width() > 0 ? parentLocal.width() / local.width() : 1);
+            }
+        }
+        const Vec3 k = obj->transform().localScale();
+        if (k.x != 1 || k.y != 1) {
+            // Scale about the pivot; children scale with their parent.
+            const float px = local.xMin + local.width() * rect->pivot.x;
+            const float py = local.yMin + local.height() * rect->pivot.y;
+            mine.tx = px * (1 - k.x) * m.sx + m.tx;
+            mine.ty = py * (1 - k.y) * m.sy + m.ty;
+            mine.sx = m.sx * k.x;
+            mine.sy = m.sy * k.y;
+        }
+    }
+    const UiBox world = mine.apply(local);
+    const UiPixelRect px{world.xMin * canvasScale, screenH_ - world.yMax * canvasScale, world.width() * canvasScale,
+                         world.height() * canvasScale};
+    if (rect) {
+        rect->box_ = world;
+        rect->pixelRect_ = px;
+        rect->laidOut_ = true;
+        laidOut_.push_back(rect);
+    }
+    visible = visible && obj->activeSelf() && !obj->destroyPending();
+    if (visible) nodes_.push_back({obj, px, clip, canvasScale * std::fabs(mine.sy)});
+
+    ScrollList* list = obj->getComponent<ScrollList>();
+    const bool clips = (rect && rect->clipChildren) || list;
+    const UiPixelRect childClip = clips ? clip.intersect(px) : clip;
+    for (Transform* child : obj->transform().children())
+        visit(&child->gameObject(), local, mine, childClip, canvasScale, visible, false, list);
+}
+
+void UiSystem::updateLayout() {
+    layoutAll();
+    std::vector<Ref<UiRect>> changed;
+    for (UiRect* r : laidOut_) {
+        if (!r->gameObject().activeInHierarchy()) continue;
+        const float w = r->pixelRect_.w, h = r->pixelRect_.h;
+        const bool first = r->notifiedW_ < 0;
+        const bool differs = std::fabs(w - r->notifiedW_) > 0.01f || std::fabs(h - r->notifiedH_) > 0.01f;
+        if (!first && !differs) continue;
+        r->notifiedW_ = w;
+        r->notifiedH_ = h;
+        if (!first) changed.emplace_back(r);
+    }
+    // Handlers may rebuild the UI; only the list taken above is told.
+    for (auto& ref : changed) {
+        UiRect* r = ref.get();
+        if (!r) continue;
+        std::vector<Ref<Behaviour>> behaviours;
+        for (auto& c : r->gameObject().components())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.emplace_back(b);
+        for (auto& b : behaviours)
+            if (b && b->isActiveAndEnabled()) b->onLayoutChanged();
+    }
+}
+
+// --- frame ----------------------------------------------------------------------
+
+void UiSystem::beginFrame() {
+    updateLayout();
+    for (auto& [id, p] : pointers_) {
+        if (UiWidget* w = p.owner.get(); w && !w->live()) {
+            w->pointerCancel();
+            p.owner = nullptr;
+        }
+        // A panel may have opened or closed under a resting mouse.
+        p.overUi = hitNodes(p.x, p.y) != nullptr;
+    }
+    if (UiSelectable* f = focus_.get(); f && !f->usable()) setFocus(nullptr);
+}
+
+void UiSystem::lateFrame() { updateLayout(); }
+
+void UiSystem::sceneLoaded(int) {
+    for (auto& [id, p] : pointers_) {
+        p.owner = nullptr;
+        p.list = nullptr;
+    }
+    focus_ = nullptr;
+    layoutAll();
+}
+
+// --- hit-testing --------------------------------------------------------------
+
+UiWidget* UiSystem::hitNodes(float x, float y) const {
+    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+        if (!it->px.contains(x, y) || !it->clip.contains(x, y)) continue;
+        auto& comps = it->obj->components();
+        for (auto c = comps.rbegin(); c != comps.rend(); ++c)
+            if (auto* w = dynamic_cast<UiWidget*>(c->get()); w && w->live() && w->blocksPointer()) return w;
+    }
+    return nullptr;
+}
+
+UiWidget* UiSystem::hitTest(float x, float y) {
+    layoutIfStale();
+    return hitNodes(x, y);
+}
+
+bool UiSystem::pointerOverUi(float x, float y) { return hitTest(x, y) != nullptr; }
+
+UiWidget* UiSystem::pressTarget(UiWidget* hit) const {
+    if (hit->wantsPress()) return hit;
+    for (const Transform* t = &hit->transform(); t; t = t->parent())
+        for (auto& c : t->gameObject().components())
+            if (auto* w = dynamic_cast<UiWidget*>(c.get()); w && w->live() && w->wantsPress()) return w;
+    return nullptr;
+}
+
+const UiSystem::Node* UiSystem::nodeOf(const GameObject* obj) const {
+    for (const Node& n : nodes_)
+        if (n.obj == obj) return &n;
+    return nullptr;
+}
+
+UiPointerEvent UiSystem::eventFor(const Pointer& p, int id, UiWidget* w) const {
+    UiPointerEvent e;
+    e.pointerId = id;
+    e.x = p.x;
+    e.y = p.y;
+    e.pressX = p.pressX;
+    e.pressY = p.pressY;
+    if (const Node* n = w ? nodeOf(&w->gameObject()) : nullptr) {
+        e.rect = n->px;
+        e.scale = n->scale;
+    } else {
+        e.scale = scaleFactor();
+    }
+    return e;
+}
+
+// --- pointers -----------------------------------------------------------------
+
+void UiSystem::injectPointer(float x, float y, bool down, int pointerId) {
+    auto it = pointers_.find(pointerId);
+    const bool wasDown = it != pointers_.end() && it->second.down;
+    if (down && !wasDown) {
+        press(pointerId, x, y);
+    } else if (down) {
+        drag(pointerId, x, y);
+    } else if (wasDown) {
+        release(pointerId, x, y);
+    } else {
+        Pointer& p = pointers_[pointerId];
+        p.x = x;
+        p.y = y;
+        layoutIfStale();
+        p.overUi = hitNodes(x, y) != nullptr;
+    }
+}
+
+void UiSystem::press(int id, float x, float y) {
+    layoutAll();
+    Pointer& p = pointers_[id];
+    p.down = true;
+    p.x = p.pressX = x;
+    p.y = p.pressY = y;
+    p.owner = nullptr;
+    p.list = nullptr;
+    if (showFocus_) {
+        showFocus_ = false;
+        refreshFocusFlags();
+    }
+    UiWidget* hit = hitNodes(x, y);
+    p.overUi = p.onUi = hit != nullptr;
+    UiWidget* owner = hit ? pressTarget(hit) : nullptr;
+    if (!owner) return;
+    p.owner = owner;
+    if (!dynamic_cast<ScrollList*>(owner))
+        for (const Transform* t = owner->transform().parent(); t; t = t->parent())
+            if (auto* l = t->gameObject().getComponent<ScrollList>(); l && l->live()) {
+                p.list = l;
+                break;
+            }
+    owner->pointerDown(eventFor(p, id, owner));
+}
+
+void UiSystem::drag(int id, float x, float y) {
+    layoutIfStale();
+    Pointer& p = pointers_[id];
+    p.x = x;
+    p.y = y;
+    p.overUi = hitNodes(x, y) != nullptr;
+    UiWidget* owner = p.owner.get();
+    if (!owner) return;
+    if (!owner->live()) {
+        owner->pointerCancel();
+        p.owner = nullptr;
+        return;
+    }
+    if (ScrollList* list = p.list.get(); list && list->live() && list->overflow() > 0) {
+        const float slop = std::max(4.0f, kScrollSlop * scaleFactor());
+        const float dx = x - p.pressX, dy = y - p.pressY;
+        const float along = list->vertical ? std::fabs(dy) : std::fabs(dx);
+        if (along > slop) {
+            owner->pointerCancel();
+            p.owner = list;
+            p.list = nullptr;
+            UiPointerEvent e = eventFor(p, id, list);
+            list->pointerDown(e);
+            list->pointerDrag(e);
+            return;
+        }
+    }
+    owner->pointerDrag(eventFor(p, id, owner));
+}
+
+void UiSystem::release(int id, float x, float y) {
+    layoutAll();
+    Pointer& p = pointers_[id];
+    p.x = x;
+    p.y = y;
+    p.down = false;
+    p.onUi = false;
+    Ref<UiWidget> ownerRef = p.owner;
+    p.owner = nullptr;
+    p.list = nullptr;
+    UiWidget* hit = hitNodes(x, y);
+    p.overUi = hit != nullptr;
+    const UiPointerEvent e = eventFor(p, id, ownerRef.get());
+    if (id != 0) pointers_.erase(id);  // a lifted finger is gone; the mouse stays where it is
+
+    UiWidget* owner = ownerRef.get();
+    if (!owner) return;
+    if (!owner->live()) {
+        owner->pointerCancel();
+        return;
+    }
+    // Only a release over the same control counts: a panel that opened over
+    // it in the meantime, or a finger slid off, cancels the click.
+    const bool inside = hit && pressTarget(hit) == owner;
+    owner->pointerUp(e, inside);
+}
+
+void UiSystem::injectScroll(float x, float y, float notches) {
+    layoutIfStale();
+    UiWidget* hit = hitNodes(x, y);
+    if (!hit) return;
+    for (const Transform* t = &hit->transform(); t; t = t->parent())
+        if (auto* l = t->gameObject().getComponent<ScrollList>(); l && l->live()) {
+            l->scrollBy(notches * l->wheelStep);
+            return;
+        }
+}
+
+bool UiSystem::pointerOverUi() const {
+    for (auto& [id, p] : pointers_)
+        if (p.overUi || (p.down && p.onUi)) return true;
+    return false;
+}
+
+bool UiSystem::wantsPointer() const {
+    for (auto& [id, p] : pointers_)
+        if (p.down && p.onUi) return true;
+    return pointerOverUi();
+}
+
+bool UiSystem::pointerCaptured(int pointerId) const {
+    auto it = pointers_.find(pointerId);
+    return it != pointers_.end() && it->second.down && it->second.onUi;
+}
+
+// --- focus --------------------------------------------------------------------
+
+UiSelectable* UiSystem::focused() const { return focus_.get(); }
+
+void UiSystem::setFocus(UiSelectable* s) {
+    if (UiSelectable* old = focus_.get()) old->focused_ = false;
+    focus_ = s;
+    refreshFocusFlags();
+}
+
+void UiSystem::refreshFocusFlags() {
+    if (UiSelectable* f = focus_.get()) f->focused_ = showFocus_;
+}
+
+std::vector<std::pair<UiSelectable*, UiPixelRect>> UiSystem::navigableControls() const {
+    std::vector<std::pair<UiSelectable*, UiPixelRect>> out;
+    for (const Node& n : nodes_) {
+        const UiPixelRect seen = n.px.intersect(n.clip);
+        if (seen.w <= 0 || seen.h <= 0) continue;
+        for (auto& c : n.obj->components())
+            if (auto* s = dynamic_cast<UiSelectable*>(c.get()); s && s->navigable && s->usable()) out.emplace_back(s, seen);
+    }
+    return out;
+}
+
+void UiSystem::navigate(UiNavDirection dir) {
+    layoutIfStale();
+    const bool wasShown = showFocus_;
+    showFocus_ = true;
+    UiSelectable* cur = focus_.get();
+    if (cur && !cur->usable()) cur = nullptr;
+    // The first key press only shows where the focus is.
+    if (cur && wasShown && cur->navigate(dir)) return refreshFocusFlags();
+    auto controls = navigableControls();
+    if (controls.empty()) return setFocus(nullptr);
+    const UiPixelRect* from = nullptr;
+    for (auto& [s, r] : controls)
+        if (s == cur) from = &r;
+    if (!from) {
+        // Nothing focused yet: start at the top-left control.
+        auto first = std::min_element(controls.begin(), controls.end(), [](auto& a, auto& b) {
+            if (std::fabs(a.second.y - b.second.y) > 1) return a.second.y < b.second.y;
+            return a.second.x < b.second.x;
+        });
+        return setFocus(first->first);
+    }
+    if (!wasShown) return refreshFocusFlags();
+    const float cx = from->centerX(), cy = from->centerY();
+    UiSelectable* best = nullptr;
+    float bestScore = 0;
+    for (auto& [s, r] : controls) {
+        if (s == cur) continue;
+        const float dx = r.centerX() - cx, dy = r.centerY() - cy;
+        float along = 0, across = 0;
+        switch (dir) {
+        case UiNavDirection::Up: along = -dy; across = dx; break;
+        case UiNavDirection::Down: along = dy; across = dx; break;
+        case UiNavDirection::Left: along = -dx; across = dy; break;
+        case UiNavDirection::Right: along = dx; across = dy; break;
+        }
+        if (along <= 1) continue;
+        // Straight ahead beats diagonal: sideways distance counts double.
+        const float score = along + 2 * std::fabs(across);
+        if (!best || score < bestScore) {
+            best = s;
+            bestScore = score;
+        }
+    }
+    if (best) setFocus(best);
+    else refreshFocusFlags();
+}
+
+void UiSystem::submit() {
+    UiSelectable* f = focus_.get();
+    if (f && showFocus_ && f->usable()) f->submit();
+}
+
+// --- scripted use -----------------------------------------------------------------
+
+bool UiSystem::clickByName(std::string_view name) {
+    for (GameObject* o : engine_.allObjects()) {
+        if (o->name != name || o->destroyPending() || !o->activeInHierarchy()) continue;
+        for (Button* b : o->getComponents<Button>())
+            if (b->enabled() && b->interactable) {
+                b->click();
+                return true;
+            }
+    }
+    return false;
+}
+
+std::vector<UiControlInfo> UiSystem::listControls() const {
+    std::vector<UiControlInfo> out;
+    for (GameObject* o : engine_.allObjects()) {
+        if (o->destroyPending()) continue;
+        for (Button* b : o->getComponents<Button>()) {
+            UiControlInfo info;
+            info.name = o->name;
+            info.active = o->activeInHierarchy() && b->enabled();
+            info.interactable = b->interactable;
+            auto labels = b->listenerLabels();
+            if (labels.empty()) out.push_back(info);
+            for (auto& l : labels) {
+                info.label = l;
+                out.push_back(info);
+            }
+        }
+    }
+    return out;
+}
+
+// --- platform events ----------------------------------------------------------------
+
+namespace {
+
+// Window coordinates to drawable pixels (they differ on high-density screens).
+void toPixels(Uint32 windowId, float& x, float& y) {
+    SDL_Window* w = SDL_GetWindowFromID(windowId);
+    if (!w) return;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(w, &ww, &wh);
+    if (ww > 0 && wh > 0 && Screen::width() > 0) {
+        x *= float(Screen::width()) / ww;
+        y *= float(Screen::height()) / wh;
+    }
+}
+
+} // namespace
+
+void UiSystem::handleEvent(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        float x = float(e.button.x), y = float(e.button.y);
+        toPixels(e.button.windowID, x, y);
+        injectPointer(x, y, e.type == SDL_MOUSEBUTTONDOWN, 0);
+        break;
+    }
+    case SDL_MOUSEMOTION: {
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        float x = float(e.motion.x), y = float(e.motion.y);
+        toPixels(e.motion.windowID, x, y);
+        auto it = pointers_.find(0);
+        injectPointer(x, y, it != pointers_.end() && it->second.down, 0);
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        auto it = pointers_.find(0);
+        if (it == pointers_.end()) break;
+        float notches = float(e.wheel.y);
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        // Wheel up shows the start of a list.
+        injectScroll(it->second.x, it->second.y, -notches - float(e.wheel.x));
+        break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        int id = 0;
+        auto f = fingerIds_.find(int64_t(e.tfinger.fingerId));
+        if (f != fingerIds_.end()) {
+            id = f->second;
+        } else {
+            if (e.type != SDL_FINGERDOWN) break;
+            // The lowest free number, so ids stay small however many taps there were.
+            id = 1;
+            for (bool taken = true; taken;) {
+                taken = false;
+                for (auto& [fid, used] : fingerIds_)
+                    if (used == id) taken = true;
+                if (taken) ++id;
+            }
+            fingerIds_[int64_t(e.tfinger.fingerId)] = id;
+        }
+        const float x = e.tfinger.x * Screen::width(), y = e.tfinger.y * Screen::height();
+        injectPointer(x, y, e.type != SDL_FINGERUP, id);
+        if (e.type == SDL_FINGERUP) fingerIds_.erase(int64_t(e.tfinger.fingerId));
+        break;
+    }
+    case SDL_KEYDOWN: {
+        if (!keyboardNavigation_) break;
+        switch (e.key.keysym.sym) {
+        case SDLK_UP: navigate(UiNavDirection::Up); break;
+        case SDLK_DOWN: navigate(UiNavDirection::Down); break;
+        case SDLK_LEFT: navigate(UiNavDirection::Left); break;
+        case SDLK_RIGHT: navigate(UiNavDirection::Right); break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            if (!e.key.repeat) submit();
+            break;
+        default: break;
+        }
+        break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN: {
+        if (!keyboardNavigation_) break;
+        switch (e.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: navigate(UiNavDirection::Up); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: navigate(UiNavDirection::Down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: navigate(UiNavDirection::Left); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: navigate(UiNavDirection::Right); break;
+        case SDL_CONTROLLER_BUTTON_A: submit(); break;
+        default: break;
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+// --- drawing --------------------------------------------------------------------
+
+void UiSystem::drawOverlay() {
+    if (!painter_) return;
+    layoutAll();
+    if (!painter_->beginFrame(screenW_, screenH_, engine_.unscaledDeltaTime())) return;
+    for (const Node& n : nodes_) {
+        if (n.clip.w <= 0 || n.clip.h <= 0) continue;
+        painter_->setScale(n.scale);
+        painter_->pushClip(n.clip);
+        for (auto& c : n.obj->components())
+            if (auto* w = dynamic_cast<UiWidget*>(c.get()); w && w->live()) w->draw(*painter_, n.px);
+        painter_->popClip();
+    }
+    painter_->endFrame();
+}
+
+} // namespace curbside
