@@ -74,7 +74,8 @@ float oscillator(Wave w, float phase, float dt, float duty) {
         float p2 = phase + 1.0f - duty;
         p2 -= std::floor(p2);
         v -= polyBlep(p2, dt);
-        return v;
+        // A narrow pulse sits off centre; take its mean out so notes do not thump.
+        return v - (2.0f * duty - 1.0f);
     }
     }
     return 0.0f;
@@ -254,7 +255,7 @@ AudioClipPtr ClipFactory::coin() {
     t.sustain = 0.0f;
     t.release = 0.05f;
     addTone(b, t);
-    return finish(AudioLibrary::kCoin, std::move(b), 0.6f);
+    return finish(AudioLibrary::kCoin, std::move(b), 0.45f);
 }
 
 AudioClipPtr ClipFactory::fuelGain() {

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/AudioLibrary.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+namespace curbside {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Chooses the sound driver for the systems made inside one test.
+class AudioDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AudioListener::volume = 1;
+        AudioListener::pause = false;
+        out_ = fs::temp_directory_path() / ("curbside_audio_" + std::to_string(::getpid()) + ".raw");
+        Log::clear();
+    }
+    void TearDown() override {
+        ::unsetenv("SDL_AUDIODRIVER");
+        ::unsetenv("SDL_DISKAUDIOFILE");
+        fs::remove(out_);
+    }
+    fs::path out_;
+};
+
+// The disk driver writes what the device callback mixes to a file.
+TEST_F(AudioDeviceTest, DeviceCallbackDeliversTheMix) {
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", out_.c_str(), 1);
+    Engine engine;
+    auto* audio = engine.addSystem(std::make_unique<AudioSystem>(false));
+    if (!audio->hasDevice()) GTEST_SKIP() << "this SDL has no disk audio driver";
+    GameObject* o = engine.createObject("music");
+    auto* s = o->addComponent<AudioSource>();
+    s->clip = AudioLibrary::get(AudioLibrary::kMusic);
+    s->loop = true;
+    s->play();
+
+    // Wait (bounded) until the device has consumed a few buffers.
+    std::vector<float> heard;
+    for (int i = 0; i < 200 && heard.size() < 8192; ++i) {
+        engine.frame(1.0f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (fs::exists(out_) && fs::file_size(out_) >= 8192 * sizeof(float)) {
+            std::ifstream f(out_, std::ios::binary);
+            heard.resize(8192);
+            f.read(reinterpret_cast<char*>(heard.data()), static_cast<std::streamsize>(heard.size() * sizeof(float)));
+        }
+    }
+    ASSERT_EQ(heard.size(), 8192u) << "the device wrote nothing";
+    float peak = 0;
+    for (float x : heard) peak = std::max(peak, std::fabs(x));
+    EXPECT_GT(peak, 0.05f);
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_GT(s->time(), 0.0f);  // the device, not the frames, moves the clip
+}
+
+TEST_F(AudioDeviceTest, NoDeviceFallsBackToSilentMixingOnTheFrameClock) {
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    Engine engine;
+    auto* audio = engine.addSystem(std::make_unique<AudioSystem>(false));
+    EXPECT_FALSE(audio->hasDevice());
+    bool warned = false;
+    for (const LogLine& l : Log::lines())
+        if (l.level == LogLevel::Warning && l.text.rfind("no sound:", 0) == 0) warned = true;
+    EXPECT_TRUE(warned);
+
+    // Sounds still end on time, so play-at-point objects still go.
+    Ref<GameObject> temp = AudioSource::playClipAtPoint(AudioLibrary::get(AudioLibrary::kClick), Vec3{});
+    ASSERT_TRUE(temp);
+    engine.runFrames(10);
+    EXPECT_FALSE(temp);
+}
+
+} // namespace
+} // namespace curbside
