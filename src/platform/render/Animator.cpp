@@ -1,0 +1,115 @@
+#include "platform/render/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+
+namespace curbside {
+
+namespace {
+constexpr float kTwoPi = 2.0f * kPi;
+float ease(float current, float target, float rate, float dt) {
+    return current + (target - current) * std::min(1.0f, rate * dt);
+}
+void setPose(SkinnedMeshRenderer& r, std::string_view bone, Quat q) {
+    if (Bone* b = r.bone(bone)) b->pose = q;
+}
+} // namespace
+
+void Animator::setFloat(std::string_view name, float value) {
+    auto it = floats_.find(name);
+    if (it == floats_.end()) floats_.emplace(std::string(name), value);
+    else it->second = value;
+}
+float Animator::getFloat(std::string_view name) const {
+    auto it = floats_.find(name);
+    return it == floats_.end() ? 0.0f : it->second;
+}
+void Animator::setBool(std::string_view name, bool value) {
+    auto it = bools_.find(name);
+    if (it == bools_.end()) bools_.emplace(std::string(name), value);
+    else it->second = value;
+}
+bool Animator::getBool(std::string_view name) const {
+    auto it = bools_.find(name);
+    return it != bools_.end() && it->second;
+}
+bool Animator::hasFloat(std::string_view name) const { return floats_.find(name) != floats_.end(); }
+bool Animator::hasBool(std::string_view name) const { return bools_.find(name) != bools_.end(); }
+
+float Animator::moveSpeed() const {
+    // The passenger's controller calls it "MoveSpeed", the standing figure's "speed".
+    return std::max(std::fabs(getFloat("MoveSpeed")), std::fabs(getFloat("speed")));
+}
+
+void Animator::awake() { target_ = gameObject().getComponentInChildren<SkinnedMeshRenderer>(true); }
+
+void Animator::lateUpdate() { step(Time::deltaTime()); }
+
+void Animator::step(float dt) {
+    dt = std::max(0.0f, dt) * speedScale;
+    clock_ += dt;
+    float speed = moveSpeed();
+    // Full stride by a brisk walk; running only quickens the cadence.
+    float blendTarget = std::clamp(speed / 1.0f, 0.0f, 1.0f);
+    blend_ = ease(blend_, blendTarget, 8.0f, dt);
+    if (blendTarget == 0 && blend_ < 1e-3f) blend_ = 0;
+    // Grounded only counts once the controller has said something about it.
+    bool airborne = hasBool("Grounded") && !getBool("Grounded");
+    air_ = ease(air_, airborne ? 1.0f : 0.0f, 10.0f, dt);
+    if (speed > 1e-4f) {
+        float cyclesPerSecond = std::min(speed / std::max(strideLength, 0.1f), 2.2f);
+        phase_ = std::fmod(phase_ + cyclesPerSecond * dt, 1.0f);
+    }
+    if (blend_ < 0.5f) idleTime_ += dt;
+    applyPose();
+}
+
+void Animator::applyPose() {
+    if (!target_) target_ = gameObject().getComponentInChildren<SkinnedMeshRenderer>(true);
+    SkinnedMeshRenderer* r = target_.get();
+    if (!r) return;
+    Bone* hips = r->bone("Hips");
+    if (hips && !haveRest_) {
+        restHipHeight_ = hips->joint.y;
+        haveRest_ = true;
+    }
+
+    float theta = phase_ * kTwoPi;
+    float swing = maxSwingDegrees * blend_;
+    float thighL = swing * std::sin(theta);   // positive: leg back
+    float thighR = -thighL;
+    float kneeL = 55.0f * blend_ * std::max(0.0f, -std::cos(theta));  // bends while swinging forward
+    float kneeR = 55.0f * blend_ * std::max(0.0f, std::cos(theta));
+    float breath = std::sin(static_cast<float>(idleTime_) * kTwoPi / 3.6f) * (1.0f - blend_);
+
+    // In the air: legs tuck forward, arms go out.
+    thighL = thighL * (1 - air_) - 30.0f * air_;
+    thighR = thighR * (1 - air_) - 20.0f * air_;
+    kneeL += 50.0f * air_;
+    kneeR += 40.0f * air_;
+    float armOut = 6.0f + 1.5f * breath + 55.0f * air_;
+
+    setPose(*r, "LeftUpperLeg", Quat::euler(thighL, 0, 0));
+    setPose(*r, "RightUpperLeg", Quat::euler(thighR, 0, 0));
+    setPose(*r, "LeftLowerLeg", Quat::euler(kneeL, 0, 0));
+    setPose(*r, "RightLowerLeg", Quat::euler(kneeR, 0, 0));
+    // Arms swing against the legs on the same side.
+    setPose(*r, "LeftUpperArm", Quat::euler(-thighL * 0.8f * (1 - air_), 0, -armOut));
+    setPose(*r, "RightUpperArm", Quat::euler(-thighR * 0.8f * (1 - air_), 0, armOut));
+    float elbow = -(8.0f + 22.0f * blend_);
+    setPose(*r, "LeftLowerArm", Quat::euler(elbow, 0, 0));
+    setPose(*r, "RightLowerArm", Quat::euler(elbow, 0, 0));
+    setPose(*r, "Spine", Quat::euler(2.0f * breath + 5.0f * blend_, 0, 0));
+    setPose(*r, "Head", Quat::euler(-1.0f * breath - 3.0f * blend_, 0, 0));
+    if (hips && haveRest_) {
+        float bob = 0.035f * blend_ * std::fabs(std::cos(theta));
+        hips->joint.y = restHipHeight_ + bob + 0.004f * breath;
+        hips->pose = Quat::euler(0, 4.0f * blend_ * std::sin(theta), 0);
+    }
+}
+
+} // namespace curbside

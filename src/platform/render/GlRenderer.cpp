@@ -1,0 +1,653 @@
+#include "platform/render/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <stdexcept>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlResources.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/RenderTexture.h"
+
+namespace curbside {
+
+namespace {
+
+const char* errorName(GLenum e) {
+    switch (e) {
+    case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
+    case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
+    case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
+    case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL_INVALID_FRAMEBUFFER_OPERATION";
+    case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
+    default: return "unknown GL error";
+    }
+}
+
+// Shader bodies stay inside the GLSL ES 3.00 feature set; only the version
+// line differs between desktop and phone builds.
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec4 iN0;
+layout(location = 8) in vec4 iN1;
+layout(location = 9) in vec4 iN2;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iEmission;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform float uNormalBias;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vEmission;
+out vec4 vLight;
+out vec2 vParams;
+void main() {
+    mat4 model = mat4(iM0, iM1, iM2, iM3);
+    vec4 world = model * vec4(aPos, 1.0);
+    vec3 n = normalize(mat3(iN0.xyz, iN1.xyz, iN2.xyz) * aNormal);
+    vWorld = world.xyz;
+    vNormal = n;
+    // Vertex alpha says how much the material colour tints this vertex.
+    vColor = vec4(mix(aColor.rgb, aColor.rgb * iColor.rgb, aColor.a), iColor.a);
+    vEmission = iEmission.rgb;
+    vParams = vec2(iN0.w, iN1.w);
+    vLight = uLightViewProj * vec4(world.xyz + n * uNormalBias, 1.0);
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kLitFragment = R"(
+precision highp float;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vEmission;
+in vec4 vLight;
+in vec2 vParams;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec3 uFog;
+uniform float uShadowOn;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+uniform highp sampler2DShadow uShadowMap;
+layout(location = 0) out vec4 fragColor;
+
+float sunVisibility() {
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float o = uShadowTexel * 0.75;
+    float s = texture(uShadowMap, vec3(p.xy + vec2(-o, -o), p.z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(o, -o), p.z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-o, o), p.z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(o, o), p.z));
+    return s * 0.25;
+}
+
+void main() {
+    if (vParams.y > 0.5) {
+        fragColor = vec4(vColor.rgb + vEmission, vColor.a);
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    vec3 toSun = -uSunDir;
+    float ndl = max(dot(n, toSun), 0.0);
+    float lit = 1.0;
+    if (uShadowOn > 0.5 && ndl > 0.0) lit = mix(1.0, sunVisibility(), uShadowStrength);
+    vec3 ambient = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
+    vec3 toEye = uEye - vWorld;
+    float dist = length(toEye);
+    vec3 h = normalize(toSun + toEye / max(dist, 1e-4));
+    float spec = pow(max(dot(n, h), 0.0), 40.0) * vParams.x * ndl * lit;
+    vec3 color = vColor.rgb * (ambient + uSunColor * ndl * lit) + uSunColor * spec + vEmission;
+    float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0) * uFog.z;
+    fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
+}
+)";
+
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+uniform mat4 uViewProj;
+void main() {
+    gl_Position = uViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0));
+}
+)";
+
+const char* kDepthFragment = R"(
+precision mediump float;
+void main() {}
+)";
+
+const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+precision highp float;
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uEye;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uEye);
+    float h = dir.y;
+    vec3 color = h >= 0.0 ? mix(uHorizon, uZenith, smoothstep(0.0, 0.55, h))
+                          : mix(uHorizon, uGround, smoothstep(0.0, 0.08, -h));
+    float s = max(dot(dir, -uSunDir), 0.0);
+    color += uSunColor * (pow(s, 1200.0) * 1.2 + pow(s, 16.0) * 0.12);
+    fragColor = vec4(color, 1.0);
+}
+)";
+
+GLuint compile(const char* name, GLenum type, const std::string& body) {
+    std::string src = std::string(GlRenderer::versionLine()) + "\n" + body;
+    GLuint s = glCreateShader(type);
+    if (!s) throw std::runtime_error(std::string("glCreateShader failed for ") + name);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[4096] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        glDeleteShader(s);
+        throw std::runtime_error(std::string("shader ") + name + (type == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+                                 " does not compile: " + log);
+    }
+    return s;
+}
+
+void setColor3(int loc, Color c, float k = 1.0f) { glUniform3f(loc, c.r * k, c.g * k, c.b * k); }
+
+/// Upper 3x3 cofactors: the inverse transpose up to a positive factor, which
+/// the shader's normalize removes.
+void normalMatrix(const Mat4& m, float out[12]) {
+    float a = m.at(0, 0), b = m.at(0, 1), c = m.at(0, 2);
+    float d = m.at(1, 0), e = m.at(1, 1), f = m.at(1, 2);
+    float g = m.at(2, 0), h = m.at(2, 1), i = m.at(2, 2);
+    float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+    float s = det < 0 ? -1.0f : 1.0f;
+    // The cofactor matrix C is det * inverse(M)^T.
+    const float C[3][3] = {{e * i - f * h, -(d * i - f * g), d * h - e * g},
+                           {-(b * i - c * h), a * i - c * g, -(a * h - b * g)},
+                           {b * f - c * e, -(a * f - c * d), a * e - b * d}};
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) out[col * 4 + row] = s * C[row][col];
+}
+
+} // namespace
+
+const char* GlRenderer::versionLine() {
+#ifdef CURBSIDE_GLES
+    return "#version 300 es";
+#else
+    return "#version 330 core";
+#endif
+}
+
+void GlRenderer::check(const char* what) {
+    GLenum e = glGetError();
+    if (e != GL_NO_ERROR) {
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        throw std::runtime_error(std::string(what) + " failed: " + errorName(e));
+    }
+}
+
+unsigned GlRenderer::buildProgram(const char* name, const std::string& vertex, const std::string& fragment) {
+    GLuint vs = compile(name, GL_VERTEX_SHADER, vertex);
+    GLuint fs = 0;
+    try {
+        fs = compile(name, GL_FRAGMENT_SHADER, fragment);
+    } catch (...) {
+        glDeleteShader(vs);
+        throw;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[4096] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        glDeleteProgram(p);
+        throw std::runtime_error(std::string("shader program ") + name + " does not link: " + log);
+    }
+    return p;
+}
+
+GlRenderer::GlRenderer() {
+    contextId_ = GlResources::newContextId();
+    GlResources::setLiveContext(contextId_);
+    litProgram_ = buildProgram("lit", kLitVertex, kLitFragment);
+    depthProgram_ = buildProgram("depth", kDepthVertex, kDepthFragment);
+    skyProgram_ = buildProgram("sky", kSkyVertex, kSkyFragment);
+
+    auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+    lit_ = {u(litProgram_, "uViewProj"), u(litProgram_, "uLightViewProj"), u(litProgram_, "uNormalBias"),
+            u(litProgram_, "uSunDir"),   u(litProgram_, "uSunColor"),      u(litProgram_, "uAmbSky"),
+            u(litProgram_, "uAmbGround"), u(litProgram_, "uEye"),          u(litProgram_, "uFogColor"),
+            u(litProgram_, "uFog"),      u(litProgram_, "uShadowOn"),      u(litProgram_, "uShadowStrength"),
+            u(litProgram_, "uShadowMap"), u(litProgram_, "uShadowTexel")};
+    depthViewProj_ = u(depthProgram_, "uViewProj");
+    sky_ = {u(skyProgram_, "uInvViewProj"), u(skyProgram_, "uEye"),    u(skyProgram_, "uZenith"),
+            u(skyProgram_, "uHorizon"),     u(skyProgram_, "uGround"), u(skyProgram_, "uSunDir"),
+            u(skyProgram_, "uSunColor")};
+    glUseProgram(litProgram_);
+    glUniform1i(lit_.shadowMap, 1);
+    glUseProgram(0);
+
+    glGenVertexArrays(1, &emptyVao_);
+    glGenBuffers(1, &instanceBuffer_);
+    check("creating the renderer's buffers");
+    ensureShadowMap(512);
+    check("renderer set-up");
+}
+
+GlRenderer::~GlRenderer() {
+    // Meshes may outlive the context; theirs go with it, so stop them freeing later.
+    glDeleteProgram(litProgram_);
+    glDeleteProgram(depthProgram_);
+    glDeleteProgram(skyProgram_);
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTex_);
+    GlResources::setLiveContext(0);
+}
+
+void GlRenderer::ensureShadowMap(int size) {
+    size = std::clamp(size, 256, 8192);
+    if (size == shadowSize_) return;
+    if (!shadowTex_) glGenTextures(1, &shadowTex_);
+    if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error("shadow map framebuffer incomplete (status " + std::to_string(status) + ")");
+    shadowSize_ = size;
+}
+
+void GlRenderer::ensureUploaded(const Mesh& mesh) {
+    GpuHandles& g = mesh.gpu();
+    if (g.context != contextId_) {
+        g = GpuHandles{};
+        GLuint vao = 0, bufs[2] = {0, 0};
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(2, bufs);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, bufs[0]);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, bufs[1]);
+        const GLsizei stride = sizeof(Vertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+        for (GLuint a = 3; a <= 11; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        glBindVertexArray(0);
+        g.a = vao;
+        g.b = bufs[0];
+        g.c = bufs[1];
+        g.context = contextId_;
+        g.version = 0;
+    }
+    if (g.version != mesh.version()) {
+        glBindVertexArray(g.a);
+        glBindBuffer(GL_ARRAY_BUFFER, g.b);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices().size() * sizeof(Vertex)),
+                     mesh.vertices().data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices().size() * sizeof(uint32_t)),
+                     mesh.indices().data(), GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        g.version = mesh.version();
+    }
+}
+
+void GlRenderer::ensureTarget(RenderTexture& tex) {
+    GpuHandles& g = tex.gpu();
+    if (g.context == contextId_ && g.width == tex.width() && g.height == tex.height()) return;
+    if (g.context == contextId_) GlResources::releaseTarget(g);
+    g = GpuHandles{};
+    GLuint fbo = 0, color = 0, depth = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenTextures(1, &color);
+    glGenRenderbuffers(1, &depth);
+    glBindTexture(GL_TEXTURE_2D, color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.width(), tex.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, tex.width(), tex.height());
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error("render texture framebuffer incomplete (status " + std::to_string(status) + ")");
+    g.a = fbo;
+    g.b = color;
+    g.c = depth;
+    g.width = tex.width();
+    g.height = tex.height();
+    g.context = contextId_;
+}
+
+void GlRenderer::fillInstance(const DrawItem& item, Instance& out) const {
+    std::copy(item.model.m, item.model.m + 16, out.model);
+    normalMatrix(item.model, out.normal);
+    const Material* m = item.material;
+    out.normal[3] = m ? m->specular : 0.15f;
+    out.normal[7] = (m && m->unlit) ? 1.0f : 0.0f;
+    out.normal[11] = 0;
+    out.color[0] = item.color.r;
+    out.color[1] = item.color.g;
+    out.color[2] = item.color.b;
+    out.color[3] = item.color.a;
+    Color e = m ? m->emission : Color::black(0);
+    out.emission[0] = e.r;
+    out.emission[1] = e.g;
+    out.emission[2] = e.b;
+    out.emission[3] = 0;
+}
+
+void GlRenderer::drawItems(const std::vector<uint32_t>& order, bool /*depthOnly*/, RenderStats& stats) {
+    if (order.empty()) return;
+    const auto& items = list_.items();
+    instances_.resize(order.size());
+    for (size_t i = 0; i < order.size(); ++i) fillInstance(items[order[i]], instances_[i]);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    size_t bytes = instances_.size() * sizeof(Instance);
+    if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    // Orphan the old storage so the driver need not wait for the last pass.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+
+    size_t start = 0;
+    while (start < order.size()) {
+        const Mesh* mesh = items[order[start]].mesh;
+        size_t end = start + 1;
+        while (end < order.size() && items[order[end]].mesh == mesh) ++end;
+        ensureUploaded(*mesh);
+        glBindVertexArray(mesh->gpu().a);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        const GLsizei stride = sizeof(Instance);
+        size_t base = start * sizeof(Instance);
+        auto attr = [&](GLuint loc, size_t offset) {
+            glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offset));
+        };
+        for (GLuint c = 0; c < 4; ++c) attr(3 + c, offsetof(Instance, model) + c * 16);
+        // The depth pass reads only the model matrix, but every enabled array needs a source.
+        for (GLuint c = 0; c < 3; ++c) attr(7 + c, offsetof(Instance, normal) + c * 16);
+        attr(10, offsetof(Instance, color));
+        attr(11, offsetof(Instance, emission));
+        auto count = static_cast<GLsizei>(end - start);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh->indices().size()), GL_UNSIGNED_INT, nullptr,
+                                count);
+        ++stats.drawCalls;
+        stats.triangles += mesh->triangleCount() * count;
+        start = end;
+    }
+    glBindVertexArray(0);
+}
+
+void GlRenderer::shadowPass(const Camera& cam, const Light& light, const RenderSettings& settings, Mat4& lightVP,
+                            RenderStats& stats) {
+    ensureShadowMap(settings.shadowMapSize);
+    // Bounding sphere of the slice of the view the shadows cover.
+    const Transform& t = cam.transform();
+    Mat4 invVP = cam.viewProjection().inverse();
+    float farDist = std::min(cam.farClip, settings.shadowDistance);
+    Vec3 eye = t.position(), fwd = t.forward();
+    Vec3 corners[8];
+    int n = 0;
+    for (int z = 0; z < 2; ++z)
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) {
+                Vec3 p = invVP.transformPoint({x ? 1.0f : -1.0f, y ? 1.0f : -1.0f, z ? 1.0f : -1.0f});
+                if (z == 1 && !cam.orthographic) {
+                    // Pull the far corners in to the shadow distance.
+                    float along = Vec3::dot(p - eye, fwd);
+                    if (along > farDist) p = eye + (p - eye) * (farDist / along);
+                }
+                corners[n++] = p;
+            }
+    Vec3 c{};
+    for (Vec3 p : corners) c += p;
+    c = c / 8.0f;
+    float r = 0;
+    for (Vec3 p : corners) r = std::max(r, Vec3::distance(p, c));
+    r = std::max(r, 1.0f);
+
+    Vec3 dir = light.direction();
+    Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3::forward() : Vec3::up();
+    Quat rot = Quat::lookRotation(dir, up);
+    Mat4 view = Mat4::view({}, rot);
+    Vec3 lc = view.transformPoint(c);
+    // Snap to whole texels so the shadows do not crawl as the camera moves.
+    float texel = 2 * r / static_cast<float>(shadowSize_);
+    lc.x = std::floor(lc.x / texel) * texel;
+    lc.y = std::floor(lc.y / texel) * texel;
+    const float behind = 120.0f;  // casters between the sun and the covered slice
+    Mat4 proj = Mat4::orthographic(lc.x - r, lc.x + r, lc.y - r, lc.y + r, lc.z - r - behind, lc.z + r);
+    lightVP = proj * view;
+
+    casters_.clear();
+    list_.cull(lightVP, casters_, true);
+    std::sort(casters_.begin(), casters_.end(),
+              [&](uint32_t a, uint32_t b) { return list_.items()[a].mesh < list_.items()[b].mesh; });
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);  // planes and open shapes cast from both sides
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(depthProgram_);
+    glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, lightVP.m);
+    drawItems(casters_, true, stats);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::drawCamera(Camera& cam, int sw, int sh, const RenderSettings& settings, RenderStats& stats) {
+    ++stats.cameras;
+    RenderTexture* target = cam.targetTexture.get();
+    int w = sw, h = sh;
+    if (target) {
+        ensureTarget(*target);
+        w = target->width();
+        h = target->height();
+    }
+    if (w <= 0 || h <= 0) return;
+    Mat4 vp = cam.projectionMatrix(static_cast<float>(w) / static_cast<float>(h)) * cam.viewMatrix();
+
+    Light* light = Light::active();
+    Mat4 lightVP;
+    bool shadows = light && light->shadows && cam.shadows && light->intensity > 0;
+    if (shadows) shadowPass(cam, *light, settings, lightVP, stats);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, target ? target->gpu().a : 0);
+    glViewport(0, 0, w, h);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    Vec3 eye = cam.transform().position();
+    Vec3 sunDir = light ? light->direction() : Vec3(0.3f, -0.8f, 0.5f).normalized();
+    Color sunColor = light ? light->color : Color::black();
+    float sunK = light ? light->intensity : 0.0f;
+
+    switch (cam.clear) {
+    case CameraClear::Sky:
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glUseProgram(skyProgram_);
+        glUniformMatrix4fv(sky_.invViewProj, 1, GL_FALSE, vp.inverse().m);
+        glUniform3f(sky_.eye, eye.x, eye.y, eye.z);
+        setColor3(sky_.zenith, settings.skyZenith);
+        setColor3(sky_.horizon, settings.skyHorizon);
+        setColor3(sky_.ground, settings.skyGround);
+        glUniform3f(sky_.sunDir, sunDir.x, sunDir.y, sunDir.z);
+        setColor3(sky_.sunColor, sunColor, sunK);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+        break;
+    case CameraClear::SolidColor:
+        glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClear::Nothing: break;
+    }
+
+    visible_.clear();
+    list_.cull(vp, visible_);
+    stats.visibleObjects += static_cast<int>(visible_.size());
+    stats.culledObjects += static_cast<int>(list_.items().size() - visible_.size());
+    const auto& items = list_.items();
+    auto firstTransparent = std::stable_partition(visible_.begin(), visible_.end(),
+                                                  [&](uint32_t i) { return !items[i].transparent; });
+    std::sort(visible_.begin(), firstTransparent,
+              [&](uint32_t a, uint32_t b) { return items[a].mesh < items[b].mesh; });
+    std::sort(firstTransparent, visible_.end(), [&](uint32_t a, uint32_t b) {
+        return (items[a].center - eye).sqrLength() > (items[b].center - eye).sqrLength();
+    });
+    std::vector<uint32_t> transparent(firstTransparent, visible_.end());
+    visible_.erase(firstTransparent, visible_.end());
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // clockwise seen from the front in our left-handed frame
+    glDisable(GL_BLEND);
+    glUseProgram(litProgram_);
+    glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, vp.m);
+    glUniformMatrix4fv(lit_.lightViewProj, 1, GL_FALSE, lightVP.m);
+    glUniform1f(lit_.normalBias, shadows ? settings.shadowDistance * 2.0f / static_cast<float>(shadowSize_) : 0.0f);
+    glUniform3f(lit_.sunDir, sunDir.x, sunDir.y, sunDir.z);
+    setColor3(lit_.sunColor, sunColor, sunK);
+    setColor3(lit_.ambSky, light ? light->ambientSky : Color(0.6f, 0.6f, 0.6f));
+    setColor3(lit_.ambGround, light ? light->ambientGround : Color(0.4f, 0.4f, 0.4f));
+    glUniform3f(lit_.eye, eye.x, eye.y, eye.z);
+    setColor3(lit_.fogColor, settings.fogColor);
+    glUniform3f(lit_.fog, settings.fogStart, settings.fogEnd, settings.fog && !cam.orthographic ? 1.0f : 0.0f);
+    glUniform1f(lit_.shadowOn, shadows ? 1.0f : 0.0f);
+    glUniform1f(lit_.shadowStrength, light ? light->shadowStrength : 0.0f);
+    glUniform1f(lit_.shadowTexel, 1.0f / static_cast<float>(shadowSize_));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glActiveTexture(GL_TEXTURE0);
+    drawItems(visible_, false, stats);
+
+    if (!transparent.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        drawItems(transparent, false, stats);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    if (target) target->markRendered();
+}
+
+void GlRenderer::drawScene(int sw, int sh, const RenderSettings& settings, RenderStats& stats) {
+    stats = RenderStats{};
+    list_.gather();
+    std::vector<Camera*> cams;
+    for (Camera* c : Camera::all())
+        if (c->isActiveAndEnabled() && c->gameObject().scene() && c->gameObject().scene()->live()) cams.push_back(c);
+    std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
+        bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
+        if (ta != tb) return ta;
+        return a->depth < b->depth;
+    });
+    bool screenDrawn = false;
+    for (Camera* c : cams) {
+        drawCamera(*c, sw, sh, settings, stats);
+        screenDrawn |= c->targetTexture == nullptr;
+    }
+    if (!screenDrawn) {
+        // No camera on screen: show the horizon colour rather than stale pixels.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, sw, sh);
+        glClearColor(settings.skyHorizon.r, settings.skyHorizon.g, settings.skyHorizon.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    list_.clear();
+}
+
+void GlRenderer::beginOverlays(int sw, int sh) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, sw, sh);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(0);
+    glBindVertexArray(0);
+}
+
+} // namespace curbside

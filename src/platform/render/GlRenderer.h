@@ -1,0 +1,78 @@
+#pragma once
+// Renderer-internal: the GL side of drawing a frame. Needs a current GL 3.3
+// (or ES 3.0) context; throws std::runtime_error with the GL error text when
+// set-up fails.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/render/DrawList.h"
+#include "platform/render/RenderSettings.h"
+
+namespace curbside {
+
+class Camera;
+class Light;
+class Mesh;
+class RenderTexture;
+struct RenderStats;
+
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    /// Draws every active camera: texture targets first, then the screen.
+    void drawScene(int screenWidth, int screenHeight, const RenderSettings& settings, RenderStats& stats);
+    /// Leaves the screen's framebuffer bound with the state overlays expect.
+    void beginOverlays(int screenWidth, int screenHeight);
+
+    /// "#version 330 core" on desktop, "#version 300 es" on phones: the rest
+    /// of every shader is shared.
+    static const char* versionLine();
+    /// Compiles and links a program; throws with the info log on failure.
+    static unsigned buildProgram(const char* name, const std::string& vertex, const std::string& fragment);
+    static void check(const char* what);
+
+private:
+    struct Instance {
+        float model[16];
+        float normal[12];  // three columns; w carries specular and unlit
+        float color[4];
+        float emission[4];
+    };
+    void drawCamera(Camera& cam, int screenWidth, int screenHeight, const RenderSettings& settings,
+                    RenderStats& stats);
+    void shadowPass(const Camera& cam, const Light& light, const RenderSettings& settings, Mat4& lightViewProj,
+                    RenderStats& stats);
+    void drawItems(const std::vector<uint32_t>& order, bool depthOnly, RenderStats& stats);
+    void ensureUploaded(const Mesh& mesh);
+    void ensureTarget(RenderTexture& tex);
+    void ensureShadowMap(int size);
+    void fillInstance(const DrawItem& item, Instance& out) const;
+
+    uint32_t contextId_ = 0;
+    unsigned litProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0;
+    unsigned emptyVao_ = 0;
+    unsigned instanceBuffer_ = 0;
+    size_t instanceCapacity_ = 0;
+    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
+    DrawList list_;
+    std::vector<uint32_t> visible_, casters_;
+    std::vector<Instance> instances_;
+
+    // Uniform locations.
+    struct {
+        int viewProj, lightViewProj, normalBias, sunDir, sunColor, ambSky, ambGround, eye, fogColor, fog, shadowOn,
+            shadowStrength, shadowMap, shadowTexel;
+    } lit_{};
+    int depthViewProj_ = -1;
+    struct {
+        int invViewProj, eye, zenith, horizon, ground, sunDir, sunColor;
+    } sky_{};
+};
+
+} // namespace curbside

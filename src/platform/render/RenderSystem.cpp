@@ -1,0 +1,227 @@
+#include "platform/render/RenderSystem.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/app/EventPump.h"
+#include "platform/app/Screen.h"
+#include "platform/core/Log.h"
+#include "platform/render/GlRenderer.h"
+
+namespace curbside {
+
+namespace {
+[[noreturn]] void fail(const std::string& what) {
+    std::string text = what + ": " + SDL_GetError();
+    Log::error(text);
+    throw std::runtime_error(text);
+}
+void setAttribute(SDL_GLattr attr, int value, const char* name) {
+    if (SDL_GL_SetAttribute(attr, value) != 0) fail(std::string("SDL_GL_SetAttribute(") + name + ")");
+}
+} // namespace
+
+RenderSystem::RenderSystem(const AppOptions& options, EventPump* events)
+    : headless_(options.headless), events_(events) {
+    if (headless_) {
+        width_ = options.windowWidth;
+        height_ = options.windowHeight;
+        Screen::setSize(width_, height_);
+        return;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("SDL video start-up");
+    try {
+        setAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3, "CONTEXT_MAJOR_VERSION");
+        setAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3, "CONTEXT_MINOR_VERSION");
+        setAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE, "CONTEXT_PROFILE_MASK");
+        setAttribute(SDL_GL_DOUBLEBUFFER, 1, "DOUBLEBUFFER");
+        setAttribute(SDL_GL_DEPTH_SIZE, 24, "DEPTH_SIZE");
+        setAttribute(SDL_GL_STENCIL_SIZE, 8, "STENCIL_SIZE");
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        int w = std::max(options.windowWidth, 64), h = std::max(options.windowHeight, 64);
+        // Smooth edges where the driver offers them; a plain window otherwise.
+        setAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1, "MULTISAMPLEBUFFERS");
+        setAttribute(SDL_GL_MULTISAMPLESAMPLES, 4, "MULTISAMPLESAMPLES");
+        SDL_Window* win = SDL_CreateWindow("Curbside", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!win) {
+            setAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0, "MULTISAMPLEBUFFERS");
+            setAttribute(SDL_GL_MULTISAMPLESAMPLES, 0, "MULTISAMPLESAMPLES");
+            win = SDL_CreateWindow("Curbside", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        }
+        if (!win) fail("SDL_CreateWindow");
+        window_ = win;
+        SDL_GLContext ctx = SDL_GL_CreateContext(win);
+        if (!ctx) fail("SDL_GL_CreateContext (OpenGL 3.3 core)");
+        context_ = ctx;
+        if (SDL_GL_MakeCurrent(win, ctx) != 0) fail("SDL_GL_MakeCurrent");
+        if (epoxy_gl_version() < 33) {
+            const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+            throw std::runtime_error(std::string("OpenGL 3.3 is needed, the driver gives ") + (v ? v : "nothing"));
+        }
+        // Adaptive vsync where offered, else plain vsync; running without is only worth a warning.
+        if (SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0)
+            Log::warning(std::string("no vsync: ") + SDL_GetError());
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        gl_ = std::make_unique<GlRenderer>();
+        int samples = 0;
+        SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+        if (samples > 1) glEnable(GL_MULTISAMPLE);
+        GlRenderer::check("OpenGL set-up");
+        Log::info("renderer: " + glRendererName() + ", OpenGL " + glVersionName());
+    } catch (...) {
+        gl_.reset();
+        if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+        if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+        context_ = window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw;
+    }
+    updateDrawableSize();
+    if (events_)
+        subscription_ = events_->subscribe([this](const SDL_Event& e) { handleWindowEvent(&e); });
+}
+
+RenderSystem::~RenderSystem() {
+    if (events_ && subscription_) events_->unsubscribe(subscription_);
+    if (headless_) return;
+    // Reverse order of set-up.
+    gl_.reset();
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::string RenderSystem::glRendererName() const {
+    if (!gl_) return {};
+    const char* s = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return s ? s : "";
+}
+
+std::string RenderSystem::glVersionName() const {
+    if (!gl_) return {};
+    const char* s = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return s ? s : "";
+}
+
+void RenderSystem::handleWindowEvent(const void* ev) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(ev);
+    if (e.type != SDL_WINDOWEVENT) return;
+    if (e.window.windowID != SDL_GetWindowID(static_cast<SDL_Window*>(window_))) return;
+    switch (e.window.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED: updateDrawableSize(); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (Engine::hasCurrent()) Engine::current().notifyFocus(true);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (Engine::hasCurrent()) Engine::current().notifyFocus(false);
+        break;
+    default: break;
+    }
+}
+
+void RenderSystem::updateDrawableSize() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);
+    if (w <= 0 || h <= 0) return;  // minimised: keep the last size
+    width_ = w;
+    height_ = h;
+    if (Screen::width() != w || Screen::height() != h) Screen::setSize(w, h);
+}
+
+int RenderSystem::addOverlay(std::function<void()> draw, int order) {
+    int id = nextOverlay_++;
+    Overlay o{id, order, std::move(draw)};
+    auto pos = std::upper_bound(overlays_.begin(), overlays_.end(), order,
+                                [](int ord, const Overlay& x) { return ord < x.order; });
+    overlays_.insert(pos, std::move(o));
+    return id;
+}
+
+void RenderSystem::removeOverlay(int id) {
+    std::erase_if(overlays_, [&](const Overlay& o) { return o.id == id; });
+}
+
+void RenderSystem::drawFrame() {
+    gl_->drawScene(width_, height_, settings_, stats_);
+    runOverlays();
+}
+
+void RenderSystem::runOverlays() {
+    auto copy = overlays_;  // an overlay may add or remove others
+    for (auto& o : copy) {
+        gl_->beginOverlays(width_, height_);
+        if (o.draw) o.draw();
+    }
+    gl_->beginOverlays(width_, height_);
+}
+
+Image RenderSystem::captureFrame() {
+    Image img;
+    if (!gl_) return img;
+    drawFrame();
+    img.width = width_;
+    img.height = height_;
+    img.rgba.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    // GL's first row is the bottom one; images start at the top.
+    const size_t row = static_cast<size_t>(width_) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < height_ / 2; ++y) {
+        uint8_t* a = img.rgba.data() + static_cast<size_t>(y) * row;
+        uint8_t* b = img.rgba.data() + static_cast<size_t>(height_ - 1 - y) * row;
+        std::swap_ranges(a, a + row, b);
+    }
+    for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    return img;
+}
+
+bool RenderSystem::writePng(const std::string& path, const Image& image) {
+    if (image.empty()) return false;
+    return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+}
+
+bool RenderSystem::writeScreenshotNow(const std::string& path) {
+    if (!gl_) {
+        Log::warning("screenshot needs a window: " + path + " not written");
+        return false;
+    }
+    bool ok = writePng(path, captureFrame());
+    if (ok) Log::info("screenshot written: " + path);
+    else Log::error("screenshot could not be written: " + path);
+    return ok;
+}
+
+void RenderSystem::requestScreenshot(std::string path) {
+    if (!gl_) {
+        Log::warning("screenshot needs a window: " + path + " not written");
+        return;
+    }
+    pendingScreenshot_ = std::move(path);
+}
+
+void RenderSystem::render() {
+    if (!gl_) return;
+    if (!pendingScreenshot_.empty()) {
+        std::string path = std::move(pendingScreenshot_);
+        pendingScreenshot_.clear();
+        writeScreenshotNow(path);  // the frame it draws is the one that is shown
+    } else {
+        drawFrame();
+    }
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+    ++framesDrawn_;
+}
+
+} // namespace curbside
