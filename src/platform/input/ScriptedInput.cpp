@@ -185,8 +185,12 @@ ScriptedInput::Parsed ScriptedInput::parse(std::string_view text, std::string_vi
 ScriptedInput::Parsed ScriptedInput::load(const std::string& path) {
     Parsed out;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    if (!std::filesystem::exists(path, ec)) {
         out.error = "input script " + path + ": no such file";
+        return out;
+    }
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        out.error = "input script " + path + ": not a regular file";
         return out;
     }
     std::ifstream in(path, std::ios::binary);
