@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/physics/Collider.h"
+
+namespace curbside {
+
+class CapsuleCollider : public Collider {
+public:
+    float radius = 0.5f;  ///< m
+    float height = 2.0f;  ///< end to end, caps included (m); never less than 2 * radius
+    int direction = 1;    ///< axis of the capsule: 0 = x, 1 = y, 2 = z
+    Kind kind() const override { return Kind::Capsule; }
+};
+
+} // namespace curbside

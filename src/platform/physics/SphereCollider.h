@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/physics/Collider.h"
+
+namespace curbside {
+
+class SphereCollider : public Collider {
+public:
+    float radius = 0.5f;  ///< m, scaled by the largest axis of the object's scale
+    Kind kind() const override { return Kind::Sphere; }
+};
+
+} // namespace curbside
