@@ -17,6 +17,7 @@ namespace curbside {
 
 namespace {
 
+constexpr size_t kMaxQueuedEvents = 8192;
 constexpr float kTriggerDeadZone = 0.05f;
 constexpr float kTiltRate = 2.0f;       // units/s: half a second from level to full lean on Q/E
 constexpr float kFullTiltSin = 0.7071f; // about 45 degrees of lean gives full steering
@@ -89,7 +90,8 @@ InputSystem::InputSystem(EventPump& pump, InputSettings settings)
     // listener holds the queue weakly and we never reach back into the pump.
     std::weak_ptr<Platform> weak = platform_;
     pump_.subscribe([weak](const SDL_Event& e) {
-        if (auto p = weak.lock()) p->queue.push_back(e);
+        // Bounded in case frames stop coming while the platform keeps talking.
+        if (auto p = weak.lock(); p && p->queue.size() < kMaxQueuedEvents) p->queue.push_back(e);
     });
 
     if (!settings_.openDevices) return;

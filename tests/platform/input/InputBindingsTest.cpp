@@ -50,6 +50,8 @@ TEST_F(InputRemap, ValidFileMovesTheKeys) {
     input->pressKey("X", true);
     frames(10);
     EXPECT_GT(Input::tilt(), 0.3f);
+    EXPECT_NE(input->describeControls().find("Handbrake (Jump): Left Shift;"), std::string::npos);
+    EXPECT_NE(input->describeControls().find("Accelerate (Vertical +): I;"), std::string::npos);
     // What the file does not mention keeps its default.
     input->pressKey("D", true);
     frames(1);

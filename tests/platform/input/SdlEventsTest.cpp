@@ -217,5 +217,23 @@ TEST_F(InputFromSdl, MouseIsThePointerButTouchEmulationIsNot) {
     EXPECT_FALSE(Input::pointerHeld());
 }
 
+TEST(InputDevices, OpensAndClosesTheControllerSubsystemCleanly) {
+    Log::clear();
+    Engine engine;
+    auto* pump = engine.addSystem(std::make_unique<EventPump>(false));
+    InputSettings s;
+    s.openDevices = true;
+    s.controllerMappingFile = ::testing::TempDir() + "curbside_no_such_mappings.txt";
+    auto* input = engine.addSystem(std::make_unique<InputSystem>(*pump, s));
+    // A hot-plug notice for a pad that is gone again by the time we open it.
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERDEVICEADDED;
+    e.cdevice.which = 99;
+    pump->inject(e);
+    engine.runFrames(2);
+    EXPECT_EQ(input->axis("Horizontal"), 0.0f);
+    EXPECT_FALSE(Log::contains("input: controller connected: ?"));
+}
+
 } // namespace
 } // namespace curbside::testing
