@@ -166,12 +166,17 @@ void NavigationSystem::removeFromCrowd(NavAgent& a) {
 
 void NavigationSystem::pushParameters(NavAgent& a) {
     if (a.crowdIndex_ < 0 || !impl_->crowd) return;
-    const bool arrived = a.hasDestination_ && a.remaining_ <= a.stoppingDistance;
     dtCrowdAgentParams p{};
     p.radius = std::clamp(a.radius, 0.0f, kMaxAgentRadius);
     p.height = std::max(a.height, 0.01f);
     p.maxAcceleration = std::max(a.acceleration, 0.0f);
-    p.maxSpeed = (a.isStopped || arrived || !(a.speed > 0)) ? 0.0f : a.speed;
+    float top = (a.isStopped || !(a.speed > 0)) ? 0.0f : a.speed;
+    if (a.hasDestination_) {
+        // Brake in time to come to rest at the stopping distance, not past it.
+        const float left = a.remaining_ - std::max(a.stoppingDistance, 0.0f);
+        top = left <= 0 ? 0.0f : std::min(top, std::sqrt(2.0f * p.maxAcceleration * left));
+    }
+    p.maxSpeed = top;
     p.collisionQueryRange = p.radius * 12.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 2.0f;
