@@ -1,0 +1,538 @@
+#include "content/menu/MenuScene.h"
+
+#include <memory>
+#include <string>
+
+#include "content/VehicleLooks.h"
+#include "content/menu/MenuConfig.h"
+#include "game/ads/AdManager.h"
+#include "game/menu/LevelButtonLock.h"
+#include "game/menu/Menumanager.h"
+#include "game/menu/ScrollbarIncrementer.h"
+#include "game/menu/Turntable.h"
+#include "game/menu/VehicleNameplate.h"
+#include "platform/audio/AudioLibrary.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshKit.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ScrollList.h"
+#include "platform/ui/Scrollbar.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
+
+namespace curbside::content {
+
+namespace {
+
+// --- palette -----------------------------------------------------------------
+constexpr Color kGreen = Color::rgb8(46, 190, 100);
+constexpr Color kBlue = Color::rgb8(52, 140, 220);
+constexpr Color kOrange = Color::rgb8(255, 150, 0);
+constexpr Color kRed = Color::rgb8(225, 70, 60);
+constexpr Color kPurple = Color::rgb8(150, 90, 190);
+constexpr Color kGold = Color::rgb8(255, 204, 40);
+constexpr Color kPanel = Color(0.07f, 0.10f, 0.18f, 0.92f);
+constexpr Color kDim = Color(0.0f, 0.0f, 0.0f, 0.6f);
+
+// What the world stage builds and the UI stage wires to the menu.
+struct Built {
+    GameObject* planemodel = nullptr;
+    std::vector<GameObject*> planes;
+};
+
+// --- UI helpers ----------------------------------------------------------------
+GameObject* uiNode(const std::string& name, GameObject* parent) {
+    GameObject* o = createObject(name, parent ? &parent->transform() : nullptr);
+    o->addComponent<UiRect>();
+    return o;
+}
+
+GameObject* placed(const std::string& name, GameObject* parent, UiVec2 anchor, UiVec2 pos, UiVec2 size) {
+    GameObject* o = uiNode(name, parent);
+    o->getComponent<UiRect>()->place(anchor, pos, size);
+    return o;
+}
+
+GameObject* stretched(const std::string& name, GameObject* parent, float l = 0, float b = 0, float r = 0, float t = 0) {
+    GameObject* o = uiNode(name, parent);
+    o->getComponent<UiRect>()->stretch(l, b, r, t);
+    return o;
+}
+
+Image* addImage(GameObject* o, Color c, ImageShape shape = ImageShape::RoundedRect, float radius = 28) {
+    Image* i = o->addComponent<Image>();
+    i->color = c;
+    i->shape = shape;
+    i->cornerRadius = radius;
+    return i;
+}
+
+Text* addText(GameObject* o, const std::string& s, float size, Color c = Color::white(),
+              TextAlign align = TextAlign::MiddleCenter) {
+    Text* t = o->addComponent<Text>();
+    t->text = s;
+    t->fontSize = size;
+    t->color = c;
+    t->alignment = align;
+    return t;
+}
+
+Text* label(const std::string& name, GameObject* parent, UiVec2 anchor, UiVec2 pos, UiVec2 size, const std::string& s,
+            float fontSize, Color c = Color::white(), TextAlign align = TextAlign::MiddleCenter) {
+    return addText(placed(name, parent, anchor, pos, size), s, fontSize, c, align);
+}
+
+Button* button(const std::string& name, GameObject* parent, UiVec2 anchor, UiVec2 pos, UiVec2 size,
+               const std::string& caption, Color color, std::function<void()> fn, const std::string& op,
+               float captionSize = 52) {
+    GameObject* o = placed(name, parent, anchor, pos, size);
+    Button* b = o->addComponent<Button>();
+    b->color = color;
+    b->caption = caption;
+    b->captionSize = captionSize;
+    b->addListener(std::move(fn), op);
+    return b;
+}
+
+// A modal dialog: a dimmed full-screen backdrop that swallows taps, and a panel.
+GameObject* dialog(const std::string& name, GameObject* canvas, UiVec2 size, GameObject** panelOut) {
+    GameObject* root = stretched(name, canvas);
+    addImage(root, kDim, ImageShape::Rect);
+    GameObject* panel = placed(name + "Box", root, {0.5f, 0.5f}, {0, 0}, size);
+    Image* bg = addImage(panel, kPanel, ImageShape::RoundedRect, 40);
+    bg->shadow = true;
+    bg->outlineWidth = 4;
+    bg->outlineColor = Color(1, 1, 1, 0.25f);
+    *panelOut = panel;
+    return root;
+}
+
+// The look of a switch state: a pill with its word.
+GameObject* switchLook(const std::string& name, GameObject* parent, const std::string& word, Color c) {
+    GameObject* o = stretched(name, parent, 0, 7, 0, 0);
+    Image* i = addImage(o, c, ImageShape::RoundedRect, 50);
+    i->gradient = true;
+    i->raycastTarget = false;
+    i->outlineWidth = 3;
+    i->outlineColor = Color(0, 0, 0, 0.35f);
+    addText(stretched(name + "Text", o), word, 54);
+    return o;
+}
+
+// A padlock drawn from plain shapes, centred in `parent`.
+void padlock(GameObject* parent, float scale) {
+    auto part = [&](const char* n, UiVec2 pos, UiVec2 size, ImageShape s, float radius) {
+        Image* i = addImage(placed(n, parent, {0.5f, 0.5f}, {pos.x * scale, pos.y * scale}, {size.x * scale, size.y * scale}),
+                            kGold, s, radius * scale);
+        i->raycastTarget = false;
+        return i;
+    };
+    part("ShackleLeft", {-32, 44}, {16, 70}, ImageShape::Rect, 0);
+    part("ShackleRight", {32, 44}, {16, 70}, ImageShape::Rect, 0);
+    part("ShackleTop", {0, 80}, {80, 16}, ImageShape::RoundedRect, 8);
+    Image* body = part("LockBody", {0, -10}, {120, 100}, ImageShape::RoundedRect, 18);
+    body->gradient = true;
+    Image* hole = part("KeyHole", {0, -10}, {22, 40}, ImageShape::RoundedRect, 10);
+    hole->color = Color(0.15f, 0.1f, 0.05f, 1);
+}
+
+// A labelled stat bar; returns the fill image the garage sets.
+Image* statBar(GameObject* parent, const std::string& name, const std::string& title, float y, Color fill) {
+    label(name + "Label", parent, {0, 1}, {36, y}, {230, 60}, title, 40, Color::white(), TextAlign::MiddleLeft);
+    GameObject* track = placed(name + "Track", parent, {0, 1}, {270, y - 10}, {330, 40});
+    Image* t = addImage(track, Color(0, 0, 0, 0.55f), ImageShape::RoundedRect, 20);
+    t->raycastTarget = false;
+    GameObject* bar = stretched(name + "Bar", track, 4, 4, 4, 4);
+    Image* f = addImage(bar, fill, ImageShape::RoundedRect, 16);
+    f->gradient = true;
+    f->raycastTarget = false;
+    f->fillMethod = FillMethod::Horizontal;
+    f->fillOrigin = FillOrigin::Left;
+    return f;
+}
+
+// --- the 3D part: backdrop, display stand and the four vehicles ------------------
+void buildWorld(Built& built) {
+    GameObject* cam = createObject("MenuCamera");
+    cam->tag = "MainCamera";
+    Camera* c = cam->addComponent<Camera>();
+    c->fieldOfView = 38;
+    cam->transform().setPosition({0, 2.4f, -8.6f});
+    cam->transform().lookAt({0, 0.9f, 0});
+    cam->addComponent<AudioListener>();
+
+    GameObject* sun = createObject("Sun");
+    sun->addComponent<Light>();
+    sun->transform().setEulerAngles({48, 35, 0});
+
+    GameObject* ground = MeshKit::createShape("Ground", MeshKit::plane(300, 300), Color::rgb8(98, 110, 104));
+    ground->transform().setPosition({0, 0, 0});
+    GameObject* road = MeshKit::createShape("Road", MeshKit::roadStrip(300, 10, 2), Color::white());
+    road->transform().setPosition({0, 0.01f, 20});
+    road->transform().setEulerAngles({0, 90, 0});
+
+    // A row of shops and trees behind the stand, so the menu sits in the town.
+    const Color walls[] = {Color::rgb8(214, 180, 140), Color::rgb8(170, 190, 210), Color::rgb8(200, 120, 100),
+                           Color::rgb8(230, 220, 190), Color::rgb8(150, 170, 150), Color::rgb8(190, 160, 200)};
+    for (int i = 0; i < 9; ++i) {
+        float x = -40.0f + i * 10.0f;
+        Vec3 size{8.5f, 8.0f + (i * 7 % 5) * 3.0f, 8.0f};
+        GameObject* b = MeshKit::createShape("Building" + std::to_string(i), MeshKit::building(size, 2 + (i * 7 % 5)),
+                                             walls[i % 6]);
+        b->transform().setPosition({x, 0, 32});
+    }
+    for (int i = 0; i < 8; ++i) {
+        GameObject* t = MeshKit::createShape("Tree" + std::to_string(i), MeshKit::tree(4.5f + (i % 3)), Color::white());
+        t->transform().setPosition({-35.0f + i * 10.0f, 0, 13.5f});
+    }
+
+    // The display stand turns the vehicle slowly; only one vehicle shows at a time.
+    GameObject* stand = createObject("PlaneModel");
+    stand->addComponent<Turntable>();
+    GameObject* disc = MeshKit::createShape("StandDisc", MeshKit::cylinder(3.3f, 0.3f, 40), Color::rgb8(60, 64, 72),
+                                            &stand->transform());
+    disc->transform().setLocalPosition({0, 0.15f, 0});
+    GameObject* rim = MeshKit::createShape("StandRim", MeshKit::cylinder(3.45f, 0.14f, 40), kOrange, &stand->transform());
+    rim->transform().setLocalPosition({0, 0.07f, 0});
+    for (int i = 0; i < kVehicleCount; ++i) {
+        CarShape car = createVehicleModel(i, "Vehicle" + std::to_string(i), &stand->transform());
+        car.root->transform().setLocalPosition({0, 0.3f, 0});
+        car.root->setActive(i == 0);
+        built.planes.push_back(car.root);
+    }
+    stand->transform().setEulerAngles({0, 210, 0});
+    stand->setActive(false);
+    built.planemodel = stand;
+}
+
+// --- the user interface -----------------------------------------------------------
+void buildUi(const Built& built) {
+    const MenuConfig cfg = loadMenuConfig();
+    ensureAdManager();
+
+    GameObject* managerObj = createObject("MenuManager");
+    Menumanager* m = managerObj->addComponent<Menumanager>();
+    Ref<Menumanager> mref(m);
+    // Handlers reach the menu through a handle: a button outliving it does nothing.
+    auto op = [mref](void (Menumanager::*fn)()) {
+        return [mref, fn] {
+            if (Menumanager* mm = mref.get()) (mm->*fn)();
+        };
+    };
+    auto opInt = [mref](void (Menumanager::*fn)(int), int arg) {
+        return [mref, fn, arg] {
+            if (Menumanager* mm = mref.get()) (mm->*fn)(arg);
+        };
+    };
+
+    // Sounds.
+    GameObject* music = createObject("MenuMusic");
+    AudioSource* musicSrc = music->addComponent<AudioSource>();
+    musicSrc->clip = AudioLibrary::get(AudioLibrary::kMusic);
+    musicSrc->loop = true;
+    musicSrc->volume = 0.55f;
+    musicSrc->playOnAwake = true;
+    GameObject* clickObj = createObject("ButtonClick");
+    AudioSource* clickSrc = clickObj->addComponent<AudioSource>();
+    clickSrc->clip = AudioLibrary::get(AudioLibrary::kClick);
+    GameObject* claimSound = createObject("ClaimSound");
+    AudioSource* claimSrc = claimSound->addComponent<AudioSource>();
+    claimSrc->clip = AudioLibrary::get(AudioLibrary::kCoin);
+    claimSrc->playOnAwake = true;
+    claimSound->setActive(false);
+
+    GameObject* canvas = createObject("MenuCanvas");
+    canvas->addComponent<Canvas>();
+
+    // ---------------------------------------------------------------- main menu
+    GameObject* mainmenu = stretched("MainMenu", canvas);
+    {
+        Image* shade = addImage(mainmenu, Color(0.03f, 0.06f, 0.14f, 0.35f), ImageShape::Rect);
+        shade->gradient = true;
+        label("Title", mainmenu, {0.5f, 1}, {0, -70}, {1500, 210}, "CURBSIDE", 180, kGold);
+        label("Subtitle", mainmenu, {0.5f, 1}, {0, -280}, {1500, 70}, "PICK UP  \xc2\xb7  PARK  \xc2\xb7  DROP OFF", 50);
+        Button* play = button("PlayButton", mainmenu, {0.5f, 0.5f}, {0, 0}, {560, 180}, "PLAY", kGreen,
+                              op(&Menumanager::Play), "Play", 92);
+        play->cornerRadius = 48;
+        button("SettingsButton", mainmenu, {0.5f, 0.5f}, {-430, -200}, {390, 130}, "SETTINGS", kBlue,
+               op(&Menumanager::Setting), "Setting", 48);
+        button("RateButton", mainmenu, {0.5f, 0.5f}, {0, -200}, {390, 130}, "RATE US", kOrange,
+               op(&Menumanager::Rateus), "Rateus", 48);
+        button("MoreAppsButton", mainmenu, {0.5f, 0.5f}, {430, -200}, {390, 130}, "MORE GAMES", kBlue,
+               op(&Menumanager::MoreApps), "MoreApps", 48);
+        button("ExitButton", mainmenu, {0, 1}, {40, -40}, {220, 110}, "EXIT", kRed, op(&Menumanager::Exit), "Exit", 46);
+        button("ShareButton", mainmenu, {1, 1}, {-40, -40}, {240, 110}, "SHARE", kPurple, op(&Menumanager::Share),
+               "Share", 46);
+        label("PromoTitle", mainmenu, {0.5f, 0}, {0, 175}, {900, 60}, "TRY OUR OTHER GAMES", 40,
+              Color(1, 1, 1, 0.85f));
+        button("AdLink1Button", mainmenu, {0.5f, 0}, {-250, 40}, {470, 120}, cfg.adLinkTitles[0], kPurple,
+               op(&Menumanager::AdLink1), "AdLink1", 44);
+        button("AdLink2Button", mainmenu, {0.5f, 0}, {250, 40}, {470, 120}, cfg.adLinkTitles[1], kPurple,
+               op(&Menumanager::AdLink2), "AdLink2", 44);
+    }
+
+    // -------------------------------------------------------------------- garage
+    GameObject* garage = stretched("PlaneSelection", canvas);
+    Text* cashText = nullptr;
+    Text* priceText = nullptr;
+    Image *speed = nullptr, *handling = nullptr, *accel = nullptr;
+    GameObject *buy = nullptr, *lessCash = nullptr, *notOwned = nullptr;
+    {
+        label("GarageTitle", garage, {0.5f, 1}, {0, -40}, {900, 120}, "GARAGE", 96, kGold);
+        Text* name = label("VehicleName", garage, {0.5f, 1}, {0, -165}, {900, 90}, "", 66);
+        auto* plate = garage->addComponent<VehicleNameplate>();
+        plate->menu = m;
+        plate->label = name;
+        for (int i = 0; i < kVehicleCount; ++i) plate->names.emplace_back(vehicleLook(i).name);
+
+        button("GarageBackButton", garage, {0, 1}, {40, -40}, {230, 110}, "BACK", kRed,
+               opInt(&Menumanager::planeselection, 3), "planeselection(3)", 46);
+
+        GameObject* cashBox = placed("CashBox", garage, {1, 1}, {-40, -40}, {440, 120});
+        addImage(cashBox, kPanel, ImageShape::RoundedRect, 60)->raycastTarget = false;
+        Image* coin = addImage(placed("CashCoin", cashBox, {0, 0.5f}, {20, 0}, {84, 84}), kGold, ImageShape::Ellipse);
+        coin->raycastTarget = false;
+        addText(stretched("CashCoinSign", &coin->gameObject()),
+                "$", 56, Color::rgb8(150, 90, 0));
+        cashText = label("CashText", cashBox, {1, 0.5f}, {-30, 0}, {300, 100}, "0", 64, Color::white(),
+                         TextAlign::MiddleRight);
+
+        button("GaragePrevButton", garage, {0, 0.5f}, {50, 80}, {150, 200}, "<", kOrange,
+               opInt(&Menumanager::planeselection, 0), "planeselection(0)", 120);
+        button("GarageNextButton", garage, {1, 0.5f}, {-50, 80}, {150, 200}, ">", kOrange,
+               opInt(&Menumanager::planeselection, 1), "planeselection(1)", 120);
+
+        GameObject* stats = placed("StatsBox", garage, {0, 0}, {40, 40}, {640, 290});
+        addImage(stats, kPanel, ImageShape::RoundedRect, 32)->raycastTarget = false;
+        speed = statBar(stats, "Speed", "SPEED", -40, kOrange);
+        handling = statBar(stats, "Handling", "HANDLING", -125, kGreen);
+        accel = statBar(stats, "Acceleration", "ACCEL.", -210, kBlue);
+
+        GameObject* shop = placed("ShopBox", garage, {1, 0}, {-40, 40}, {640, 290});
+        addImage(shop, kPanel, ImageShape::RoundedRect, 32)->raycastTarget = false;
+        label("PriceLabel", shop, {0, 1}, {36, -30}, {220, 80}, "PRICE", 42, Color::white(), TextAlign::MiddleLeft);
+        Image* pcoin = addImage(placed("PriceCoin", shop, {0, 1}, {250, -38}, {64, 64}), kGold, ImageShape::Ellipse);
+        pcoin->raycastTarget = false;
+        addText(stretched("PriceCoinSign", &pcoin->gameObject()), "$", 44, Color::rgb8(150, 90, 0));
+        priceText = label("PriceText", shop, {0, 1}, {330, -30}, {280, 80}, cfg.vehiclePrices[0], 60, kGold,
+                          TextAlign::MiddleLeft);
+        Button* buyBtn = button("BuyButton", shop, {0, 0}, {30, 30}, {270, 140}, "BUY", kOrange,
+                                op(&Menumanager::buyVehicle), "buyVehicle", 58);
+        buy = &buyBtn->gameObject();
+        button("GarageSelectButton", shop, {1, 0}, {-30, 30}, {300, 140}, "SELECT", kGreen,
+               opInt(&Menumanager::planeselection, 2), "planeselection(2)", 58);
+
+        lessCash = placed("NotEnoughCashMessage", garage, {0.5f, 1}, {0, -270}, {1100, 110});
+        addImage(lessCash, Color(0.75f, 0.12f, 0.1f, 0.92f), ImageShape::RoundedRect, 40)->raycastTarget = false;
+        addText(stretched("NotEnoughCashText", lessCash, 20, 0, 20, 0), cfg.notEnoughCashMessage, 48);
+        lessCash->setActive(false);
+        notOwned = placed("NotOwnedMessage", garage, {0.5f, 1}, {0, -270}, {1100, 110});
+        addImage(notOwned, Color(0.85f, 0.45f, 0.0f, 0.92f), ImageShape::RoundedRect, 40)->raycastTarget = false;
+        addText(stretched("NotOwnedText", notOwned, 20, 0, 20, 0), cfg.notOwnedMessage, 48);
+        notOwned->setActive(false);
+    }
+    garage->setActive(false);
+
+    // ------------------------------------------------------------ level selection
+    GameObject* levels = stretched("LevelSelection", canvas);
+    std::vector<Ref<GameObject>> covers;
+    Scrollbar* scroll = nullptr;
+    {
+        Image* shade = addImage(levels, Color(0.03f, 0.06f, 0.14f, 0.72f), ImageShape::Rect);
+        shade->gradient = true;
+        label("LevelTitle", levels, {0.5f, 1}, {0, -40}, {1000, 130}, "SELECT LEVEL", 96, kGold);
+        button("LevelBackButton", levels, {0, 1}, {40, -40}, {230, 110}, "BACK", kRed, op(&Menumanager::BackLevel),
+               "BackLevel", 46);
+
+        GameObject* view = uiNode("LevelList", levels);
+        UiRect* vr = view->getComponent<UiRect>();
+        vr->setAnchors({0, 0.5f}, {1, 0.5f});
+        vr->size = {-440, 400};
+        vr->setPosition({0, 30});
+        ScrollList* list = view->addComponent<ScrollList>();
+
+        constexpr float kPitch = 360, kButton = 320, kMargin = 20;
+        GameObject* content = uiNode("LevelListContent", view);
+        UiRect* cr = content->getComponent<UiRect>();
+        cr->setAnchors({0, 0}, {0, 1});
+        cr->pivot = {0, 0.5f};
+        cr->size = {kMargin * 2 + kPitch * 9 + kButton, 0};
+        list->content = cr;
+
+        for (int i = 0; i < 10; ++i) {
+            const std::string n = std::to_string(i + 1);
+            Button* b = button("Level" + n + "Button", content, {0, 0.5f}, {kMargin + kPitch * i, 0}, {kButton, kButton},
+                               "", kOrange, opInt(&Menumanager::levelselection, i),
+                               "levelselection(" + std::to_string(i) + ")");
+            b->cornerRadius = 44;
+            GameObject* bo = &b->gameObject();
+            label("Level" + n + "Caption", bo, {0.5f, 1}, {0, -30}, {280, 60}, "LEVEL", 44);
+            label("Level" + n + "Number", bo, {0.5f, 0.5f}, {0, -20}, {280, 170}, n, 150);
+            if (i == 0) continue;
+            // Level 1 is always open; the others carry a cover until the one before is done.
+            GameObject* cover = placed("Level" + n + "Lock", content, {0, 0.5f}, {kMargin + kPitch * i, 0},
+                                       {kButton, kButton - 7});
+            Image* ci = addImage(cover, Color(0.12f, 0.13f, 0.18f, 0.94f), ImageShape::RoundedRect, 44);
+            ci->outlineWidth = 4;
+            ci->outlineColor = Color(1, 1, 1, 0.2f);
+            padlock(cover, 1.0f);
+            label("Level" + n + "LockText", cover, {0.5f, 0}, {0, 22}, {280, 56}, "LEVEL " + n, 40,
+                  Color(1, 1, 1, 0.7f));
+            auto* guard = bo->addComponent<LevelButtonLock>();
+            guard->cover = cover;
+            guard->button = b;
+            b->interactable = false;
+            covers.emplace_back(cover);
+        }
+
+        GameObject* bar = uiNode("LevelScrollbar", levels);
+        UiRect* br = bar->getComponent<UiRect>();
+        br->setAnchors({0, 0.5f}, {1, 0.5f});
+        br->size = {-440, 36};
+        br->setPosition({0, -230});
+        scroll = bar->addComponent<Scrollbar>();
+        list->scrollbar = scroll;
+
+        Button* left = button("LevelScrollLeftButton", levels, {0, 0.5f}, {40, 30}, {150, 220}, "<", kBlue, {}, "", 120);
+        Button* right = button("LevelScrollRightButton", levels, {1, 0.5f}, {-40, 30}, {150, 220}, ">", kBlue, {}, "", 120);
+        left->removeAllListeners();
+        right->removeAllListeners();
+        auto* dec = left->gameObject().addComponent<ScrollbarIncrementer>();
+        dec->Target = scroll;
+        dec->TheOtherButton = right;
+        auto* inc = right->gameObject().addComponent<ScrollbarIncrementer>();
+        inc->Target = scroll;
+        inc->TheOtherButton = left;
+        Ref<ScrollbarIncrementer> decRef(dec), incRef(inc);
+        left->addListener([decRef] { if (auto* s = decRef.get()) s->Decrement(); }, "Decrement");
+        right->addListener([incRef] { if (auto* s = incRef.get()) s->Increment(); }, "Increment");
+
+        label("LevelHint", levels, {0.5f, 0}, {0, 60}, {1400, 70}, "Finish a level to unlock the next one", 44,
+              Color(1, 1, 1, 0.85f));
+    }
+    levels->setActive(false);
+
+    // ------------------------------------------------------------------ settings
+    GameObject* box = nullptr;
+    GameObject* settings = dialog("SettingsPanel", canvas, {960, 660}, &box);
+    std::vector<Ref<GameObject>> soundLooks, musicLooks;
+    {
+        label("SettingsTitle", box, {0.5f, 1}, {0, -40}, {800, 110}, "SETTINGS", 84, kGold);
+        label("SoundLabel", box, {0, 1}, {90, -200}, {400, 110}, "SOUND", 60, Color::white(), TextAlign::MiddleLeft);
+        Button* sw = button("SoundSwitchButton", box, {1, 1}, {-90, -200}, {300, 117}, "", kGreen,
+                            op(&Menumanager::switchSoundStatus), "switchSoundStatus");
+        sw->background = false;
+        soundLooks.emplace_back(switchLook("SoundOn", &sw->gameObject(), "ON", kGreen));
+        GameObject* off = switchLook("SoundOff", &sw->gameObject(), "OFF", Color::rgb8(120, 120, 130));
+        off->setActive(false);
+        soundLooks.emplace_back(off);
+
+        label("MusicLabel", box, {0, 1}, {90, -350}, {400, 110}, "MUSIC", 60, Color::white(), TextAlign::MiddleLeft);
+        Button* mw = button("MusicSwitchButton", box, {1, 1}, {-90, -350}, {300, 117}, "", kGreen,
+                            op(&Menumanager::switchMusicStatus), "switchMusicStatus");
+        mw->background = false;
+        musicLooks.emplace_back(switchLook("MusicOn", &mw->gameObject(), "ON", kGreen));
+        GameObject* moff = switchLook("MusicOff", &mw->gameObject(), "OFF", Color::rgb8(120, 120, 130));
+        moff->setActive(false);
+        musicLooks.emplace_back(moff);
+
+        button("SettingsBackButton", box, {0.5f, 0}, {0, 50}, {360, 120}, "DONE", kOrange,
+               op(&Menumanager::BackSettings), "BackSettings", 52);
+    }
+    settings->setActive(false);
+
+    // --------------------------------------------------------------- exit dialog
+    GameObject* quit = dialog("QuitOptions", canvas, {940, 480}, &box);
+    {
+        label("QuitTitle", box, {0.5f, 1}, {0, -50}, {840, 200}, "Leave the game?", 76);
+        button("QuitYesButton", box, {0.5f, 0}, {-210, 50}, {340, 130}, "YES", kRed, op(&Menumanager::Yes), "Yes", 56);
+        button("QuitNoButton", box, {0.5f, 0}, {210, 50}, {340, 130}, "NO", kGreen, op(&Menumanager::No), "No", 56);
+    }
+    quit->setActive(false);
+
+    // ------------------------------------------------------------- start-up reward
+    GameObject* claim = dialog("ClaimPanel", canvas, {1000, 620}, &box);
+    {
+        label("ClaimTitle", box, {0.5f, 1}, {0, -40}, {900, 120}, "WELCOME GIFT!", 88, kGold);
+        Image* bigCoin = addImage(placed("ClaimCoin", box, {0.5f, 0.5f}, {0, 40}, {150, 150}), kGold, ImageShape::Ellipse);
+        bigCoin->raycastTarget = false;
+        bigCoin->shadow = true;
+        addText(stretched("ClaimCoinSign", &bigCoin->gameObject()), "$", 100, Color::rgb8(150, 90, 0));
+        label("ClaimText", box, {0.5f, 0.5f}, {0, -100}, {880, 80}, "100 cash to start your driving career", 46);
+        button("ClaimButton", box, {0.5f, 0}, {0, 45}, {460, 140}, "CLAIM 100", kGreen, op(&Menumanager::claim_car),
+               "claim_car", 60);
+    }
+
+    // -------------------------------------------------------------- loading screen
+    GameObject* loading = stretched("Loading", canvas);
+    Image* loadingFill = nullptr;
+    {
+        Image* bg = addImage(loading, Color::rgb8(16, 26, 48), ImageShape::Rect);
+        bg->gradient = true;
+        label("LoadingTitle", loading, {0.5f, 0.5f}, {0, 140}, {1200, 160}, "LOADING...", 110, kGold);
+        label("LoadingTip", loading, {0.5f, 0.5f}, {0, 20}, {1500, 80},
+              "Tip: the pick-up gauge fills only while the whole vehicle is inside the zone", 40,
+              Color(1, 1, 1, 0.85f));
+        GameObject* track = placed("LoadingTrack", loading, {0.5f, 0.5f}, {0, -120}, {1100, 60});
+        addImage(track, Color(0, 0, 0, 0.6f), ImageShape::RoundedRect, 30)->raycastTarget = false;
+        loadingFill = addImage(stretched("LoadingBar", track, 6, 6, 6, 6), kGreen, ImageShape::RoundedRect, 24);
+        loadingFill->gradient = true;
+        loadingFill->raycastTarget = false;
+        loadingFill->setFillAmount(0);
+    }
+
+    // ----------------------------------------------------------------- wiring
+    m->musicSource = musicSrc;
+    m->BtnSound = clickSrc;
+    m->mainmenu = mainmenu;
+    m->SettingsPanel = settings;
+    m->QuitOptions = quit;
+    m->Claim_panel = claim;
+    m->claimsound = claimSound;
+    m->Loading = loading;
+    m->loadingBar = loadingFill;
+    m->planeSelection = garage;
+    m->planemodel = built.planemodel;
+    m->levelSelection = levels;
+    m->LockLevels = covers;
+    m->soundOnOff = soundLooks;
+    m->musicOnOff = musicLooks;
+    m->rateLink = cfg.rateLink;
+    m->shareLink = cfg.shareLink;
+    m->moreAppsLink = cfg.moreAppsLink;
+    m->adLink1 = cfg.adLink1;
+    m->adLink2 = cfg.adLink2;
+    for (GameObject* p : built.planes) m->planes.emplace_back(p);
+    m->vehiclePrices.assign(cfg.vehiclePrices.begin(), cfg.vehiclePrices.end());
+    m->buyButton = buy;
+    m->displayMessageText = lessCash;
+    m->displayCashText = notOwned;
+    m->Speed = speed;
+    m->Handling = handling;
+    m->Acceleration = accel;
+    m->vehiclePricePlaceHolder = priceText;
+    m->cashPlaceHolder = cashText;
+    m->selectVehicleMessage = cfg.selectVehicleMessage;
+}
+
+} // namespace
+
+SceneDefinition menuScene() {
+    auto built = std::make_shared<Built>();
+    SceneDefinition def;
+    def.name = "Menu";
+    def.stages.push_back([built] {
+        *built = Built{};
+        buildWorld(*built);
+    });
+    def.stages.push_back([built] { buildUi(*built); });
+    return def;
+}
+
+} // namespace curbside::content
