@@ -59,7 +59,9 @@ Engine::~Engine() {
     staging_.reset();
     active_.reset();
     persistent_.reset();
-    systems_.clear();
+    // Systems go in the reverse order of set-up: later ones may listen to earlier ones.
+    systemsByType_.clear();
+    while (!systems_.empty()) systems_.pop_back();
     g_current = nullptr;
 }
 
