@@ -1,5 +1,6 @@
 #include "platform/ui/ImGuiPainter.h"
 
+#include <SDL2/SDL.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -27,7 +28,7 @@ ImVec2 v2(float x, float y) { return ImVec2(x, y); }
 
 } // namespace
 
-ImGuiPainter::ImGuiPainter() {
+ImGuiPainter::ImGuiPainter(void* glContext) : glContext_(glContext) {
     IMGUI_CHECKVERSION();
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ctx_ = ImGui::CreateContext();
@@ -64,7 +65,9 @@ ImGuiPainter::ImGuiPainter() {
 ImGuiPainter::~ImGuiPainter() {
     if (!ctx_) return;
     ImGui::SetCurrentContext(ctx_);
-    if (backendReady_) ImGui_ImplOpenGL3_Shutdown();
+    // When the window went first its GL objects went with it; only free ours
+    // while that context is still the current one.
+    if (backendReady_ && SDL_GL_GetCurrentContext() == glContext_) ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext(ctx_);
 }
 

@@ -15,8 +15,9 @@ namespace curbside {
 
 class ImGuiPainter : public UiPainter {
 public:
-    /// Throws std::runtime_error when the GL back end cannot start.
-    ImGuiPainter();
+    /// `glContext` is the current SDL_GLContext. Throws std::runtime_error
+    /// when the GL back end cannot start.
+    explicit ImGuiPainter(void* glContext);
     ~ImGuiPainter() override;
     ImGuiPainter(const ImGuiPainter&) = delete;
     ImGuiPainter& operator=(const ImGuiPainter&) = delete;
@@ -46,6 +47,7 @@ private:
     ImFont* fontFor(bool bold, float size) const;
 
     ImGuiContext* ctx_ = nullptr;
+    void* glContext_ = nullptr;
     ImDrawList* dl_ = nullptr;
     bool backendReady_ = false;
     float scale_ = 1;

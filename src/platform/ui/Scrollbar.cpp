@@ -66,6 +66,8 @@ void Scrollbar::pointerDrag(const UiPointerEvent& e) {
     setValue(start / travel);
 }
 
+void Scrollbar::pointerUp(const UiPointerEvent& e, bool) { pointerDrag(e); }
+
 void Scrollbar::draw(UiPainter& p, const UiPixelRect& rect) const {
     const float radius = std::min(rect.w, rect.h) * 0.5f;
     if (!interactable) p.pushAlpha(0.55f);

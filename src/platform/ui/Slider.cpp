@@ -60,6 +60,8 @@ void Slider::setFromPointer(const UiPointerEvent& e) {
 
 void Slider::pointerDown(const UiPointerEvent& e) { setFromPointer(e); }
 void Slider::pointerDrag(const UiPointerEvent& e) { setFromPointer(e); }
+// Scripted input may release somewhere it never dragged to.
+void Slider::pointerUp(const UiPointerEvent& e, bool) { setFromPointer(e); }
 
 void Slider::draw(UiPainter& p, const UiPixelRect& rect) const {
     const float s = p.scale();

@@ -39,6 +39,7 @@ public:
     void draw(UiPainter& painter, const UiPixelRect& rect) const override;
     void pointerDown(const UiPointerEvent& e) override;
     void pointerDrag(const UiPointerEvent& e) override;
+    void pointerUp(const UiPointerEvent& e, bool inside) override;
 
 private:
     float clampValue(float v) const;

@@ -51,17 +51,23 @@ constexpr float kScrollSlop = 14;
 } // namespace
 
 UiSystem::UiSystem(Engine& engine, bool headless, EventPump* events, RenderSystem* renderer)
-    : engine_(engine), headless_(headless), events_(events), renderer_(renderer) {
-    if (events_) subscription_ = events_->subscribe([this](const SDL_Event& e) { handleEvent(e); });
+    : engine_(engine), headless_(headless), events_(events), renderer_(renderer),
+      alive_(std::make_shared<UiSystem*>(this)) {
+    std::weak_ptr<UiSystem*> token = alive_;
+    if (events_)
+        events_->subscribe([token](const SDL_Event& e) {
+            if (auto t = token.lock(); t && *t) (*t)->handleEvent(e);
+        });
     if (!headless_ && renderer_ && !renderer_->headless() && renderer_->glContext()) {
-        painter_ = std::make_unique<ImGuiPainter>();
-        overlay_ = renderer_->addOverlay([this] { drawOverlay(); }, 0);
+        painter_ = std::make_unique<ImGuiPainter>(renderer_->glContext());
+        renderer_->addOverlay([token] {
+            if (auto t = token.lock(); t && *t) (*t)->drawOverlay();
+        }, 0);
     }
 }
 
 UiSystem::~UiSystem() {
-    if (events_ && subscription_) events_->unsubscribe(subscription_);
-    if (renderer_ && overlay_) renderer_->removeOverlay(overlay_);
+    *alive_ = nullptr;
     painter_.reset();
 }
 

@@ -132,8 +132,9 @@ private:
     bool headless_;
     EventPump* events_ = nullptr;
     RenderSystem* renderer_ = nullptr;
-    int subscription_ = 0;
-    int overlay_ = 0;
+    // The pump and the renderer may be torn down before or after this system;
+    // their callbacks check this token instead of this system unhooking itself.
+    std::shared_ptr<UiSystem*> alive_;
     std::unique_ptr<ImGuiPainter> painter_;   // null headless
 
     std::vector<Node> nodes_;   // draw order, rebuilt by each layout

@@ -1,0 +1,68 @@
+#pragma once
+// A headless engine with the UI system on a 1280x720 screen, and builders for
+// the small panels the tests click at.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/app/EventPump.h"
+#include "platform/app/Screen.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
+
+namespace curbside::testing {
+
+class UiFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedW_ = Screen::width();
+        savedH_ = Screen::height();
+        Screen::setSize(1280, 720);
+        engine = std::make_unique<Engine>();
+        pump = engine->addSystem(std::make_unique<EventPump>(false));
+        ui = engine->addSystem(std::make_unique<UiSystem>(*engine, true, pump));
+        canvas = engine->createObject("Canvas");
+        canvas->addComponent<Canvas>();
+    }
+    void TearDown() override {
+        ui = nullptr;
+        engine.reset();
+        Screen::setSize(savedW_, savedH_);
+    }
+
+    /// An object with a rect centred on `anchor` of its parent (canvas units).
+    GameObject* object(const std::string& name, GameObject* parent, UiVec2 pos, UiVec2 size,
+                       UiVec2 anchor = {0.5f, 0.5f}) {
+        GameObject* o = engine->createObject(name, &(parent ? parent : canvas)->transform());
+        o->addComponent<UiRect>()->place(anchor, pos, size);
+        return o;
+    }
+    /// A button whose handler counts its clicks into `*count`.
+    Button* button(const std::string& name, GameObject* parent, UiVec2 pos, UiVec2 size, int* count,
+                   const std::string& label = "count") {
+        Button* b = object(name, parent, pos, size)->addComponent<Button>();
+        b->addListener([count] { ++*count; }, label);
+        return b;
+    }
+    void tap(float x, float y, int pointer = 0) {
+        ui->injectPointer(x, y, true, pointer);
+        ui->injectPointer(x, y, false, pointer);
+    }
+    void frames(int n = 1) { engine->runFrames(n, 1.0f / 60.0f); }
+
+    std::unique_ptr<Engine> engine;
+    EventPump* pump = nullptr;
+    UiSystem* ui = nullptr;
+    GameObject* canvas = nullptr;
+
+private:
+    int savedW_ = 0, savedH_ = 0;
+};
+
+} // namespace curbside::testing
