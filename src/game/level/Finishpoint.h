@@ -1,0 +1,20 @@
+#pragma once
+// A trigger volume that completes the level when anything drives into it,
+// then removes itself two seconds later.
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+
+namespace curbside {
+
+class AudioSource;
+
+class Finishpoint : public Behaviour {
+public:
+    Ref<AudioSource> playsound;  ///< taken from this object before the first frame
+
+    void start() override;
+    void onTriggerEnter(Collider& other) override;
+    void destroyfinishpoint();
+};
+
+} // namespace curbside

@@ -1,0 +1,455 @@
+#include "game/level/G_manager.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "game/ads/AdManager.h"
+#include "game/level/Character_Animation.h"
+#include "game/menu/Menumanager.h"
+#include "game/progress/PrefKeys.h"
+#include "game/world/followCar.h"
+#include "platform/app/RunReport.h"
+#include "platform/app/Url.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/math/Math.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidbodyConstraints.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/vehicle/VehicleCamera.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleSettings.h"
+
+namespace curbside {
+
+namespace {
+
+bool bothSwitchesOff() {
+    return Prefs::getInt(PrefKeys::Sound) != 0 && Prefs::getInt(PrefKeys::Music) != 0;
+}
+// The two listener-volume rules the level's commands use. With music on, the
+// quiet rule silences the scene and the loud rule makes it audible again.
+float quietRule() { return bothSwitchesOff() ? 1.0f : 0.0f; }
+float loudRule() { return bothSwitchesOff() ? 0.0f : 1.0f; }
+
+AdManager& ads() { return *ensureAdManager(); }
+
+void setActive(const Ref<GameObject>& o, bool on) {
+    if (GameObject* g = o.get()) g->setActive(on);
+}
+
+void playClick(const Ref<AudioSource>& s) {
+    if (AudioSource* a = s.get()) a->play();
+}
+
+VehicleCamera* cameraOn(const Ref<GameObject>& o) {
+    GameObject* g = o.get();
+    return g ? g->getComponent<VehicleCamera>() : nullptr;
+}
+
+VehicleController* controllerOfCar() {
+    GameObject* c = G_manager::car.get();
+    return c ? c->getComponent<VehicleController>() : nullptr;
+}
+
+// Two digits at least, sign in front: how the clock has always shown a time
+// that has run below zero ("-01").
+std::string twoDigits(int v) {
+    std::string digits = std::to_string(std::abs(v));
+    if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
+    return v < 0 ? "-" + digits : digits;
+}
+
+} // namespace
+
+int G_manager::storedLevel() { return Prefs::getInt(PrefKeys::LevelLoad); }
+
+void G_manager::awake() { instance = this; }
+
+void G_manager::start() {
+    isadshow = true;
+    isTimeFinish = true;
+    isCompleteOnce = true;
+
+    ads().NetworkA_Hide_Banner();
+
+    if (G_manager* gm = Instance()) {
+        gm->isAnimation = false;
+        gm->isDropOnce = false;
+        gm->isDropAnim = false;
+    }
+    iscallonce = true;
+
+    Prefs::setInt(PrefKeys::Score, 0);
+
+    InstantiatePoint = findWithTag("Inst_point");
+    int v = Prefs::getInt(PrefKeys::SelectedVehicle);
+    if (v < 0 || v >= static_cast<int>(cars.size())) {
+        // A saved index the scene has no vehicle for: drive the free one rather than crash.
+        Log::warning("SelectedVehicle " + std::to_string(v) + " has no vehicle; spawning vehicle 0");
+        v = 0;
+    }
+    if (v < static_cast<int>(cars.size()) && cars[v]) {
+        Vec3 pos;
+        Quat rot;
+        if (GameObject* p = InstantiatePoint.get()) {
+            pos = p->transform().position();
+            rot = p->transform().rotation();
+        }
+        car = instantiate(cars[v], pos, rot);
+    } else {
+        car = nullptr;
+    }
+
+    if (VehicleCamera* cam = cameraOn(vhc_cam)) {
+        if (GameObject* c = car.get()) cam->target = &c->transform();
+        cam->setEnabled(true);
+    }
+    if (Camera* mm = miniMap.get())
+        if (followCar* f = mm->getComponent<followCar>()) f->setEnabled(true);
+
+    const int music = Prefs::getInt(PrefKeys::Music);
+    if (music == 1) {
+        AudioListener::pause = true;
+    } else if (Prefs::getInt(PrefKeys::Music) == 0) {
+        AudioListener::pause = false;
+    }
+
+    // The limit comes from whichever layout root is active; first match wins.
+    auto active = [this](int i) {
+        if (i >= static_cast<int>(levels.size())) return false;
+        GameObject* root = levels[i].get();
+        return root && root->activeInHierarchy();
+    };
+    float limit = set_time;
+    if (active(0) || active(1)) limit = 180;
+    else if (active(2)) limit = 120;
+    else if (active(3)) limit = 150;
+    else if (active(4)) limit = 120;
+    else if (active(5)) limit = 150;
+    else if (active(6)) limit = 180;
+    else if (active(7)) limit = 200;
+    else if (active(8) || active(9)) limit = 200;
+    set_time = limit;
+
+    maxFuel = limit;
+    yellow = limit * 0.25f * 3;
+    red = limit * 0.25f * 2;
+
+    invokeRepeating(&G_manager::TimeCalculation, 0.0f, 1.0f, "TimeCalculation");
+}
+
+void G_manager::update() {
+    G_manager* shared = Instance();
+    if (shared && shared->isDropOnce && shared->isAnimation) {
+        if (VehicleController* vc = controllerOfCar()) vc->setEnabled(false);
+        if (Character_Animation* p = Character_Animation::Instance())
+            if (Image* img = p->fadingImage.get()) img->setEnabled(true);
+        if (!isdone) startRoutine(fadingeffect());
+        isdone = true;
+    }
+
+    if (Text* t = d_coins.get()) t->text = std::to_string(coins);
+
+    // Once completion has started the clock may run out behind the panel;
+    // that must not turn a completed level into a failed one.
+    if (set_time <= 0 && !isComplete && isTimeFinish && isCompleteOnce) {
+        Log::info("TimeFinished");
+        LevelFailed();
+        isTimeFinish = false;
+    }
+
+    if (isComplete && isCompleteOnce) {
+        Levelcomplete();
+        Log::info("LevelComplete");
+        isCompleteOnce = false;
+    }
+
+    if (isLevelFailed) LevelFailed();
+}
+
+void G_manager::TimeCalculation() {
+    if (!isgame) return;
+
+    const int w = static_cast<int>(set_time);  // truncates toward zero
+    minutes = w / 60;
+    seconds = w % 60;
+    if (Text* t = timer.get()) t->text = twoDigits(minutes) + ":" + twoDigits(seconds);
+
+    set_time -= 1;
+
+    Image* gauge = fuelFillImg.get();
+    if (gauge) {
+        // Even fall to empty on the tick that leaves 1 s; from there on it stays empty.
+        float f = gauge->fillAmount();
+        f = set_time > 0 ? f - f / set_time : 0.0f;
+        gauge->setFillAmount(f);
+    }
+
+    const float t = set_time;
+    if (t > yellow) {
+        if (gauge) gauge->color = Color::green();
+    } else if (t > red) {
+        if (gauge) gauge->color = Color::yellow();
+        setActive(getFuelBtn, true);
+    } else if (t > 0) {
+        if (gauge) gauge->color = Color::red();
+    }
+}
+
+void G_manager::LevelFailed() {
+    if (VehicleCamera* cam = cameraOn(vhc_cam)) cam->setEnabled(false);
+    isLevelFailed = false;
+    islevel_failed = true;
+    RunReport::setOutcome("failed");
+    RunReport::setLevel(storedLevel());
+    invoke(&G_manager::destroyvehicle, 1.0f, "destroyvehicle");
+}
+
+void G_manager::freezeCar() {
+    if (GameObject* c = car.get())
+        if (Rigidbody* rb = c->getComponent<Rigidbody>()) rb->constraints = RigidbodyConstraints::FreezeAll;
+}
+
+void G_manager::destroyvehicle() {
+    if (isadshow) {
+        ads().Intrestitial_NetworkC_First();
+        isadshow = false;
+    }
+    setActive(levelFailSound, true);
+    setActive(levelfailed_panel, true);
+    freezeCar();
+    setActive(gamePlay, false);
+    invoke(&G_manager::StopSound, 3.0f, "StopSound");
+}
+
+void G_manager::StopSound() { AudioListener::volume = quietRule(); }
+
+void G_manager::Levelcomplete() {
+    if (islevel_failed) return;
+    if (VehicleCamera* cam = cameraOn(vhc_cam)) cam->setEnabled(false);
+    startRoutine(stopcar());
+    invoke(&G_manager::levelcompleted, 0.5f, "levelcompleted");
+}
+
+Routine G_manager::stopcar() {
+    co_await curbside::seconds(0.6f);
+    freezeCar();
+}
+
+void G_manager::levelcompleted() {
+    if (!iscallonce) return;
+    if (isadshow) {
+        ads().Intrestitial_NetworkC_First();
+        isadshow = false;
+    }
+    L_unlock();
+    Prefs::setInt(PrefKeys::Cash, Prefs::getInt(PrefKeys::Cash) + 500);
+    setActive(levelCompleteSound, true);
+    setActive(levelcomplete_panel, true);
+    setActive(gamePlay, false);
+    RunReport::setOutcome("complete");
+    RunReport::setLevel(storedLevel());
+
+    ++levelCount;
+    if (levelCount % 2 == 0 && Prefs::getInt(PrefKeys::ratenow) != 1) {
+        Log::info(std::to_string(levelCount));
+        invoke(&G_manager::rateus, 0.5f, "rateus");
+        setActive(levelcomplete_panel, false);
+    }
+
+    isComplete = false;
+    iscallonce = false;
+}
+
+void G_manager::L_unlock() {
+    for (int n = 1; n <= 10; ++n) {
+        const int level = Prefs::getInt(PrefKeys::LevelLoad);
+        if (n == 1 && level == 1) Log::info("level1");
+        if (level != n) continue;
+        const std::string_view mark = PrefKeys::levelFirstTimeMarks[n - 1];
+        if (!Prefs::hasKey(mark)) {
+            Prefs::setInt(mark, 1);
+            Prefs::setInt(PrefKeys::LockLevel, n);
+        }
+    }
+}
+
+Routine G_manager::fadingeffect() {
+    float a = 0;
+    while (true) {
+        if (Character_Animation* p = Character_Animation::Instance())
+            if (Image* img = p->fadingImage.get()) img->color = Color::black(a);
+        co_await nextFrame();
+        a += Time::deltaTime() + 0.04f;
+        if (a > 1) break;
+    }
+    invoke(&G_manager::Dropdone, 2.0f, "Dropdone");
+}
+
+void G_manager::Dropdone() {
+    if (Character_Animation* p = Character_Animation::Instance()) {
+        if (Image* img = p->fadingImage.get()) img->setEnabled(false);
+        if (auto* body = p->gameObject().getComponentInChildren<SkinnedMeshRenderer>(true)) body->setEnabled(true);
+        p->setEnabled(true);
+    }
+    if (G_manager* gm = Instance()) {
+        gm->isDropAnim = true;
+        gm->isDropOnce = false;
+    }
+}
+
+// --- in-level commands ----------------------------------------------------
+
+void G_manager::ControlSelection(int btn) {
+    playClick(BtnSound);
+    switch (btn) {
+    case 1:
+        VehicleSettings::steerByAccelerometer = false;
+        VehicleSettings::steerByWheel = true;
+        break;
+    case 2:
+        VehicleSettings::steerByWheel = false;
+        VehicleSettings::steerByAccelerometer = true;
+        break;
+    case 3:
+        VehicleSettings::steerByWheel = false;
+        VehicleSettings::steerByAccelerometer = false;
+        break;
+    default:
+        break;
+    }
+    if (VehicleController* vc = controllerOfCar()) vc->ToggleEngine();
+    setActive(controlsPanel, false);
+    isgame = true;
+}
+
+void G_manager::Control_options(int option) {
+    playClick(BtnSound);
+    switch (option) {
+    case 1:
+        VehicleSettings::steerByWheel = false;
+        VehicleSettings::steerByAccelerometer = false;
+        break;
+    case 2:
+        VehicleSettings::steerByWheel = false;
+        VehicleSettings::steerByAccelerometer = true;
+        break;
+    case 3:
+        VehicleSettings::steerByWheel = true;
+        VehicleSettings::steerByAccelerometer = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void G_manager::Pause() {
+    ads().NetworkA_Show_Intrestitial();
+    playClick(BtnSound);
+    AudioListener::volume = quietRule();
+    // Not 0: scaled time still creeps on, as the level always has.
+    Time::setTimeScale(0.0001f);
+    setActive(levelpause_panel, true);
+    setActive(gamePlay, false);
+}
+
+void G_manager::Resume() {
+    AudioListener::volume = loudRule();
+    Time::setTimeScale(1);
+    setActive(levelpause_panel, false);
+    setActive(gamePlay, true);
+}
+
+void G_manager::Restart() {
+    ads().Intrestitial_NetworkA_First();
+    playClick(BtnSound);
+    AudioListener::volume = loudRule();
+    Time::setTimeScale(1);
+    if (VehicleCamera* cam = cameraOn(vhc_cam)) cam->setEnabled(true);
+    setActive(levelcomplete_panel, false);
+    setActive(levelfailed_panel, false);
+    setActive(levelpause_panel, false);
+    Engine::current().loadScene(1);
+}
+
+void G_manager::Mainmenu() {
+    ads().Intrestitial_NetworkB_First();
+    playClick(BtnSound);
+    AudioListener::volume = loudRule();
+    Menumanager::main = true;
+    setActive(loading_bar, true);
+    Engine::current().loadSceneAsync(0);
+}
+
+void G_manager::Nextclick() {
+    ads().Intrestitial_NetworkB_First();
+    playClick(BtnSound);
+    Time::setTimeScale(1);
+    setActive(levelcomplete_panel, false);
+    setActive(levelpause_panel, false);
+    setActive(levelfailed_panel, false);
+    Menumanager::next = true;
+    setActive(loading_bar, true);
+    Engine::current().loadSceneAsync(0);
+}
+
+void G_manager::rateus() { setActive(rateUsPanel, true); }
+
+void G_manager::RateUs() {
+    Url::open(rateLink);
+    if (Prefs::hasKey(PrefKeys::RateCarFirst)) return;
+    Prefs::setInt(PrefKeys::RateCarFirst, 1);
+    Prefs::setInt(PrefKeys::ratenow, 1);
+    invoke(&G_manager::DisappearRateus, 1.0f, "DisappearRateus");
+}
+
+void G_manager::DisappearRateus() {
+    setActive(rateUsPanel, false);
+    setActive(levelcomplete_panel, true);
+}
+
+void G_manager::Notnow() {
+    playClick(BtnSound);
+    setActive(rateUsPanel, false);
+    setActive(levelcomplete_panel, true);
+}
+
+void G_manager::AdLink3() { Url::open(adLink3); }
+void G_manager::AdLink4() { Url::open(adLink4); }
+
+void G_manager::ShowRewardedAd() {
+    AdManager& facade = ads();
+    if (!facade.anyRewardedReady()) return;
+    facade.RewardIntrestitial_First();
+    isgame = false;
+}
+
+void G_manager::OnWatchRewardedAd() {
+    set_time = maxFuel;
+    if (Image* gauge = fuelFillImg.get()) {
+        gauge->color = Color::green();
+        gauge->setFillAmount(1);
+    }
+    setActive(getFuelBtn, false);
+    isgame = true;
+}
+
+void G_manager::OnRewardedAdClosed() {
+    // Closed without the reward: no refill, but the clock must not stay frozen
+    // for the rest of the level either.
+    isgame = true;
+}
+
+void G_manager::StartSound() {
+    // Bound to a button that, by design, does nothing.
+}
+
+} // namespace curbside
