@@ -497,6 +497,8 @@ void GlRenderer::shadowPass(const Camera& cam, const Light& light, const RenderS
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
+    glEnable(GL_DEPTH_TEST);  // without it nothing is written to the map
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);  // planes and open shapes cast from both sides

@@ -286,7 +286,7 @@ std::shared_ptr<Mesh> MeshKit::wheel(float radius, float width) {
         Builder y;  // built about y, then turned so the axle runs along x
         const Color tyre = own(0.10f, 0.10f, 0.11f);
         const Color rim = own(0.72f, 0.73f, 0.75f);
-        y.cylinder({}, radius, width, 14, tyre, tyre);
+        y.cylinder({}, radius, width, 16, tyre, tyre);  // 16 sides: a vertex meets the ground
         y.cylinder({}, radius * 0.58f, width + 0.02f, 6, rim, rim);
         // Spokes make the spin visible.
         y.box({0, 0, 0}, {radius * 1.1f, width + 0.03f, radius * 0.14f}, own(0.45f, 0.46f, 0.48f));
