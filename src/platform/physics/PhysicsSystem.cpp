@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsSystem.h"
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <algorithm>
@@ -238,7 +239,6 @@ struct PhysicsSystem::Impl {
     }
 
     void dropBody(BodyNative* b, bool rehome) {
-        if (b->vehicle) world->removeVehicle(b->vehicle.get());
         b->vehicle.reset();
         if (b->body->isInWorld()) world->removeRigidBody(b->body.get());
         for (ColliderNative* c : b->children) {
@@ -550,7 +550,6 @@ struct PhysicsSystem::Impl {
 
     void rebuildVehicle(BodyNative& b) {
         b.wheelsDirty = false;
-        if (b.vehicle) world->removeVehicle(b.vehicle.get());
         b.vehicle.reset();
         if (b.wheels.empty() || b.kinematic) return;
         if (!b.raycaster) b.raycaster = std::make_unique<WheelRaycaster>(this, b.body.get());
@@ -563,7 +562,6 @@ struct PhysicsSystem::Impl {
                                                     w->radius, tuning, g.connection.z() > 0);
             info.m_raycastInfo.m_suspensionLength = w->suspensionDistance;
         }
-        world->addVehicle(b.vehicle.get());
     }
 
     void applyWheelInputs(BodyNative& b, float dt) {
@@ -657,7 +655,10 @@ struct PhysicsSystem::Impl {
         };
         std::vector<Found> found;
 
-        RayCollector(const Impl* i, bool triggers, uint32_t m) : impl(i), hitTriggers(triggers), mask(m) {}
+        btVector3 from, to;
+
+        RayCollector(const Impl* i, bool triggers, uint32_t m, const btVector3& f, const btVector3& t)
+            : impl(i), hitTriggers(triggers), mask(m), from(f), to(t) {}
 
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -680,10 +681,52 @@ struct PhysicsSystem::Impl {
             if (layer >= 0 && layer < 32 && !((mask >> layer) & 1u)) return m_closestHitFraction;
             btVector3 normal = normalInWorld ? r.m_hitNormalLocal
                                              : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-            found.push_back({n, r.m_collisionObject, r.m_hitFraction, normal});
+            float fraction = r.m_hitFraction;
+            if (n->collider->kind() == Collider::Kind::Box) {
+                // Bullet's convex ray cast is off by centimetres on large boxes
+                // (a road, the ground); wheels would ride on that noise.
+                btTransform pose = r.m_collisionObject->getWorldTransform();
+                if (n->compoundOf && shape) pose = pose * n->compoundOf->compound->getChildTransform(child);
+                exactBoxHit(static_cast<const btBoxShape&>(*n->shape), pose, fraction, normal);
+            }
+            found.push_back({n, r.m_collisionObject, fraction, normal});
             m_collisionObject = r.m_collisionObject;
-            if (!all) m_closestHitFraction = r.m_hitFraction;
-            return all ? m_closestHitFraction : r.m_hitFraction;
+            if (!all) m_closestHitFraction = std::min(m_closestHitFraction, fraction);
+            return all ? m_closestHitFraction : fraction;
+        }
+
+        /// Slab test of the ray against the box; keeps the inputs if it misses.
+        void exactBoxHit(const btBoxShape& box, const btTransform& pose, float& fraction, btVector3& normal) const {
+            btTransform inv = pose.inverse();
+            btVector3 a = inv * from, b = inv * to, d = b - a;
+            btVector3 half = box.getHalfExtentsWithMargin();
+            float tEnter = 0, tExit = 1;
+            int axis = -1;
+            float sign = 0;
+            for (int i = 0; i < 3; ++i) {
+                if (std::fabs(d[i]) < 1e-12f) {
+                    if (a[i] < -half[i] || a[i] > half[i]) return;
+                    continue;
+                }
+                float t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
+                float s = -1;
+                if (t0 > t1) {
+                    std::swap(t0, t1);
+                    s = 1;
+                }
+                if (t0 > tEnter) {
+                    tEnter = t0;
+                    axis = i;
+                    sign = s;
+                }
+                tExit = std::min(tExit, t1);
+                if (tEnter > tExit) return;
+            }
+            if (axis < 0) return;  // starts inside: leave it to Bullet
+            btVector3 local(0, 0, 0);
+            local[axis] = sign;
+            fraction = tEnter;
+            normal = pose.getBasis() * local;
         }
     };
 
@@ -693,7 +736,7 @@ struct PhysicsSystem::Impl {
         std::vector<ColliderNative*> lastHits;
         WheelRaycaster(Impl* i, btRigidBody* s) : impl(i), self(s) {}
         void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-            RayCollector cb(impl, false, 0xffffffffu);
+            RayCollector cb(impl, false, 0xffffffffu, from, to);
             cb.skip = self;
             impl->world->rayTest(from, to, cb);
             const RayCollector::Found* best = nullptr;
@@ -950,6 +993,11 @@ struct PhysicsSystem::Impl {
         syncIn();
         for (BodyNative* b : bodies) applyWheelInputs(*b, dt);
         applyDrag(dt);
+        // Wheels push before the solver and integration, not after them as a
+        // Bullet action would: the velocity read between steps is then the
+        // car's own, not one with next step's suspension impulse in it.
+        for (BodyNative* b : bodies)
+            if (b->vehicle) b->vehicle->updateVehicle(dt);
         world->stepSimulation(dt, 0);
         ++steps;
         writeBack(dt);
@@ -1029,8 +1077,8 @@ bool PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayc
     if (dir.sqrLength() == 0 || !(maxDistance > 0)) return false;
     float dist = std::min(maxDistance, kMaxRay);
     syncTransforms();
-    Impl::RayCollector cb(impl_.get(), hitTriggers, layerMask);
-    impl_->world->rayTest(toBt(origin), toBt(origin + dir * dist), cb);
+    Impl::RayCollector cb(impl_.get(), hitTriggers, layerMask, toBt(origin), toBt(origin + dir * dist));
+    impl_->world->rayTest(cb.from, cb.to, cb);
     const Impl::RayCollector::Found* best = nullptr;
     for (auto& f : cb.found)
         if (!best || f.fraction < best->fraction) best = &f;
@@ -1045,9 +1093,9 @@ std::vector<RaycastHit> PhysicsSystem::raycastAll(Vec3 origin, Vec3 direction, f
     if (dir.sqrLength() == 0 || !(maxDistance > 0)) return out;
     float dist = std::min(maxDistance, kMaxRay);
     syncTransforms();
-    Impl::RayCollector cb(impl_.get(), hitTriggers, layerMask);
+    Impl::RayCollector cb(impl_.get(), hitTriggers, layerMask, toBt(origin), toBt(origin + dir * dist));
     cb.all = true;
-    impl_->world->rayTest(toBt(origin), toBt(origin + dir * dist), cb);
+    impl_->world->rayTest(cb.from, cb.to, cb);
     std::sort(cb.found.begin(), cb.found.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
     for (auto& f : cb.found) {
         RaycastHit h;

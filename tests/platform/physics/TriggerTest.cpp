@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "platform/physics/PhysicsTestWorld.h"
+
+namespace curbside::test {
+namespace {
+
+// A body of two box colliders (front and back child objects) that glides along
+// +z without gravity through a trigger box standing at the origin.
+class TriggerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        trigger = world.box("Zone", {0, 0, 0}, {4, 4, 4}, true);
+        zoneLog = trigger->addComponent<TriggerLog>();
+
+        mover = world.engine->createObject("Mover");
+        mover->transform().setPosition({0, 0, -10});
+        body = mover->addComponent<Rigidbody>();
+        body->useGravity = false;
+        front = world.engine->createObject("Front", &mover->transform());
+        front->transform().setLocalPosition({0, 0, 1});
+        front->addComponent<BoxCollider>()->size = {1, 1, 1};
+        frontLog = front->addComponent<TriggerLog>();
+        back = world.engine->createObject("Back", &mover->transform());
+        back->transform().setLocalPosition({0, 0, -1});
+        back->addComponent<BoxCollider>()->size = {1, 1, 1};
+    }
+
+    PhysicsWorld world;
+    GameObject* trigger = nullptr;
+    TriggerLog* zoneLog = nullptr;
+    GameObject* mover = nullptr;
+    Rigidbody* body = nullptr;
+    GameObject* front = nullptr;
+    GameObject* back = nullptr;
+    TriggerLog* frontLog = nullptr;
+};
+
+TEST_F(TriggerTest, TwoCollidersOfOneBodyEnterStayOncePerStepAndExit) {
+    world.steps(1);
+    body->setVelocity({0, 0, 5});
+    // Front enters when its leading face (z + 1.5) reaches -2, back two metres later.
+    std::vector<std::string> firstEnters;
+    for (int i = 0; i < 300 && zoneLog->count("exit:Back") == 0; ++i) {
+        size_t before = zoneLog->events.size();
+        world.steps(1);
+        int staysThisStep = 0;
+        for (size_t k = before; k < zoneLog->events.size(); ++k) {
+            const std::string& e = zoneLog->events[k];
+            if (e.rfind("stay:", 0) == 0) ++staysThisStep;
+            if (e.rfind("enter:", 0) == 0) firstEnters.push_back(e);
+        }
+        // Never more than one stay per collider per step.
+        EXPECT_LE(staysThisStep, 2) << "step " << i;
+    }
+    ASSERT_EQ(zoneLog->count("exit:Back"), 1);
+    EXPECT_EQ(zoneLog->count("enter:Front"), 1);
+    EXPECT_EQ(zoneLog->count("enter:Back"), 1);
+    EXPECT_EQ(zoneLog->count("exit:Front"), 1);
+    ASSERT_EQ(firstEnters.size(), 2u);
+    EXPECT_EQ(firstEnters[0], "enter:Front");
+    // Each 1 m box is inside a 4 m zone over 5 m of travel: 5 m / (5 m/s * 0.02 s) = 50 steps, give or take one.
+    EXPECT_NEAR(zoneLog->count("stay:Front"), 50, 2);
+    EXPECT_NEAR(zoneLog->count("stay:Back"), 50, 2);
+    // The body's side hears the same story, naming the trigger.
+    EXPECT_EQ(frontLog->count("enter:Zone"), 1);
+    EXPECT_EQ(frontLog->count("exit:Zone"), 1);
+    EXPECT_EQ(frontLog->count("stay:Zone"), zoneLog->count("stay:Front"));
+    EXPECT_EQ(world.physics->overlapCount(), 0);
+}
+
+TEST_F(TriggerTest, EventsOfOneStepComeInCreationOrderEnterBeforeStay) {
+    // Both colliders already inside: one step must read enter, enter, stay, stay.
+    mover->transform().setPosition({0, 0, 0});
+    world.steps(1);
+    std::vector<std::string> expected{"enter:Front", "enter:Back", "stay:Front", "stay:Back"};
+    EXPECT_EQ(zoneLog->events, expected);
+}
+
+TEST_F(TriggerTest, DestroyedBodyExitsOnceAndIsNotReportedAgain) {
+    mover->transform().setPosition({0, 0, 0});
+    world.steps(3);
+    ASSERT_EQ(zoneLog->count("enter:Front"), 1);
+    world.engine->destroy(mover);
+    world.steps(1);  // destroyed at the end of this frame
+    EXPECT_EQ(zoneLog->count("exit:Front"), 1);
+    EXPECT_EQ(zoneLog->count("exit:Back"), 1);
+    size_t after = zoneLog->events.size();
+    world.steps(5);
+    EXPECT_EQ(zoneLog->events.size(), after);
+    EXPECT_EQ(world.physics->overlapCount(), 0);
+}
+
+TEST_F(TriggerTest, DisabledColliderAndDeactivatedObjectExitAndComeBackWithEnter) {
+    mover->transform().setPosition({0, 0, 0});
+    world.steps(2);
+    front->getComponent<BoxCollider>()->setEnabled(false);
+    EXPECT_EQ(zoneLog->count("exit:Front"), 1);  // at once, not a step later
+    back->setActive(false);
+    EXPECT_EQ(zoneLog->count("exit:Back"), 1);
+    int stays = zoneLog->count("stay:Front");
+    world.steps(3);
+    EXPECT_EQ(zoneLog->count("stay:Front"), stays);
+    front->getComponent<BoxCollider>()->setEnabled(true);
+    world.steps(1);
+    EXPECT_EQ(zoneLog->count("enter:Front"), 2);
+}
+
+TEST_F(TriggerTest, DeactivatedTriggerTellsOnlyTheOtherSide) {
+    mover->transform().setPosition({0, 0, 0});
+    world.steps(2);
+    size_t zoneEvents = zoneLog->events.size();
+    trigger->setActive(false);
+    world.steps(3);
+    EXPECT_EQ(zoneLog->events.size(), zoneEvents);  // its own behaviours are switched off
+    EXPECT_EQ(frontLog->count("exit:Zone"), 1);
+}
+
+TEST_F(TriggerTest, DeactivatingAnotherZoneInsideAHandlerStopsItsPendingEvents) {
+    // A second zone over the same spot, made later, so its events come after the first one's.
+    GameObject* second = world.box("Zone2", {0, 0, 0}, {4, 4, 4}, true);
+    auto* secondLog = second->addComponent<TriggerLog>();
+    struct Closer : Behaviour {
+        GameObject* target = nullptr;
+        void onTriggerStay(Collider&) override { target->setActive(false); }
+    };
+    trigger->addComponent<Closer>()->target = second;
+    mover->transform().setPosition({0, 0, 0});
+    world.steps(1);
+    // Zone2 entered in the same step, but its stays were dropped once it went inactive.
+    EXPECT_EQ(secondLog->count("stay:Front"), 0);
+    world.steps(2);
+    EXPECT_EQ(secondLog->count("stay:Front"), 0);
+}
+
+TEST_F(TriggerTest, StaticCollidersNeverTriggerEachOther) {
+    world.box("Wall", {0, 0, 0}, {1, 1, 1});
+    world.steps(3);
+    EXPECT_EQ(zoneLog->count("enter:Wall"), 0);
+}
+
+TEST_F(TriggerTest, KinematicBodyMovedByItsTransformIsSeen) {
+    GameObject* traffic = world.engine->createObject("Traffic");
+    traffic->transform().setPosition({0, 0, 20});
+    auto* rb = traffic->addComponent<Rigidbody>();
+    rb->isKinematic = true;
+    traffic->addComponent<BoxCollider>()->size = {1.8f, 1.4f, 4};
+    world.steps(2);
+    EXPECT_EQ(zoneLog->count("enter:Traffic"), 0);
+    traffic->transform().setPosition({0, 0, 1});
+    world.steps(1);
+    EXPECT_EQ(zoneLog->count("enter:Traffic"), 1);
+}
+
+TEST_F(TriggerTest, IgnoredLayersRaiseNoEvents) {
+    front->getComponent<BoxCollider>()->layer = 8;
+    back->getComponent<BoxCollider>()->layer = 8;
+    world.physics->ignoreLayerCollision(0, 8);
+    mover->transform().setPosition({0, 0, 0});
+    world.steps(2);
+    EXPECT_TRUE(zoneLog->events.empty());
+}
+
+} // namespace
+} // namespace curbside::test
