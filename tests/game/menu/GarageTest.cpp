@@ -1,0 +1,238 @@
+// The garage: browsing, buying, choosing, and its display refresh.
+#include <string>
+#include <vector>
+
+#include "MenuSceneFixture.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace curbside::testing {
+namespace {
+
+class GarageTest : public MenuSceneTest {
+protected:
+    void openGarage() {
+        open();
+        ASSERT_TRUE(click("PlayButton"));
+    }
+    /// Steps with next until vehicle `i` is on display.
+    void showVehicle(int i) {
+        while (menu()->vehicleCounter != i) ASSERT_TRUE(click("GarageNextButton"));
+    }
+    int visibleVehicle() const {
+        int found = -1;
+        for (int i = 0; i < 4; ++i)
+            if (obj("Vehicle" + std::to_string(i))->activeSelf()) {
+                EXPECT_EQ(found, -1) << "two vehicles on display";
+                found = i;
+            }
+        return found;
+    }
+    float fill(const std::string& bar) const { return obj(bar)->getComponent<Image>()->fillAmount(); }
+    std::string text(const std::string& name) const { return obj(name)->getComponent<Text>()->text; }
+};
+
+TEST_F(GarageTest, PreviousAndNextWrapAroundTheFourVehicles) {
+    openGarage();
+    EXPECT_EQ(visibleVehicle(), 0);
+    ASSERT_TRUE(click("GaragePrevButton"));
+    EXPECT_EQ(menu()->vehicleCounter, 3);
+    EXPECT_EQ(visibleVehicle(), 3);
+    ASSERT_TRUE(click("GarageNextButton"));
+    EXPECT_EQ(visibleVehicle(), 0);
+    const std::vector<int> forward = {1, 2, 3, 0};
+    for (int expected : forward) {
+        ASSERT_TRUE(click("GarageNextButton"));
+        EXPECT_EQ(visibleVehicle(), expected);
+    }
+}
+
+TEST_F(GarageTest, DisplayShowsStatsPriceCashAndTheBuyButton) {
+    struct Row {
+        int vehicle;
+        float speed, handling, acceleration;
+        bool buyShown;   // nothing owned yet: only vehicle 0 hides it
+    };
+    const std::vector<Row> rows = {
+        {0, 0.5f, 0.6f, 0.4f, false},
+        {1, 0.65f, 0.55f, 0.7f, true},
+        {2, 0.75f, 0.8f, 0.75f, true},
+        {3, 0.85f, 0.8f, 0.85f, true},
+    };
+    Prefs::setInt(PrefKeys::Cash, 1234);
+    openGarage();
+    for (const Row& r : rows) {
+        showVehicle(r.vehicle);
+        EXPECT_FLOAT_EQ(fill("SpeedBar"), r.speed) << r.vehicle;
+        EXPECT_FLOAT_EQ(fill("HandlingBar"), r.handling) << r.vehicle;
+        EXPECT_FLOAT_EQ(fill("AccelerationBar"), r.acceleration) << r.vehicle;
+        EXPECT_EQ(text("PriceText"), menu()->vehiclePrices[static_cast<size_t>(r.vehicle)]);
+        EXPECT_EQ(text("CashText"), "1234");
+        EXPECT_EQ(shown("BuyButton"), r.buyShown) << r.vehicle;
+        EXPECT_EQ(text("VehicleName").empty(), false);
+    }
+}
+
+TEST_F(GarageTest, ConfiguredPricesLetProgressPayForVehicles) {
+    openGarage();
+    std::vector<int> prices;
+    for (const std::string& p : menu()->vehiclePrices) {
+        int v = -1;
+        ASSERT_TRUE(Menumanager::parsePrice(p, v)) << p;
+        prices.push_back(v);
+    }
+    ASSERT_EQ(prices.size(), 4u);
+    EXPECT_EQ(prices[0], 0);
+    // 100 from the start-up reward, 500 per completed level.
+    auto cashAfter = [](int completions) { return 100 + 500 * completions; };
+    EXPECT_LT(cashAfter(1), prices[1]);
+    EXPECT_GE(cashAfter(2), prices[1]);
+    EXPECT_LT(cashAfter(7), prices[3]);
+    EXPECT_GE(cashAfter(8), prices[3]);
+    EXPECT_LT(prices[1], prices[2]);
+    EXPECT_LT(prices[2], prices[3]);
+}
+
+TEST_F(GarageTest, BuyingWithExactlyThePriceLeavesNothingAndHidesTheButton) {
+    openGarage();
+    showVehicle(1);
+    int price = 0;
+    ASSERT_TRUE(Menumanager::parsePrice(menu()->vehiclePrices[1], price));
+    Prefs::setInt(PrefKeys::Cash, price);
+    ASSERT_TRUE(click("BuyButton"));
+    EXPECT_EQ(Prefs::getInt(PrefKeys::Cash), 0);
+    EXPECT_EQ(Prefs::getInt(PrefKeys::vehicleOwned(1)), 1);
+    EXPECT_FALSE(shown("BuyButton"));
+    EXPECT_EQ(text("CashText"), "0");
+    EXPECT_FALSE(shown("NotEnoughCashMessage"));
+    // Buying does not choose it.
+    EXPECT_FALSE(Prefs::hasKey(PrefKeys::SelectedVehicle));
+    EXPECT_FALSE(click("BuyButton"));
+}
+
+TEST_F(GarageTest, NotEnoughCashShowsTheMessageForThreeSecondsAndStoresNothing) {
+    openGarage();
+    showVehicle(3);
+    Prefs::setInt(PrefKeys::Cash, 3999);
+    menu()->vehiclePrices[3] = "4000";
+    ASSERT_TRUE(click("BuyButton"));
+    EXPECT_EQ(Prefs::getInt(PrefKeys::Cash), 3999);
+    EXPECT_FALSE(Prefs::hasKey(PrefKeys::vehicleOwned(3)));
+    EXPECT_TRUE(shown("NotEnoughCashMessage"));
+    EXPECT_TRUE(shown("BuyButton"));
+    seconds(2.9f);
+    EXPECT_TRUE(shown("NotEnoughCashMessage"));
+    seconds(0.2f);
+    EXPECT_FALSE(shown("NotEnoughCashMessage"));
+}
+
+class BadPrice : public GarageTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BadPrice, StopsThePurchaseWithNothingStored) {
+    openGarage();
+    showVehicle(2);
+    Prefs::setInt(PrefKeys::Cash, 100000);
+    menu()->vehiclePrices[2] = GetParam();
+    ASSERT_TRUE(click("BuyButton"));
+    EXPECT_EQ(Prefs::getInt(PrefKeys::Cash), 100000);
+    EXPECT_FALSE(Prefs::hasKey(PrefKeys::vehicleOwned(2)));
+    EXPECT_FALSE(shown("NotEnoughCashMessage"));
+    EXPECT_TRUE(shown("BuyButton"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadPrice,
+                         ::testing::Values("", "12a", "-5", "+100", " 100", "100 ", "1e3", "2500.0", "0x10",
+                                           "99999999999"));  // beyond a 32-bit integer
+
+TEST(GaragePrice, ParsesPlainDecimalIntegers) {
+    int v = -1;
+    EXPECT_TRUE(Menumanager::parsePrice("0", v));
+    EXPECT_EQ(v, 0);
+    EXPECT_TRUE(Menumanager::parsePrice("2500", v));
+    EXPECT_EQ(v, 2500);
+    EXPECT_TRUE(Menumanager::parsePrice("2147483647", v));
+    EXPECT_EQ(v, 2147483647);
+    EXPECT_FALSE(Menumanager::parsePrice("2147483648", v));
+}
+
+TEST_F(GarageTest, SelectingTheFreeVehicleOpensLevelsAndStillFlashesTheNotOwnedMessage) {
+    Prefs::setInt(PrefKeys::SelectedVehicle, 2);
+    openGarage();
+    ASSERT_TRUE(click("GarageSelectButton"));
+    EXPECT_EQ(Prefs::getInt(PrefKeys::SelectedVehicle), 0);
+    EXPECT_TRUE(shown("LevelSelection"));
+    EXPECT_FALSE(shown("PlaneSelection"));
+    EXPECT_FALSE(shown("PlaneModel"));
+    // The message object is switched on inside the now hidden garage, and off after 3 s.
+    EXPECT_TRUE(obj("NotOwnedMessage")->activeSelf());
+    seconds(3.1f);
+    EXPECT_FALSE(obj("NotOwnedMessage")->activeSelf());
+}
+
+TEST_F(GarageTest, SelectingAnOwnedVehicleStoresItWithoutAMessage) {
+    Prefs::setInt(PrefKeys::vehicleOwned(2), 1);
+    openGarage();
+    showVehicle(2);
+    EXPECT_FALSE(shown("BuyButton"));
+    ASSERT_TRUE(click("GarageSelectButton"));
+    EXPECT_EQ(Prefs::getInt(PrefKeys::SelectedVehicle), 2);
+    EXPECT_TRUE(shown("LevelSelection"));
+    EXPECT_FALSE(obj("NotOwnedMessage")->activeSelf());
+}
+
+TEST_F(GarageTest, SelectingAVehicleNotOwnedKeepsTheGarageOpen) {
+    // Only exactly 1 counts as owned for choosing.
+    Prefs::setInt(PrefKeys::vehicleOwned(1), 2);
+    openGarage();
+    for (int v : {1, 3}) {
+        showVehicle(v);
+        ASSERT_TRUE(click("GarageSelectButton"));
+        EXPECT_FALSE(Prefs::hasKey(PrefKeys::SelectedVehicle)) << v;
+        EXPECT_TRUE(shown("PlaneSelection"));
+        EXPECT_FALSE(shown("LevelSelection"));
+        EXPECT_TRUE(shown("NotOwnedMessage"));
+        seconds(3.1f);
+        EXPECT_FALSE(shown("NotOwnedMessage"));
+    }
+    // A value other than 0 still hides the buy button, so nothing is bought twice.
+    showVehicle(1);
+    EXPECT_FALSE(shown("BuyButton"));
+}
+
+TEST_F(GarageTest, BackReturnsToTheMainMenu) {
+    openGarage();
+    showVehicle(2);
+    ASSERT_TRUE(click("GarageBackButton"));
+    EXPECT_TRUE(shown("MainMenu"));
+    EXPECT_FALSE(shown("PlaneSelection"));
+    EXPECT_FALSE(shown("PlaneModel"));
+    // Any other option only clicks.
+    menu()->planeselection(4);
+    EXPECT_TRUE(shown("MainMenu"));
+    EXPECT_EQ(menu()->vehicleCounter, 2);
+}
+
+TEST_F(GarageTest, ComingBackShowsVehicleZeroWhateverWasSelected) {
+    Prefs::setInt(PrefKeys::FirstTime, 1);
+    Prefs::setInt(PrefKeys::SelectedVehicle, 3);
+    Prefs::setInt(PrefKeys::vehicleOwned(3), 1);
+    Menumanager::next = true;
+    open();
+    EXPECT_TRUE(shown("PlaneSelection"));
+    EXPECT_EQ(menu()->vehicleCounter, 0);
+    EXPECT_EQ(visibleVehicle(), 0);
+    EXPECT_FALSE(shown("BuyButton"));
+    EXPECT_FLOAT_EQ(fill("SpeedBar"), 0.5f);
+}
+
+TEST_F(GarageTest, LessCashMessageTakesTheConfiguredText) {
+    openGarage();
+    menu()->selectVehicleMessage = "Pick one";
+    obj("NotEnoughCashMessage")->setActive(true);
+    menu()->LessCashMsg();
+    EXPECT_FALSE(obj("NotEnoughCashMessage")->activeSelf());
+    EXPECT_EQ(text("NotEnoughCashText"), "Pick one");
+}
+
+} // namespace
+} // namespace curbside::testing

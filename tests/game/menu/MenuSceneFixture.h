@@ -1,0 +1,111 @@
+#pragma once
+// The menu scene headless: engine, input, UI and audio systems, a fresh
+// memory preference store, and a stand-in gameplay scene that takes a few
+// frames to build, as the real one does.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "content/menu/MenuScene.h"
+#include "game/ads/AdManager.h"
+#include "game/menu/Menumanager.h"
+#include "game/menu/ScrollbarIncrementer.h"
+#include "game/progress/PrefKeys.h"
+#include "platform/app/EventPump.h"
+#include "platform/app/Screen.h"
+#include "platform/app/Url.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/input/InputSystem.h"
+#include "platform/prefs/PrefStore.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Scrollbar.h"
+#include "platform/ui/UiSystem.h"
+
+namespace curbside::testing {
+
+class MenuSceneTest : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    void SetUp() override {
+        Log::clear();
+        Prefs::setStore(std::make_unique<PrefStore>());
+        Menumanager::next = false;
+        Menumanager::main = false;
+        AudioListener::volume = 1;
+        AudioListener::pause = false;
+        Url::setDryRun(true);
+        savedW_ = Screen::width();
+        savedH_ = Screen::height();
+        Screen::setSize(1920, 1080);
+        engine = std::make_unique<Engine>();
+        pump = engine->addSystem(std::make_unique<EventPump>(false));
+        InputSettings in;
+        in.openDevices = false;
+        input = engine->addSystem(std::make_unique<InputSystem>(*pump, in));
+        ui = engine->addSystem(std::make_unique<UiSystem>(*engine, true));
+        engine->addSystem(std::make_unique<AudioSystem>(true));
+        engine->registerScene(0, content::menuScene());
+        SceneDefinition gameplay;
+        gameplay.name = "GameplayStandIn";
+        for (int i = 0; i < 3; ++i)
+            gameplay.stages.push_back([i] { createObject("GameplayStage" + std::to_string(i)); });
+        engine->registerScene(1, std::move(gameplay));
+    }
+
+    void TearDown() override {
+        ui = nullptr;
+        input = nullptr;
+        engine.reset();
+        Screen::setSize(savedW_, savedH_);
+        Menumanager::next = false;
+        Menumanager::main = false;
+        AudioListener::volume = 1;
+        AudioListener::pause = false;
+    }
+
+    /// Loads the menu and runs its first frame.
+    void open() {
+        engine->loadSceneNow(0);
+        frames(1);
+    }
+    void frames(int n = 1) { engine->runFrames(n, kFrame); }
+    void seconds(float s) { engine->runFor(s, kFrame); }
+
+    GameObject* obj(const std::string& name) const {
+        GameObject* o = engine->findIncludingInactive(name);
+        EXPECT_NE(o, nullptr) << name;
+        return o;
+    }
+    bool shown(const std::string& name) const {
+        GameObject* o = obj(name);
+        return o && o->activeInHierarchy();
+    }
+    Menumanager* menu() const { return engine->findObjectOfType<Menumanager>(true); }
+    /// A scripted click, as the player's tap would land: only on an active, usable button.
+    bool click(const std::string& name) { return ui->clickByName(name); }
+    Scrollbar* levelScroll() const { return obj("LevelScrollbar")->getComponent<Scrollbar>(); }
+
+    /// Opens the garage from the main menu and selects the free vehicle: the level selection shows.
+    void toLevelSelection() {
+        ASSERT_TRUE(click("PlayButton"));
+        ASSERT_TRUE(click("GarageSelectButton"));
+        frames(1);
+    }
+
+    std::unique_ptr<Engine> engine;
+    EventPump* pump = nullptr;
+    InputSystem* input = nullptr;
+    UiSystem* ui = nullptr;
+
+private:
+    int savedW_ = 0, savedH_ = 0;
+};
+
+} // namespace curbside::testing
