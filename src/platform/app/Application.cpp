@@ -10,10 +10,18 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/EventPump.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/app/RunReport.h"
 #include "platform/app/Screen.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/nav/NavigationSystem.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/app/Url.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/prefs/Prefs.h"
 
@@ -107,7 +115,32 @@ int runApplication(int argc, char** argv, const GameHooks& hooks) {
     int exitCode = 0;
     {
         Engine engine;
-        engine.addSystem(std::make_unique<EventPump>(!o.headless));
+        // Order matters: events, then the devices that read them; navigation
+        // moves agents before physics steps so their colliders follow at once.
+        EventPump* pump = engine.addSystem(std::make_unique<EventPump>(!o.headless));
+        InputSettings inputSettings;
+        inputSettings.openDevices = !o.headless;
+        if (!o.headless) {
+            std::string bindings = InputSystem::defaultBindingsFile();
+            if (std::filesystem::exists(bindings)) inputSettings.bindingsFile = bindings;
+            std::string mappings = InputSystem::defaultControllerMappingFile();
+            if (std::filesystem::exists(mappings)) inputSettings.controllerMappingFile = mappings;
+        }
+        InputSystem* input = engine.addSystem(std::make_unique<InputSystem>(*pump, inputSettings));
+        if (!o.inputScript.empty()) {
+            std::string err = input->loadScript(o.inputScript);
+            if (!err.empty()) {
+                std::fprintf(stderr, "curbside: %s\n", err.c_str());
+                return 2;
+            }
+        }
+        engine.addSystem(std::make_unique<NavigationSystem>());
+        engine.addSystem(std::make_unique<PhysicsSystem>());
+        engine.addSystem(std::make_unique<AudioSystem>(o.headless));
+        RenderSystem* render = engine.addSystem(std::make_unique<RenderSystem>(o, pump));
+        UiSystem* ui = engine.addSystem(std::make_unique<UiSystem>(engine, o.headless, pump, render));
+        ScriptedInput::setClickHandler([ui](const std::string& name) { return ui->clickByName(name); });
+        Url::setDryRun(o.headless);
 
         if (hooks.registerScenes) hooks.registerScenes(engine, o);
         int first = hooks.startScene ? hooks.startScene(engine, o) : 0;
@@ -118,6 +151,13 @@ int runApplication(int argc, char** argv, const GameHooks& hooks) {
             engine.loadSceneNow(first);
         }
         if (hooks.afterStart) hooks.afterStart(engine, o);
+
+        if (o.listControls) {
+            for (const UiControlInfo& c : ui->listControls())
+                std::printf("%s %s\n", c.name.c_str(), c.label.c_str());
+            ScriptedInput::setClickHandler(nullptr);
+            return 0;
+        }
 
         std::string outcome;
         auto last = std::chrono::steady_clock::now();
@@ -136,6 +176,12 @@ int runApplication(int argc, char** argv, const GameHooks& hooks) {
             }
             engine.frame(dt);
         }
+        if (!o.screenshot.empty()) {
+            // One more frame so the picture is of a finished frame.
+            render->requestScreenshot(o.screenshot);
+            engine.frame(o.headless ? o.frameTime : 1.0f / 60.0f);
+        }
+        ScriptedInput::setClickHandler(nullptr);
         if (!RunReport::outcome().empty()) outcome = RunReport::outcome();
         else if (outcome.empty()) outcome = "quit";
 

@@ -1,0 +1,22 @@
+#include "content/Scenes.h"
+
+#include "content/menu/MenuScene.h"
+#include "game/progress/PrefKeys.h"
+#include "platform/prefs/Prefs.h"
+
+namespace curbside::content {
+
+void registerScenes(Engine& engine, const AppOptions& options) {
+    engine.registerScene(0, menuScene());
+}
+
+int startScene(Engine& engine, const AppOptions& options) {
+    if (options.level >= 1 && options.level <= 10 && engine.hasScene(1)) {
+        Prefs::setInt(PrefKeys::LevelLoad, options.level);
+        if (options.vehicle >= 0) Prefs::setInt(PrefKeys::SelectedVehicle, options.vehicle);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace curbside::content
