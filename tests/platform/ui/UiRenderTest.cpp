@@ -1,0 +1,179 @@
+// The widgets as the player sees them: drawn over the 3D town in a real
+// window (skipped without a display; run under xvfb-run).
+#include <gtest/gtest.h>
+
+#include "platform/app/Screen.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Scrollbar.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiRenderHarness.h"
+#include "platform/ui/UiSystem.h"
+
+namespace curbside::testing {
+namespace {
+
+struct Area {
+    int r = 0, g = 0, b = 0;
+};
+
+// Mean colour over a fraction of a rectangle (0..1 across each way).
+Area mean(const UiFrame& f, const UiPixelRect& r, float fx0, float fy0, float fx1, float fy1) {
+    long sr = 0, sg = 0, sb = 0, n = 0;
+    for (int y = int(r.y + r.h * fy0); y < int(r.y + r.h * fy1); ++y)
+        for (int x = int(r.x + r.w * fx0); x < int(r.x + r.w * fx1); ++x) {
+            auto p = f.at(x, y);
+            sr += p[0];
+            sg += p[1];
+            sb += p[2];
+            ++n;
+        }
+    if (!n) return {};
+    return {int(sr / n), int(sg / n), int(sb / n)};
+}
+
+GameObject* placed(const char* name, Transform* parent, UiVec2 pos, UiVec2 size) {
+    GameObject* o = createObject(name, parent);
+    o->addComponent<UiRect>()->place({0.5f, 0.5f}, pos, size);
+    return o;
+}
+
+TEST(UiRender, ButtonHalfFilledImageAndTextOverTheTown) {
+    if (!UiWindow::displayAvailable()) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+    UiWindow win;
+    win.open(960, 540);  // half the reference size: every canvas unit is half a pixel
+
+    GameObject* canvas = createObject("Canvas");
+    canvas->addComponent<Canvas>();
+    GameObject* panel = placed("Panel", &canvas->transform(), {0, -80}, {1300, 760});
+    Image* back = panel->addComponent<Image>();
+    back->color = Color(0.08f, 0.1f, 0.16f, 0.92f);
+    back->shape = ImageShape::RoundedRect;
+    back->cornerRadius = 40;
+    back->shadow = true;
+
+    Button* play = placed("PlayBtn", &panel->transform(), {-300, 120}, {480, 180})->addComponent<Button>();
+    play->color = Color::rgb8(30, 110, 255);
+    play->caption = "PLAY";
+    play->addListener([] {}, "Play");
+
+    Image* gauge = placed("Gauge", &panel->transform(), {300, 120}, {440, 120})->addComponent<Image>();
+    gauge->color = Color::rgb8(255, 0, 255);
+    gauge->setFillAmount(0.5f);
+
+    Text* title = placed("Title", &panel->transform(), {0, -200}, {1100, 180})->addComponent<Text>();
+    title->text = "CURBSIDE";
+    title->fontSize = 120;
+    title->color = Color::yellow();
+
+    win.engine().runFrames(2);
+    ASSERT_EQ(Screen::width(), 960);
+    UiFrame f = win.capture();
+    ASSERT_EQ(f.width, 960);
+    const std::string path = win.save(f, "ui_widgets.png");
+    SCOPED_TRACE(path);
+
+    // The scene still shows around the panel: sky at the top corner.
+    const auto sky = f.at(10, 10);
+    EXPECT_GT(sky[2], 150) << "top-left should be sky";
+
+    // The button's face, left of its caption: the button colour (its gradient stays close).
+    const UiPixelRect btn = play->gameObject().getComponent<UiRect>()->pixelRect();
+    EXPECT_NEAR(btn.w, 240, 0.5f);
+    const Area face = mean(f, btn, 0.08f, 0.35f, 0.22f, 0.6f);
+    EXPECT_NEAR(face.r, 30, 35);
+    EXPECT_NEAR(face.g, 110, 35);
+    EXPECT_GT(face.b, 215);
+
+    // The gauge at fill 0.5: left half magenta, right half the panel behind it.
+    const UiPixelRect g = gauge->gameObject().getComponent<UiRect>()->pixelRect();
+    const Area left = mean(f, g, 0.05f, 0.1f, 0.45f, 0.9f);
+    const Area right = mean(f, g, 0.55f, 0.1f, 0.95f, 0.9f);
+    EXPECT_GT(left.r, 235);
+    EXPECT_LT(left.g, 20);
+    EXPECT_GT(left.b, 235);
+    EXPECT_LT(right.r, 60);
+    EXPECT_LT(right.b, 80);
+    // The cut is at the middle, to within a couple of pixels.
+    const int midY = int(g.centerY());
+    EXPECT_GT(f.at(int(g.centerX()) - 2, midY)[0], 200);
+    EXPECT_LT(f.at(int(g.centerX()) + 2, midY)[0], 80);
+
+    // The title: yellow letters with a dark outline inside its rectangle.
+    const UiPixelRect t = title->gameObject().getComponent<UiRect>()->pixelRect();
+    int yellow = 0, dark = 0;
+    for (int y = int(t.y); y < int(t.bottom()); ++y)
+        for (int x = int(t.x); x < int(t.right()); ++x) {
+            auto p = f.at(x, y);
+            if (p[0] > 220 && p[1] > 200 && p[2] < 80) ++yellow;
+            if (p[0] < 15 && p[1] < 15 && p[2] < 20) ++dark;
+        }
+    EXPECT_GT(yellow, 1500);
+    EXPECT_GT(dark, 300);
+    // And no yellow to either side of the centred word.
+    const Area margin = mean(f, t, 0.0f, 0.0f, 0.08f, 1.0f);
+    EXPECT_LT(margin.r, 80);
+}
+
+TEST(UiRender, RadialFillSweepsClockwiseFromTheTopAndControlsDraw) {
+    if (!UiWindow::displayAvailable()) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+    UiWindow win;
+    win.open(960, 540);
+    GameObject* canvas = createObject("Canvas");
+    canvas->addComponent<Canvas>();
+    GameObject* panel = placed("Panel", &canvas->transform(), {0, 0}, {1800, 1000});
+    panel->addComponent<Image>()->color = Color(0.1f, 0.1f, 0.12f, 1);
+
+    // A quarter turn clockwise from the top: the top-right quarter only.
+    Image* dial = placed("Dial", &panel->transform(), {-500, 150}, {400, 400})->addComponent<Image>();
+    dial->color = Color::rgb8(0, 255, 0);
+    dial->fillMethod = FillMethod::Radial360;
+    dial->fillOrigin = FillOrigin::Top;
+    dial->setFillAmount(0.25f);
+    Image* ring = placed("Ring", &panel->transform(), {0, 150}, {400, 400})->addComponent<Image>();
+    ring->color = Color::rgb8(255, 80, 0);
+    ring->shape = ImageShape::Ellipse;
+    ring->fillMethod = FillMethod::Radial360;
+    ring->setFillAmount(0.7f);
+    Image* bar = placed("Bar", &panel->transform(), {500, 150}, {400, 80})->addComponent<Image>();
+    bar->color = Color::yellow();
+    bar->shape = ImageShape::RoundedRect;
+    bar->fillMethod = FillMethod::Vertical;
+    bar->setFillAmount(0.6f);
+
+    Button* off = placed("Locked", &panel->transform(), {-500, -300}, {360, 140})->addComponent<Button>();
+    off->caption = "LOCKED";
+    off->interactable = false;
+    Button* focusedBtn = placed("Next", &panel->transform(), {0, -300}, {360, 140})->addComponent<Button>();
+    focusedBtn->caption = "NEXT";
+    focusedBtn->color = Color::rgb8(60, 200, 90);
+    Slider* s = placed("Volume", &panel->transform(), {500, -250}, {420, 36})->addComponent<Slider>();
+    s->setValue(0.35f);
+    Scrollbar* sb = placed("Scroll", &panel->transform(), {500, -350}, {420, 24})->addComponent<Scrollbar>();
+    sb->setSize(0.3f);
+    sb->setValue(0.5f);
+    win.ui().navigate(UiNavDirection::Right);
+    win.ui().setFocus(focusedBtn);
+
+    win.engine().runFrames(2);
+    UiFrame f = win.capture();
+    const std::string path = win.save(f, "ui_controls.png");
+    SCOPED_TRACE(path);
+
+    const UiPixelRect d = dial->gameObject().getComponent<UiRect>()->pixelRect();
+    auto green = [&](float fx, float fy) { return f.at(int(d.x + d.w * fx), int(d.y + d.h * fy))[1] > 200; };
+    EXPECT_TRUE(green(0.75f, 0.25f));   // top right
+    EXPECT_TRUE(green(0.95f, 0.05f));   // its corner: the sweep follows the rectangle
+    EXPECT_FALSE(green(0.25f, 0.25f));  // top left
+    EXPECT_FALSE(green(0.75f, 0.75f));  // bottom right
+    EXPECT_FALSE(green(0.25f, 0.75f));
+    EXPECT_TRUE(focusedBtn->focused());
+}
+
+} // namespace
+} // namespace curbside::testing
