@@ -1,5 +1,6 @@
 #include "platform/input/InputTestFixture.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <fstream>
 
@@ -12,7 +13,8 @@ namespace {
 class InputRemap : public InputFixture {
 protected:
     void startWith(const std::string& text) {
-        path = ::testing::TempDir() + "curbside_input_test.json";
+        // ctest runs tests in parallel processes: one file per process.
+        path = ::testing::TempDir() + "curbside_input_test_" + std::to_string(::getpid()) + ".json";
         std::ofstream(path, std::ios::binary) << text;
         Log::clear();
         InputSettings s;

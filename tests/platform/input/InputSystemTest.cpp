@@ -1,5 +1,6 @@
 #include "platform/input/InputTestFixture.h"
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -247,7 +248,7 @@ TEST_F(InputScript, ClickWithoutAnyUiWarns) {
 }
 
 TEST_F(InputScript, LoadScriptReportsTheErrorForTheRunToStop) {
-    std::string path = ::testing::TempDir() + "curbside_bad_script.txt";
+    std::string path = ::testing::TempDir() + "curbside_bad_script_" + std::to_string(::getpid()) + ".txt";
     {
         std::ofstream out(path);
         out << "1 key down W\n0.5 key up W\n";

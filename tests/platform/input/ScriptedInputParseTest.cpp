@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -115,7 +116,7 @@ TEST(ScriptedInputParse, OverlongLineIsRejected) {
 }
 
 TEST(ScriptedInputLoad, ReadsAFileAndReportsAMissingOne) {
-    std::string path = ::testing::TempDir() + "curbside_script_test.txt";
+    std::string path = ::testing::TempDir() + "curbside_script_test_" + std::to_string(::getpid()) + ".txt";
     {
         std::ofstream out(path);
         out << "0.5 key down W\n1 quit\n";
