@@ -1,0 +1,132 @@
+// Runs the real executable the way tests, bug reports and players do.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int code = -1;
+    std::string output;
+};
+
+std::string binary() {
+    const char* b = std::getenv("CURBSIDE_BIN");
+    return b ? b : "";
+}
+
+RunResult run(const std::string& args) {
+    RunResult r;
+    std::string cmd = binary() + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (binary().empty()) GTEST_SKIP() << "CURBSIDE_BIN not set";
+        char tmpl[] = "/tmp/curbside_cli_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override {
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+    nlohmann::json report(const std::string& name = "r.json") {
+        std::ifstream in(dir / name);
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+    fs::path dir;
+};
+
+TEST_F(CommandLine, HeadlessRunWritesTheReportAndExitsCleanly) {
+    RunResult r = run("--headless --max-seconds 2 --data-dir " + dir.string() + " --report " + (dir / "r.json").string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    nlohmann::json j = report();
+    ASSERT_FALSE(j.is_discarded());
+    EXPECT_EQ(j["outcome"], "timeout");
+    EXPECT_EQ(j["scene"], 0);
+    EXPECT_EQ(j["frames"], 120) << "2 s of fixed 1/60 s frames";
+    EXPECT_NEAR(j["sim_seconds"].get<double>(), 2.0, 1e-3);
+    EXPECT_TRUE(j["log"].is_array());
+    // The menu's first start leaves its defaults in the store, and the report shows them.
+    EXPECT_EQ(j["prefs"]["FirstTime"], 1);
+    EXPECT_TRUE(fs::exists(dir / "prefs.sqlite3"));
+}
+
+TEST_F(CommandLine, ProgressSurvivesFromOneRunToTheNext) {
+    std::ofstream(dir / "claim.txt") << "0.5 click ClaimButton\n1.0 quit\n";
+    RunResult first = run("--headless --data-dir " + dir.string() + " --input-script " + (dir / "claim.txt").string());
+    ASSERT_EQ(first.code, 0) << first.output;
+    RunResult second = run("--headless --max-seconds 0.5 --data-dir " + dir.string() + " --report " + (dir / "r.json").string());
+    ASSERT_EQ(second.code, 0) << second.output;
+    EXPECT_EQ(report()["prefs"]["Cash"], 100);
+    EXPECT_EQ(report()["outcome"], "timeout");
+}
+
+TEST_F(CommandLine, BadOptionsExitWithCodeTwoAndSayWhy) {
+    struct Case {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"--level abc", "--level wants a level number from 1 to 10, not 'abc'"},
+        {"--level 11", "--level wants a level number"},
+        {"--window 800", "--window wants WIDTHxHEIGHT"},
+        {"--max-seconds", "option --max-seconds needs a value"},
+        {"--frobnicate", "unknown option '--frobnicate'"},
+        {"--vehicle 2", "--vehicle needs --level"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run(std::string("--headless ") + c.args);
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+TEST_F(CommandLine, ScriptErrorsNameTheirLineAndStopTheRun) {
+    std::ofstream(dir / "bad.txt") << "# fine\n1.0 key down W\n0.5 key up W\n";
+    RunResult r = run("--headless --data-dir " + dir.string() + " --input-script " + (dir / "bad.txt").string());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.output.find("bad.txt:3"), std::string::npos) << r.output;
+}
+
+TEST_F(CommandLine, HelpVersionAndControlList) {
+    RunResult h = run("--help");
+    EXPECT_EQ(h.code, 0);
+    EXPECT_NE(h.output.find("--input-script"), std::string::npos);
+    RunResult v = run("--version");
+    EXPECT_EQ(v.code, 0);
+    EXPECT_EQ(v.output.rfind("curbside ", 0), 0u);
+    RunResult l = run("--headless --list-controls --data-dir " + dir.string());
+    EXPECT_EQ(l.code, 0);
+    EXPECT_NE(l.output.find("Level3Button levelselection(2)\n"), std::string::npos) << l.output;
+}
+
+TEST_F(CommandLine, DamagedSaveFileIsSetAsideAndTheGameStarts) {
+    std::ofstream(dir / "prefs.sqlite3", std::ios::binary) << std::string(3000, '\x5a');
+    RunResult r = run("--headless --max-seconds 0.5 --data-dir " + dir.string() + " --report " + (dir / "r.json").string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    int asideFiles = 0;
+    for (auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind("prefs.sqlite3.", 0) == 0 && e.path().extension() != ".sqlite3-wal") ++asideFiles;
+    EXPECT_GE(asideFiles, 1);
+    EXPECT_EQ(report()["prefs"]["FirstTime"], 1);
+}
+
+} // namespace
