@@ -1,0 +1,316 @@
+// Parking zones with real physics: a car body pushed through the trigger boxes
+// of a pick-up and a drop-off zone.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <algorithm>
+#include <string>
+
+#include "game/level/CarParking.h"
+#include "game/level/G_manager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/vehicle/VehicleController.h"
+
+namespace curbside::test {
+namespace {
+
+constexpr float kCarDrag = 0.05f;
+
+// Car positions: the hull is 4.2 long, the boxes span z -1.25..1.25 and 1.75..4.25.
+enum class Spot { Outside, Box1Only, Box2Only, Both };
+
+std::string spotName(const ::testing::TestParamInfo<Spot>& info) {
+    return info.param == Spot::Box1Only ? "Box1" : "Box2";
+}
+
+struct Zone {
+    GameObject* root = nullptr;
+    CarParking* box1 = nullptr;  // "Pick_Drop_1", tagged "pick"
+    CarParking* box2 = nullptr;  // "Pick_Drop_2", tagged "drop"
+};
+
+class CarParkingTest : public ::testing::Test {
+protected:
+    std::unique_ptr<Engine> engine;
+    G_manager* gm = nullptr;
+    GameObject* car = nullptr;
+    Rigidbody* body = nullptr;
+    VehicleController* controller = nullptr;
+    Image* gauge = nullptr;
+    GameObject* marker = nullptr;
+    MeshRenderer* markerRenderer = nullptr;
+    Zone pick, drop;
+    // Zone centres along x; each zone's box 1 sits at z = 0 and box 2 at z = 3.
+    static constexpr float kPickX = 0, kDropX = 50;
+
+    void SetUp() override {
+        engine.reset();
+        Log::clear();
+        G_manager::car = nullptr;
+        CarParking::instance = nullptr;
+        engine = std::make_unique<Engine>();
+        engine->addSystem(std::make_unique<PhysicsSystem>());
+
+        // The level run manager's per-frame work is not under test here; it
+        // only has to hold the flags and the saved drag.
+        GameObject* gmObj = engine->createObject("GameManager");
+        gm = gmObj->addComponent<G_manager>();
+        gm->setEnabled(false);
+
+        car = engine->createObject("Car");
+        car->tag = "Player";
+        car->transform().setPosition({kPickX, 0.5f, -20});
+        body = car->addComponent<Rigidbody>();
+        body->useGravity = false;
+        body->drag = kCarDrag;
+        car->addComponent<BoxCollider>()->size = {1.8f, 1.0f, 4.2f};
+        controller = car->addComponent<VehicleController>();
+        G_manager::car = car;
+
+        gauge = engine->createObject("ParkGauge")->addComponent<Image>();
+        gauge->setFillAmount(0);  // the scene's gauge starts empty
+        marker = engine->createObject("ParkArea");
+        markerRenderer = marker->addComponent<MeshRenderer>();
+        GameObject* dropArea = engine->createObject("DropArea");
+        dropArea->transform().setPosition({kDropX, 0, 1.5f});
+        GameObject* arrow1 = engine->createObject("Arrow");
+        GameObject* arrow2 = engine->createObject("ArrowDrop");
+
+        GameObject* pickRoot = engine->createObject("PickupPoint");
+        GameObject* dropRoot = engine->createObject("DropingPoint");
+        dropRoot->setActive(false);
+        pick = zone(pickRoot, kPickX, true);
+        drop = zone(dropRoot, kDropX, false);
+        for (CarParking* b : {pick.box1, pick.box2, drop.box1, drop.box2}) {
+            b->park_image = gauge;
+            b->pickup_point = pickRoot;
+            b->droping_point = dropRoot;
+            b->parkArea = marker;
+            b->dropArea = dropArea;
+            b->pointingarrow1 = arrow1;
+            b->pointingarrow2 = arrow2;
+        }
+        engine->frame(0);  // start() of the pick-up boxes, no physics yet
+    }
+    void TearDown() override {
+        engine.reset();
+        G_manager::car = nullptr;
+    }
+
+    Zone zone(GameObject* root, float x, bool pickup) {
+        Zone z;
+        z.root = root;
+        auto makeBox = [&](const char* name, const char* tag, float zPos) {
+            GameObject* o = engine->createObject(name, &root->transform());
+            o->tag = tag;
+            o->transform().setPosition({x, 0.5f, zPos});
+            auto* box = o->addComponent<BoxCollider>();
+            box->size = {3, 2, 2.5f};
+            box->isTrigger = true;
+            auto* p = o->addComponent<CarParking>();
+            p->istrue = pickup;
+            return p;
+        };
+        z.box1 = makeBox("Pick_Drop_1", "pick", 0);
+        z.box2 = makeBox("Pick_Drop_2", "drop", 3);
+        return z;
+    }
+
+    void place(Spot s, float x = kPickX) {
+        float z = -20;
+        switch (s) {
+        case Spot::Outside: z = -20; break;
+        case Spot::Box1Only: z = -2; break;
+        case Spot::Box2Only: z = 5.5f; break;
+        case Spot::Both: z = 1.5f; break;
+        }
+        car->transform().setPosition({x, 0.5f, z});
+        body->setVelocity({0, 0, 0});
+    }
+
+    /// Runs `n` frames of exactly one physics step each.
+    void steps(int n) {
+        const int64_t before = engine->fixedStepCount();
+        for (int i = 0; i < n; ++i) engine->frame(engine->settings().fixedDeltaTime);
+        ASSERT_EQ(engine->fixedStepCount() - before, n);
+    }
+
+    /// Physics steps until the pick-up flag rises, at most `limit`.
+    int stepsUntilFull(int limit = 200) {
+        for (int i = 1; i <= limit; ++i) {
+            steps(1);
+            if (gm->isAnimation) return i;
+        }
+        return -1;
+    }
+};
+
+TEST_F(CarParkingTest, OneBoxAloneNeverShowsOrFillsTheGauge) {
+    for (Spot s : {Spot::Box1Only, Spot::Box2Only}) {
+        SCOPED_TRACE(s == Spot::Box1Only ? "box 1 only" : "box 2 only");
+        place(s);
+        steps(120);
+        EXPECT_FALSE(gauge->enabled());
+        EXPECT_FLOAT_EQ(gauge->fillAmount(), 0);
+        EXPECT_FALSE(gm->isAnimation);
+        EXPECT_FLOAT_EQ(body->drag, kCarDrag);
+        place(Spot::Outside);
+        steps(2);
+        // Brushing one box saved nothing, so the car keeps its own drag.
+        EXPECT_FLOAT_EQ(body->drag, kCarDrag);
+    }
+    EXPECT_EQ(Log::count("image"), 0);
+    EXPECT_TRUE(controller->enabled());
+}
+
+class CarParkingBoxTest : public CarParkingTest, public ::testing::WithParamInterface<Spot> {};
+
+TEST_P(CarParkingBoxTest, EnteringFromThisBoxParksAndFillsIn51Steps) {
+    {
+        place(GetParam());
+        steps(5);
+        EXPECT_FALSE(gauge->enabled());
+        place(Spot::Both);
+        steps(1);
+        EXPECT_TRUE(pick.box1->park_1);
+        EXPECT_TRUE(pick.box2->park_2);
+        EXPECT_TRUE(gauge->enabled());
+        EXPECT_FLOAT_EQ(gm->drag, kCarDrag);
+        EXPECT_FLOAT_EQ(body->drag, 500);
+        EXPECT_EQ(Log::count("image"), 1);
+        // Both boxes added in the entering step already.
+        EXPECT_NEAR(gauge->fillAmount(), 0.02f, 1e-6f);
+        EXPECT_FALSE(gm->isAnimation);
+        EXPECT_EQ(stepsUntilFull(), 50);  // 51 steps in all
+    }
+}
+
+TEST_F(CarParkingTest, HundredAdditionsFallShortAndTheHundredAndFirstFills) {
+    // The sums the gauge makes, in single precision.
+    float f = 0;
+    for (int i = 0; i < 100; ++i) f = std::min(f + 0.01f, 1.0f);
+    EXPECT_LT(f, 1.0f);
+    EXPECT_FLOAT_EQ(f, 0.9999993f);
+    EXPECT_EQ(std::min(f + 0.01f, 1.0f), 1.0f);
+
+    // The same through the boxes: 50 steps are 100 additions.
+    place(Spot::Both);
+    steps(50);
+    EXPECT_EQ(gauge->fillAmount(), f);
+    EXPECT_TRUE(gauge->enabled());
+    EXPECT_FALSE(gm->isAnimation);
+    EXPECT_TRUE(controller->enabled());
+    steps(1);
+    EXPECT_TRUE(gm->isAnimation);
+}
+
+TEST_F(CarParkingTest, FullGaugeStopsTheCarAndHandsOverToTheDropOffZoneInTheSameStep) {
+    markerRenderer->material().color = Color::white();
+    place(Spot::Both);
+    ASSERT_EQ(stepsUntilFull(), 51);
+
+    EXPECT_TRUE(gm->isAnimation);
+    EXPECT_FALSE(controller->enabled());
+    EXPECT_EQ(markerRenderer->material().color, Color::green());
+    EXPECT_FALSE(gauge->enabled());
+    EXPECT_FLOAT_EQ(gauge->fillAmount(), 0);
+    EXPECT_FALSE(pick.root->activeSelf());
+    EXPECT_TRUE(drop.root->activeInHierarchy());
+    EXPECT_FLOAT_EQ(body->drag, 500);  // stays until boarding is done
+    EXPECT_EQ(CarParking::Instance(), drop.box2);
+
+    // First frame of the drop-off boxes: they find each other, not the hidden pick-up boxes.
+    steps(1);
+    for (CarParking* b : {drop.box1, drop.box2}) {
+        EXPECT_EQ(b->coll_1.get(), &drop.box1->gameObject());
+        EXPECT_EQ(b->coll_2.get(), &drop.box2->gameObject());
+        EXPECT_EQ(b->rend.get(), markerRenderer);
+        EXPECT_FALSE(b->park_1 || b->park_2);
+    }
+    EXPECT_TRUE(gm->isAnimation);  // no leave event from the switched-off zone
+
+    // As after boarding: flag cleared, car released; then park at the drop-off.
+    gm->isAnimation = false;
+    controller->setEnabled(true);
+    body->drag = kCarDrag;
+    markerRenderer->material().color = Color::white();
+    place(Spot::Both, kDropX);
+    EXPECT_EQ(stepsUntilFull(), 51);
+    EXPECT_FALSE(controller->enabled());
+    EXPECT_EQ(markerRenderer->material().color, Color::green());
+    EXPECT_TRUE(drop.root->activeSelf());  // the drop-off zone does not switch itself off
+    EXPECT_FALSE(pick.root->activeSelf());
+    EXPECT_EQ(Log::count("image"), 2);
+}
+
+// The parameter is the box the car stays in; it leaves the other one.
+TEST_P(CarParkingBoxTest, LeavingTheOtherBoxResetsTheGaugeAndRestoresTheDrag) {
+    {
+        const Spot stay = GetParam();
+        place(Spot::Both);
+        steps(10);
+        ASSERT_GT(gauge->fillAmount(), 0.1f);
+        gm->isAnimation = true;  // a leave clears it whatever raised it
+        place(stay);
+        steps(1);
+        EXPECT_FALSE(gauge->enabled());
+        EXPECT_FLOAT_EQ(gauge->fillAmount(), 0);
+        EXPECT_FALSE(gm->isAnimation);
+        EXPECT_FLOAT_EQ(body->drag, kCarDrag);
+        EXPECT_TRUE(controller->enabled());
+
+        // Parking again starts the gauge from empty.
+        place(Spot::Both);
+        EXPECT_EQ(stepsUntilFull(), 51);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherBox, CarParkingBoxTest, ::testing::Values(Spot::Box1Only, Spot::Box2Only),
+                         spotName);
+
+TEST_F(CarParkingTest, OtherCollidersSaveAndRestoreTheDragToo) {
+    GameObject* traffic = engine->createObject("TrafficCar");
+    traffic->tag = "Traffic_Car";
+    traffic->transform().setPosition({20, 0.5f, 0});
+    auto* trafficBody = traffic->addComponent<Rigidbody>();
+    trafficBody->useGravity = false;
+    traffic->addComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    auto moveTraffic = [&](float x) {
+        traffic->transform().setPosition({x, 0.5f, 0});
+        trafficBody->setVelocity({0, 0, 0});
+    };
+
+    place(Spot::Both);
+    steps(5);
+    ASSERT_FLOAT_EQ(gm->drag, kCarDrag);
+
+    // A traffic car entering box 1 while the car is parked saves the raised drag.
+    moveTraffic(kPickX + 1.3f);  // in box 1, clear of the car's hull
+    steps(1);
+    EXPECT_FLOAT_EQ(gm->drag, 500);
+    EXPECT_EQ(Log::count("image"), 2);
+    EXPECT_FALSE(pick.box1->park_2 || pick.box2->park_1);
+    EXPECT_TRUE(gauge->enabled());
+
+    // The car leaving now restores that saved value, 500.
+    place(Spot::Box1Only);
+    steps(1);
+    EXPECT_FALSE(gauge->enabled());
+    EXPECT_FLOAT_EQ(body->drag, 500);
+
+    // A traffic car leaving while the zone is not fully occupied restores the saved drag.
+    body->drag = 2;
+    moveTraffic(20);
+    steps(1);
+    EXPECT_FLOAT_EQ(body->drag, 500);
+    EXPECT_FALSE(gm->isAnimation);
+}
+
+}  // namespace
+}  // namespace curbside::test
