@@ -163,6 +163,9 @@ void buildWorld(Built& built) {
     cam->tag = "MainCamera";
     Camera* c = cam->addComponent<Camera>();
     c->fieldOfView = 38;
+    // A plain sky colour: the menu needs no sun disc, and a full clear each frame.
+    c->clear = CameraClear::SolidColor;
+    c->backgroundColor = Color::rgb8(150, 196, 236);
     cam->transform().setPosition({0, 2.4f, -8.6f});
     cam->transform().lookAt({0, 0.9f, 0});
     cam->addComponent<AudioListener>();
@@ -174,7 +177,7 @@ void buildWorld(Built& built) {
     GameObject* ground = MeshKit::createShape("Ground", MeshKit::plane(300, 300), Color::rgb8(98, 110, 104));
     ground->transform().setPosition({0, 0, 0});
     GameObject* road = MeshKit::createShape("Road", MeshKit::roadStrip(300, 10, 2), Color::white());
-    road->transform().setPosition({0, 0.01f, 20});
+    road->transform().setPosition({0, 0.01f, 52});
     road->transform().setEulerAngles({0, 90, 0});
 
     // A row of shops and trees behind the stand, so the menu sits in the town.
@@ -185,11 +188,11 @@ void buildWorld(Built& built) {
         Vec3 size{8.5f, 8.0f + (i * 7 % 5) * 3.0f, 8.0f};
         GameObject* b = MeshKit::createShape("Building" + std::to_string(i), MeshKit::building(size, 2 + (i * 7 % 5)),
                                              walls[i % 6]);
-        b->transform().setPosition({x, 0, 32});
+        b->transform().setPosition({x * 1.6f, 0, 62});
     }
     for (int i = 0; i < 8; ++i) {
         GameObject* t = MeshKit::createShape("Tree" + std::to_string(i), MeshKit::tree(4.5f + (i % 3)), Color::white());
-        t->transform().setPosition({-35.0f + i * 10.0f, 0, 13.5f});
+        t->transform().setPosition({(-35.0f + i * 10.0f) * 1.4f, 0, 44});
     }
 
     // The display stand turns the vehicle slowly; only one vehicle shows at a time.
@@ -378,7 +381,7 @@ void buildUi(const Built& built) {
             // Level 1 is always open; the others carry a cover until the one before is done.
             GameObject* cover = placed("Level" + n + "Lock", content, {0, 0.5f}, {kMargin + kPitch * i, 0},
                                        {kButton, kButton - 7});
-            Image* ci = addImage(cover, Color(0.12f, 0.13f, 0.18f, 0.94f), ImageShape::RoundedRect, 44);
+            Image* ci = addImage(cover, Color(0.12f, 0.13f, 0.18f, 1.0f), ImageShape::RoundedRect, 44);
             ci->outlineWidth = 4;
             ci->outlineColor = Color(1, 1, 1, 0.2f);
             padlock(cover, 1.0f);
