@@ -200,7 +200,7 @@ void Minimap::draw() {
     }
     painter_->begin(sw, sh);
     painter_->drawMap(rect.x, rect.y, rect.size, shape, view, background, border);
-    float scale = static_cast<float>(sh) / 1080.0f;
+    float scale = rect.size / 300.0f;  // marker sizes are given for a map 300 pixels across
     float cx = rect.x + rect.size * 0.5f, cy = rect.y + rect.size * 0.5f, half = rect.size * 0.5f;
     for (const MinimapBlip& b : blips()) {
         float px = cx + b.x * half, py = cy - b.y * half;

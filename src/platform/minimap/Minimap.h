@@ -27,7 +27,7 @@ struct MinimapMarkerStyle {
     std::string tag;
     Color color = Color::white();
     MarkerShape shape = MarkerShape::Dot;
-    float size = 14.0f;  ///< pixels on a 1080-pixel-high screen
+    float size = 14.0f;  ///< pixels on a map 300 pixels across (scaled with the map)
 };
 
 /// A marker as placed on the map: x right, y up, the centre (the player) at

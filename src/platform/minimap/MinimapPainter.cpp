@@ -80,7 +80,9 @@ void main() {
         float d = markerDistance(p);
         float alpha = 1.0 - smoothstep(-uPixel, uPixel, d);
         if (alpha <= 0.0) discard;
-        float outline = smoothstep(-uPixel * 4.0, -uPixel * 1.5, d);
+        // A dark outline a fifth of the marker wide, never thinner than a pixel and a half.
+        float w = max(0.2, uPixel * 1.5);
+        float outline = smoothstep(-w - uPixel, -w + uPixel, d);
         vec3 color = mix(uColor.rgb, vec3(0.05), outline * 0.85);
         fragColor = vec4(color, uColor.a * alpha);
     }
@@ -118,11 +120,12 @@ void MinimapPainter::begin(int w, int h) {
     glDisable(GL_CULL_FACE);
 }
 
-void MinimapPainter::quad(float x, float y, float size) {
+void MinimapPainter::quad(float x, float y, float half) {
+    // Clip space spans 2 units across the screen.
     float cx = x / static_cast<float>(screenW_) * 2 - 1;
     float cy = 1 - y / static_cast<float>(screenH_) * 2;
-    glUniform4f(u_.rect, cx, cy, size / static_cast<float>(screenW_), size / static_cast<float>(screenH_));
-    glUniform1f(u_.pixel, 2.0f / std::max(size, 1.0f));
+    glUniform4f(u_.rect, cx, cy, half * 2 / static_cast<float>(screenW_), half * 2 / static_cast<float>(screenH_));
+    glUniform1f(u_.pixel, 1.0f / std::max(half, 1.0f));
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 

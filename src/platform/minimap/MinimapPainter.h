@@ -31,7 +31,7 @@ public:
     void drawMarker(float x, float y, float size, MarkerShape shape, float rotationDegrees, Color color);
 
 private:
-    void quad(float x, float y, float size);
+    void quad(float x, float y, float half);
     uint32_t context_ = 0;
     unsigned program_ = 0, vao_ = 0;
     int screenW_ = 1, screenH_ = 1;

@@ -541,6 +541,7 @@ void GlRenderer::drawCamera(Camera& cam, int sw, int sh, const RenderSettings& s
     case CameraClear::Sky:
         glClear(GL_DEPTH_BUFFER_BIT);
         glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);  // the sky's triangle is wound for the screen, not the world
         glDepthMask(GL_FALSE);
         glUseProgram(skyProgram_);
         glUniformMatrix4fv(sky_.invViewProj, 1, GL_FALSE, vp.inverse().m);

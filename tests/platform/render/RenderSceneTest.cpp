@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstring>
 #include <set>
 
 #include "platform/app/Screen.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/RenderTestScene.h"
 
@@ -46,6 +52,170 @@ TEST_F(RenderScene, TownShowsSkyAboveAndGroundBelow) {
     EXPECT_GT(render->stats().drawCalls, 3);
     EXPECT_EQ(render->stats().cameras, 1);
     (void)cam;
+}
+
+} // namespace
+} // namespace curbside::testing
+
+namespace curbside::testing {
+namespace {
+
+struct RedBlob {
+    int count = 0;
+    float meanX = 0, meanY = 0;
+};
+
+RedBlob findRed(const Image& img) {
+    RedBlob b;
+    double sx = 0, sy = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            Rgb p = pixel(img, x, y);
+            if (p.r > 180 && p.g < 60 && p.b < 60) {
+                ++b.count;
+                sx += x;
+                sy += y;
+            }
+        }
+    if (b.count) {
+        b.meanX = static_cast<float>(sx / b.count);
+        b.meanY = static_cast<float>(sy / b.count);
+    }
+    return b;
+}
+
+class Handedness : public WindowedTest {};
+
+TEST_F(Handedness, ObjectsLandOnTheirSideOfTheScreen) {
+    GameObject* camObj = createObject("Cam");
+    Camera* cam = camObj->addComponent<Camera>();
+    cam->clear = CameraClear::SolidColor;
+    cam->backgroundColor = Color::black();
+    GameObject* box = MeshKit::createShape("Box", MeshKit::box({1, 1, 1}), Color::red());
+    box->getComponent<MeshRenderer>()->material().unlit = true;
+    struct Case {
+        const char* what;
+        Vec3 at;
+        bool right, top;
+    };
+    const Case cases[] = {
+        {"+x, looking along +z", {3, 0, 10}, true, false},
+        {"-x, looking along +z", {-3, 0, 10}, false, false},
+        {"+y is the top of the screen", {3, 2.5f, 10}, true, true},
+    };
+    for (const Case& c : cases) {
+        box->transform().setPosition(c.at);
+        cam->transform().setPosition({0, 0.5f, 0});
+        Image img = render->captureFrame();
+        RedBlob blob = findRed(img);
+        ASSERT_GT(blob.count, 50) << c.what;
+        EXPECT_EQ(blob.meanX > img.width / 2.0f, c.right) << c.what << " at x " << blob.meanX;
+        EXPECT_EQ(blob.meanY < img.height / 2.0f, c.top) << c.what << " at y " << blob.meanY;
+        // The picture agrees with the camera's own projection.
+        Vec3 s = cam->worldToScreenPoint(c.at);
+        EXPECT_NEAR(blob.meanX, s.x, 6.0f) << c.what;
+        EXPECT_NEAR(blob.meanY, img.height - s.y, 6.0f) << c.what;
+    }
+    RenderSystem::writePng((outputDir() / "handedness.png").string(), render->captureFrame());
+}
+
+TEST_F(Handedness, ObjectsOutsideTheViewAreCulled) {
+    GameObject* camObj = createObject("Cam");
+    camObj->addComponent<Camera>();
+    MeshKit::createShape("Ahead", MeshKit::box({1, 1, 1}), Color::red())->transform().setPosition({0, 0, 10});
+    MeshKit::createShape("Behind", MeshKit::box({1, 1, 1}), Color::red())->transform().setPosition({0, 0, -10});
+    MeshKit::createShape("FarLeft", MeshKit::box({1, 1, 1}), Color::red())->transform().setPosition({-60, 0, 10});
+    GameObject* hidden = MeshKit::createShape("Hidden", MeshKit::box({1, 1, 1}), Color::red());
+    hidden->transform().setPosition({0, 0, 12});
+    hidden->getComponent<MeshRenderer>()->setEnabled(false);
+    engine->frame(1.0f / 60);
+    EXPECT_EQ(render->stats().visibleObjects, 1);
+    EXPECT_EQ(render->stats().culledObjects, 2);
+    EXPECT_EQ(render->stats().drawCalls, 1);
+    EXPECT_EQ(render->stats().triangles, 12);
+}
+
+class RenderOutput : public WindowedTest {};
+
+TEST_F(RenderOutput, ScreenshotIsWrittenFromTheNextFinishedFrame) {
+    buildTown();
+    auto path = outputDir() / "screenshot.png";
+    std::filesystem::remove(path);
+    render->requestScreenshot(path.string());
+    EXPECT_FALSE(std::filesystem::exists(path)) << "nothing until the frame is drawn";
+    engine->frame(1.0f / 60);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    std::FILE* f = std::fopen(path.string().c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char head[24] = {};
+    ASSERT_EQ(std::fread(head, 1, sizeof head, f), sizeof head);
+    std::fclose(f);
+    const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    EXPECT_EQ(std::memcmp(head, signature, 8), 0);
+    int w = head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19];
+    int h = head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23];
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, height);
+    EXPECT_TRUE(Log::contains("screenshot written: " + path.string()));
+    EXPECT_FALSE(RenderSystem::writePng((outputDir() / "no-such-dir" / "x.png").string(), render->captureFrame()));
+}
+
+TEST_F(RenderOutput, OverlaysRunEveryFrameInTheirOrderUntilRemoved) {
+    std::vector<std::string> calls;
+    render->addOverlay([&] { calls.push_back("ui"); });
+    int map = render->addOverlay([&] { calls.push_back("minimap"); }, -100);
+    render->addOverlay([&] { calls.push_back("top"); }, 10);
+    engine->frame(1.0f / 60);
+    EXPECT_EQ(calls, (std::vector<std::string>{"minimap", "ui", "top"}));
+    calls.clear();
+    render->removeOverlay(map);
+    engine->frame(1.0f / 60);
+    EXPECT_EQ(calls, (std::vector<std::string>{"ui", "top"}));
+    EXPECT_EQ(render->framesDrawn(), 2);
+}
+
+class FocusProbe : public Behaviour {
+public:
+    std::vector<bool> seen;
+    void onApplicationFocus(bool focused) override { seen.push_back(focused); }
+};
+
+TEST_F(RenderOutput, WindowEventsReachScreenAndBehaviours) {
+    EXPECT_EQ(Screen::width(), width);
+    EXPECT_EQ(Screen::height(), height);
+    EXPECT_EQ(Screen::orientation(), ScreenOrientation::LandscapeLeft);
+    EXPECT_FALSE(render->glRendererName().empty());
+    EXPECT_NE(render->sdlWindow(), nullptr);
+    EXPECT_NE(render->glContext(), nullptr);
+
+    auto* probe = createObject("Probe")->addComponent<FocusProbe>();
+    engine->frame(1.0f / 60);
+    auto* win = static_cast<SDL_Window*>(render->sdlWindow());
+    probe->seen.clear();  // the real window may have reported its own focus by now
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(win);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    pump->inject(e);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    pump->inject(e);
+    e.window.windowID = SDL_GetWindowID(win) + 100;  // another window's events are not ours
+    pump->inject(e);
+    EXPECT_EQ(probe->seen, (std::vector<bool>{false, true}));
+
+    // Turning the window on its side makes the screen portrait.
+    SDL_SetWindowSize(win, 240, 400);
+    for (int i = 0; i < 100 && Screen::height() != 400; ++i) {
+        SDL_Delay(10);
+        engine->frame(1.0f / 60);
+    }
+    EXPECT_EQ(Screen::width(), 240);
+    EXPECT_EQ(Screen::height(), 400);
+    EXPECT_EQ(Screen::orientation(), ScreenOrientation::Portrait);
+    EXPECT_EQ(render->width(), 240);
+    Image img = render->captureFrame();
+    EXPECT_EQ(img.width, 240);
+    EXPECT_EQ(img.height, 400);
 }
 
 } // namespace
