@@ -1,0 +1,147 @@
+// The menu driven through the game executable: scripted clicks on control
+// names, then the run report's saved preferences.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/prefs/PrefStore.h"
+
+extern char** environ;
+
+namespace curbside::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class MenuEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* bin = std::getenv("CURBSIDE_BIN");
+        if (!bin || !fs::exists(bin)) GTEST_SKIP() << "CURBSIDE_BIN does not name the game executable";
+        bin_ = bin;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() /
+               ("curbside_menu_e2e_" + std::to_string(::getpid()) + "_" + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "data");
+    }
+    void TearDown() override {
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+
+    /// Saved progress as an earlier session would have left it.
+    void seed(const std::vector<std::pair<std::string, int>>& values) {
+        PrefStore store(dir_ / "data" / PrefStore::fileName);
+        for (const auto& [k, v] : values) store.setInt(k, v);
+        store.flush();
+    }
+
+    /// Runs the game headless on `script` and returns its report.
+    json run(const std::string& script, double maxSeconds = 6) {
+        const fs::path scriptFile = dir_ / "script.txt";
+        const fs::path report = dir_ / "report.json";
+        fs::remove(report);
+        std::ofstream(scriptFile) << script;
+        std::vector<std::string> args = {bin_,
+                                         "--headless",
+                                         "--data-dir",
+                                         (dir_ / "data").string(),
+                                         "--input-script",
+                                         scriptFile.string(),
+                                         "--report",
+                                         report.string(),
+                                         "--max-seconds",
+                                         std::to_string(maxSeconds)};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        const int rc = posix_spawn(&pid, bin_.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(rc, 0);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "game exited with status " << status;
+        std::ifstream in(report);
+        std::stringstream text;
+        text << in.rdbuf();
+        json j = json::parse(text.str(), nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << "no report";
+        return j.is_discarded() ? json::object() : j;
+    }
+
+    static bool logged(const json& report, const std::string& line) {
+        for (const auto& l : report.value("log", json::array()))
+            if (l.is_string() && l.get<std::string>() == line) return true;
+        return false;
+    }
+
+    std::string bin_;
+    fs::path dir_;
+};
+
+TEST_F(MenuEndToEnd, FreshInstallClaimsTheStartUpReward) {
+    json r = run("0.2 click ClaimButton\n1.5 quit\n");
+    EXPECT_EQ(r["outcome"], "quit");
+    EXPECT_EQ(r["scene"], 0);
+    EXPECT_EQ(r["prefs"], (json{{"Cash", 100}, {"FirstTime", 1}, {"Music", 0}, {"Sound", 0}, {"claimcar", 1},
+                                {"get_claim", 1}}));
+}
+
+TEST_F(MenuEndToEnd, SwitchesSurviveARestart) {
+    run("0.2 click SettingsButton\n0.4 click SoundSwitchButton\n0.6 click MusicSwitchButton\n"
+        "0.8 click SettingsBackButton\n1.0 quit\n");
+    json r = run("0.5 quit\n");
+    EXPECT_EQ(r["prefs"]["Sound"], 1);
+    EXPECT_EQ(r["prefs"]["Music"], 1);
+    EXPECT_EQ(r["prefs"]["FirstTime"], 1);
+}
+
+TEST_F(MenuEndToEnd, BuySelectAndChooseALevel) {
+    seed({{"FirstTime", 1}, {"Sound", 0}, {"Music", 0}, {"claimcar", 1}, {"Cash", 1000}, {"LockLevel", 2}});
+    json r = run("0.2 click PlayButton\n0.4 click GarageNextButton\n0.6 click BuyButton\n"
+                 "0.8 click GarageSelectButton\n1.0 click Level3Button\n2.5 quit\n");
+    const json& p = r["prefs"];
+    EXPECT_EQ(p["Vehicle 1"], 1);
+    EXPECT_EQ(p["Cash"], 0);
+    EXPECT_EQ(p["SelectedVehicle"], 1);
+    EXPECT_EQ(p["LevelLoad"], 3);
+    EXPECT_TRUE(logged(r, "ad request: NetworkA_Show_Intrestitial"));
+}
+
+TEST_F(MenuEndToEnd, NotEnoughCashAndLockedLevelsStoreNothing) {
+    seed({{"FirstTime", 1}, {"claimcar", 1}, {"Cash", 999}});
+    json r = run("0.2 click PlayButton\n0.4 click GarageNextButton\n0.6 click BuyButton\n"
+                 "0.8 click GarageSelectButton\n"           // vehicle 1 not owned: garage stays
+                 "4.0 click GaragePrevButton\n4.2 click GarageSelectButton\n"  // the free vehicle
+                 "4.4 click Level2Button\n5.0 quit\n");
+    const json& p = r["prefs"];
+    EXPECT_EQ(p["Cash"], 999);
+    EXPECT_FALSE(p.contains("Vehicle 1"));
+    EXPECT_EQ(p["SelectedVehicle"], 0);
+    EXPECT_FALSE(p.contains("LevelLoad"));
+    EXPECT_TRUE(logged(r, "click: no active button named Level2Button"));
+}
+
+TEST_F(MenuEndToEnd, ExitDialogQuitsTheGame) {
+    json r = run("0.2 click ClaimButton\n1.5 back\n1.7 click QuitYesButton\n", 20);
+    EXPECT_EQ(r["outcome"], "quit");
+    EXPECT_LT(r["sim_seconds"].get<double>(), 5.0);
+}
+
+} // namespace
+} // namespace curbside::testing
