@@ -81,10 +81,10 @@ TEST_F(WheelColliderTest, PositiveSteerAngleTurnsRight) {
     Vec3 pose;
     Quat rot;
     car.wheels[0]->getWorldPose(pose, rot);
-    Vec3 wheelForward = rot * Vec3::forward();
-    Vec3 carForward = car.root->transform().forward();
-    // The steered wheel points to the right of the car (cross(forward, right) is up here).
-    EXPECT_GT(Vec3::dot(Vec3::cross(carForward, wheelForward), Vec3::up()), 0.1f);
+    // The axle is untouched by the wheel's spin; steered right, it has turned clockwise seen from above.
+    Vec3 wheelAxle = rot * Vec3::right();
+    Vec3 carAxle = car.root->transform().right();
+    EXPECT_GT(Vec3::dot(Vec3::cross(carAxle, wheelAxle), Vec3::up()), 0.2f);
 }
 
 TEST_F(WheelColliderTest, DisabledWheelLetsTheCarDown) {

@@ -1,0 +1,76 @@
+#include "platform/vehicle/VehicleCamera.h"
+
+#include <cmath>
+
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+
+namespace curbside {
+
+namespace {
+float headingOf(const Transform& t) {
+    Vec3 f = t.forward();
+    if (f.x * f.x + f.z * f.z < 1e-8f) return 0;
+    return std::atan2(f.x, f.z) * kRad2Deg;
+}
+// Fraction of the way to close in `dt` at `sharpness` per second, frame-rate independent.
+float approach(float sharpness, float dt) { return 1.0f - std::exp(-sharpness * dt); }
+} // namespace
+
+void VehicleCamera::NextCameraMode() {
+    mode_ = static_cast<Mode>((static_cast<int>(mode_) + 1) % kModeCount);
+}
+
+void VehicleCamera::setCameraMode(Mode m) { mode_ = m; }
+
+void VehicleCamera::onEnable() {
+    // Pick up from wherever the camera was left; only the heading starts fresh.
+    if (Transform* t = target.get()) heading_ = headingOf(*t);
+    placed_ = true;
+}
+
+void VehicleCamera::snap() {
+    if (Transform* t = target.get()) heading_ = headingOf(*t);
+    place(0, true);
+}
+
+void VehicleCamera::lateUpdate() { place(Time::deltaTime(), !placed_); }
+
+void VehicleCamera::place(float dt, bool immediate) {
+    Transform* t = target.get();
+    if (!t) return;
+    placed_ = true;
+    Transform& self = transform();
+    const Vec3 carPos = t->position();
+    const float carHeading = headingOf(*t);
+    heading_ = immediate ? carHeading : heading_ + mathf::deltaAngle(heading_, carHeading) * approach(headingSharpness, dt);
+    const float k = immediate ? 1.0f : approach(positionSharpness, dt);
+
+    switch (mode_) {
+    case Mode::Chase:
+    case Mode::FarChase: {
+        Vec3 offset = mode_ == Mode::Chase ? chaseOffset : farChaseOffset;
+        Quat frame = Quat::angleAxis(heading_, Vec3::up());
+        Vec3 desired = carPos + frame * offset;
+        Vec3 pos = Vec3::lerp(self.position(), desired, k);
+        Vec3 aim = carPos + frame * Vec3{0, 1.0f, lookAhead};
+        self.setPosition(pos);
+        if ((aim - pos).sqrLength() > 1e-6f) self.setRotation(Quat::lookRotation(aim - pos));
+        break;
+    }
+    case Mode::TopDown: {
+        // Straight down, the car's heading pointing up the screen.
+        Vec3 desired = carPos + Vec3{0, topDownHeight, 0};
+        self.setPosition(Vec3::lerp(self.position(), desired, k));
+        self.setRotation(Quat::angleAxis(heading_, Vec3::up()) * Quat::angleAxis(90.0f, Vec3::right()));
+        break;
+    }
+    case Mode::Hood:
+        // Bolted to the car: no lag.
+        self.setPosition(t->transformPoint(hoodOffset));
+        self.setRotation(t->rotation());
+        break;
+    }
+}
+
+} // namespace curbside

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/vehicle/DrivingControlsModel.h"
+#include "platform/vehicle/PersonInputSource.h"
+#include "platform/vehicle/VehicleTestCar.h"
+
+namespace curbside::test {
+namespace {
+
+TEST(VehicleEngineTest, StartTakesAboutOneSecondAndASecondToggleMeanwhileIsIgnored) {
+    DrivingWorld w;
+    w.script.value.throttle = 1;
+    EXPECT_FALSE(w.controller->engineRunning());
+    w.controller->ToggleEngine();
+    EXPECT_TRUE(w.controller->engineStarting());
+    w.seconds(0.5f);
+    w.controller->ToggleEngine();  // while cranking: ignored, and the clock is not restarted
+    EXPECT_TRUE(w.controller->engineStarting());
+    w.seconds(0.44f);
+    EXPECT_TRUE(w.controller->engineStarting());
+    EXPECT_LT(std::fabs(w.speedKmh()), 0.5f);  // no drive before it runs
+    w.seconds(0.1f);
+    EXPECT_TRUE(w.controller->engineRunning());
+    EXPECT_FALSE(w.controller->engineStarting());
+    w.seconds(1);
+    EXPECT_GT(w.speedKmh(), 5.0f);
+    w.controller->ToggleEngine();  // a running engine stops at once
+    EXPECT_EQ(w.controller->engineState(), VehicleController::EngineState::Stopped);
+    EXPECT_EQ(w.controller->gear(), 0);
+}
+
+TEST(VehicleDrivingTest, LowThrottleCreepsAndFullThrottlePulls) {
+    struct Row {
+        float throttle;
+        float minKmh, maxKmh;  // after 3 s
+    };
+    const Row rows[] = {{0.15f, 1.0f, 15.0f}, {1.0f, 35.0f, 80.0f}};
+    for (const Row& r : rows) {
+        DrivingWorld w;
+        w.startEngine();
+        w.script.value.throttle = r.throttle;
+        w.seconds(3);
+        EXPECT_GT(w.speedKmh(), r.minKmh) << "throttle " << r.throttle;
+        EXPECT_LT(w.speedKmh(), r.maxKmh) << "throttle " << r.throttle;
+        EXPECT_NEAR(w.position().x, 0.0f, 0.2f);  // straight on
+    }
+}
+
+TEST(VehicleDrivingTest, StopsWhereThePlayerStopsAndStaysThere) {
+    DrivingWorld w;
+    w.startEngine();
+    w.script.value.throttle = 0.6f;
+    while (w.speedKmh() < 20) w.steps(1);
+    w.script.value = {};
+    w.script.value.brake = 1;
+    w.seconds(2);
+    EXPECT_LT(std::fabs(w.speedKmh()), 0.2f);
+    w.script.value = {};  // nothing held
+    Vec3 at = w.position();
+    w.seconds(3);
+    EXPECT_LT(Vec3::distance(w.position(), at), 0.05f);
+}
+
+TEST(VehicleDrivingTest, ReverseEngagesAtAStandstillOnly) {
+    DrivingWorld w;
+    w.startEngine();
+    w.script.value.throttle = 0.5f;
+    w.seconds(2);
+    float fwd = w.speedKmh();
+    ASSERT_GT(fwd, 8.0f);
+    // Asking for reverse while rolling forward brakes first.
+    w.script.value = {};
+    w.script.value.reverse = true;
+    w.script.value.throttle = 0.5f;
+    w.steps(5);
+    EXPECT_GE(w.controller->gear(), 1);
+    EXPECT_LT(w.speedKmh(), fwd);
+    w.seconds(4);
+    EXPECT_EQ(w.controller->gear(), -1);
+    EXPECT_LT(w.speedKmh(), -3.0f);
+    EXPECT_GE(w.speedKmh(), -w.controller->reverseTopSpeedKmh - 1.0f);
+}
+
+TEST(VehicleDrivingTest, DisabledControllerAppliesNoInputAndTheCarRollsOut) {
+    DrivingWorld w;
+    w.startEngine();
+    w.script.value.throttle = 1;
+    while (w.speedKmh() < 30) w.steps(1);
+    w.controller->setEnabled(false);
+    for (WheelCollider* wheel : w.car.wheels) {
+        EXPECT_EQ(wheel->motorTorque, 0.0f);
+        EXPECT_EQ(wheel->brakeTorque, 0.0f);
+    }
+    float at = w.speedKmh();
+    w.seconds(1);
+    // No throttle reaches the wheels, and nothing brakes: the car coasts.
+    EXPECT_LT(w.speedKmh(), at);
+    EXPECT_GT(w.speedKmh(), at * 0.8f);
+    // Parking-zone drag then stops it.
+    w.car.body->drag = 500;
+    w.seconds(0.5f);
+    EXPECT_LT(std::fabs(w.speedKmh()), 0.2f);
+    EXPECT_TRUE(w.controller->engineRunning());  // the engine keeps its state
+}
+
+TEST(VehicleDrivingTest, SteeringNarrowsWithSpeed) {
+    DrivingWorld w;
+    w.startEngine();
+    w.script.value.steer = 1;
+    w.seconds(1);
+    float standstill = w.car.wheels[0]->steerAngle;
+    EXPECT_NEAR(standstill, w.controller->maxSteerAngle, 0.1f);
+    w.script.value.steer = 0;
+    w.script.value.throttle = 1;
+    while (w.speedKmh() < 60) w.steps(1);
+    w.script.value.steer = 1;
+    w.seconds(0.5f);
+    EXPECT_LT(w.car.wheels[0]->steerAngle, standstill * 0.75f);
+    EXPECT_GT(w.car.wheels[0]->steerAngle, 0.0f);
+    EXPECT_EQ(w.car.wheels[2]->steerAngle, 0.0f);  // the rear wheels never steer
+}
+
+// The three steering layouts, each fed a right turn through its own control,
+// with the other controls pulling the other way to show they are not read.
+TEST(VehicleSteeringModeTest, EachModeTurnsTheWheelsTheWayItsInputSays) {
+    struct Row {
+        const char* mode;
+        bool byWheel, byTilt;
+        float tilt;           // device tilt reading
+        bool leftButton, rightButton;
+        float wheelDegrees;   // how far the on-screen wheel is dragged
+        float expectSign;
+    };
+    const Row rows[] = {
+        {"buttons, right held", false, false, -0.6f, false, true, -90, +1},
+        {"buttons, left held", false, false, 0.6f, true, false, 90, -1},
+        {"tilt right", false, true, 0.6f, true, false, -90, +1},
+        {"tilt left", false, true, -0.3f, false, true, 90, -1},
+        {"wheel dragged clockwise", true, false, -0.6f, true, false, 90, +1},
+        {"wheel dragged anticlockwise", true, false, 0.6f, false, true, -90, -1},
+    };
+    for (const Row& r : rows) {
+        DrivingWorld w;
+        DrivingControlsModel controls;
+        PersonInputSource person(&controls);
+        person.axis = [](std::string_view) { return 0.0f; };
+        person.button = [](std::string_view) { return false; };
+        person.tilt = [&] { return r.tilt; };
+        w.controller->setInputSource(&person);
+        VehicleSettings::steerByWheel = r.byWheel;
+        VehicleSettings::steerByAccelerometer = r.byTilt;
+        controls.leftHeld = r.leftButton;
+        controls.rightHeld = r.rightButton;
+        // Drag from the top of a wheel centred at (200, 200) round by wheelDegrees, in small moves.
+        controls.beginWheelDrag(200, 100, 200, 200);
+        for (int i = 1; i <= 10; ++i) {
+            float a = r.wheelDegrees * static_cast<float>(i) / 10 * kDeg2Rad;
+            controls.dragWheel(200 + 100 * std::sin(a), 200 - 100 * std::cos(a));
+        }
+        w.seconds(1);
+        float angle = w.car.wheels[0]->steerAngle;
+        EXPECT_GT(angle * r.expectSign, 5.0f) << r.mode << ": " << angle;
+        EXPECT_EQ(w.car.wheels[1]->steerAngle, angle) << r.mode;
+        w.controller->setInputSource(&w.script);
+    }
+}
+
+TEST(VehicleSteeringModeTest, SettingsAreReadAtEveryStep) {
+    DrivingWorld w;
+    DrivingControlsModel controls;
+    PersonInputSource person(&controls);
+    person.axis = [](std::string_view) { return 0.0f; };
+    person.button = [](std::string_view) { return false; };
+    person.tilt = [] { return -0.6f; };
+    w.controller->setInputSource(&person);
+    controls.rightHeld = true;
+    w.seconds(1);
+    EXPECT_GT(w.car.wheels[0]->steerAngle, 20.0f);
+    VehicleSettings::steerByAccelerometer = true;
+    w.seconds(1);
+    EXPECT_LT(w.car.wheels[0]->steerAngle, -20.0f);
+}
+
+TEST(PersonInputTest, BrakePedalAtAStandstillSelectsReverseAndGasReturnsToDrive) {
+    DrivingControlsModel controls;
+    PersonInputSource person(&controls);
+    person.axis = [](std::string_view) { return 0.0f; };
+    person.button = [](std::string_view n) { return n == "Jump"; };
+    VehicleState moving{5.0f, 18.0f, true, 2, 0.02f};
+    VehicleState still{0.0f, 0.0f, true, 1, 0.02f};
+    controls.brakeHeld = true;
+    VehicleInput in = person.read(moving);
+    EXPECT_EQ(in.brake, 1.0f);
+    EXPECT_FALSE(in.reverse);
+    EXPECT_EQ(in.handbrake, 1.0f);  // "Jump"
+    in = person.read(still);
+    EXPECT_TRUE(in.reverse);
+    EXPECT_EQ(in.throttle, 1.0f);
+    controls.brakeHeld = false;
+    EXPECT_TRUE(person.read(still).reverse);  // stays in reverse when let go
+    controls.gasHeld = true;
+    in = person.read(still);
+    EXPECT_FALSE(in.reverse);
+    EXPECT_EQ(in.throttle, 1.0f);
+}
+
+TEST(PersonInputTest, KeyboardAxesDriveAndSteer) {
+    PersonInputSource person;  // no on-screen controls
+    float vertical = 0.7f, horizontal = -0.4f;
+    person.axis = [&](std::string_view n) { return n == "Vertical" ? vertical : n == "Horizontal" ? horizontal : 0.0f; };
+    person.button = [](std::string_view) { return false; };
+    VehicleInput in = person.read({});
+    EXPECT_FLOAT_EQ(in.throttle, 0.7f);
+    EXPECT_FLOAT_EQ(in.steer, -0.4f);
+    vertical = -1;
+    in = person.read({6.0f, 21.6f, true, 2, 0.02f});
+    EXPECT_FLOAT_EQ(in.brake, 1.0f);
+    EXPECT_FLOAT_EQ(in.throttle, 0.0f);
+}
+
+} // namespace
+} // namespace curbside::test

@@ -1,0 +1,37 @@
+#pragma once
+// The physics test car with a VehicleController on it, driven by a script.
+#include "platform/physics/PhysicsTestWorld.h"
+#include "platform/vehicle/ScriptedInputSource.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleSettings.h"
+
+namespace curbside::test {
+
+class DrivingWorld : public PhysicsWorld {
+public:
+    explicit DrivingWorld(Vec3 at = {0, 0.1f, 0}, float heading = 0) {
+        ground(2000);
+        car = PhysicsWorld::car(at, heading);
+        controller = car.root->addComponent<VehicleController>();
+        controller->setInputSource(&script);
+        steps(1);
+    }
+    ~DrivingWorld() {
+        VehicleSettings::steerByWheel = false;
+        VehicleSettings::steerByAccelerometer = false;
+    }
+
+    /// Starts the engine and waits until it runs.
+    void startEngine() {
+        controller->ToggleEngine();
+        seconds(controller->engineStartTime + 0.05f);
+    }
+    float speedKmh() const { return controller->speedKmh(); }
+    Vec3 position() const { return car.root->transform().position(); }
+
+    TestCar car;
+    VehicleController* controller = nullptr;
+    ScriptedInputSource script;
+};
+
+} // namespace curbside::test
