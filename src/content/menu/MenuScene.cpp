@@ -163,11 +163,8 @@ void buildWorld(Built& built) {
     cam->tag = "MainCamera";
     Camera* c = cam->addComponent<Camera>();
     c->fieldOfView = 38;
-    // A plain sky colour: the menu needs no sun disc, and a full clear each frame.
-    c->clear = CameraClear::SolidColor;
-    c->backgroundColor = Color::rgb8(150, 196, 236);
-    cam->transform().setPosition({0, 2.4f, -8.6f});
-    cam->transform().lookAt({0, 0.9f, 0});
+    cam->transform().setPosition({0, 2.5f, -9.4f});
+    cam->transform().lookAt({0, 0.75f, 0});
     cam->addComponent<AudioListener>();
 
     GameObject* sun = createObject("Sun");
