@@ -164,8 +164,8 @@ void RenderSystem::runOverlays() {
     gl_->beginOverlays(width_, height_);
 }
 
-Image RenderSystem::captureFrame() {
-    Image img;
+FrameImage RenderSystem::captureFrame() {
+    FrameImage img;
     if (!gl_) return img;
     drawFrame();
     img.width = width_;
@@ -187,7 +187,7 @@ Image RenderSystem::captureFrame() {
     return img;
 }
 
-bool RenderSystem::writePng(const std::string& path, const Image& image) {
+bool RenderSystem::writePng(const std::string& path, const FrameImage& image) {
     if (image.empty()) return false;
     return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
 }

@@ -28,7 +28,7 @@ struct RenderStats {
     int culledObjects = 0;      ///< mesh parts outside a camera's view
 };
 
-struct Image {
+struct FrameImage {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  ///< top row first
     bool empty() const { return rgba.empty(); }
@@ -64,8 +64,8 @@ public:
     /// Draws the scene and overlays now and writes them to `path`; false on failure.
     bool writeScreenshotNow(const std::string& path);
     /// Draws the scene and overlays now and returns the pixels (empty headless).
-    Image captureFrame();
-    static bool writePng(const std::string& path, const Image& image);
+    FrameImage captureFrame();
+    static bool writePng(const std::string& path, const FrameImage& image);
 
     /// Drawable size in pixels.
     int width() const { return width_; }

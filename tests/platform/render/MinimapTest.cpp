@@ -209,7 +209,7 @@ TEST_F(MinimapDrawn, CornerShowsTheTopDownViewTurnedWithThePlayer) {
     map->setPlayer(&player->transform());
     map->headingUp = false;
     engine->frame(1.0f / 60);
-    Image north = render->captureFrame();
+    FrameImage north = render->captureFrame();
     RenderSystem::writePng((testing::outputDir() / "minimap_north_up.png").string(), north);
 
     MinimapRect r = map->screenRect(width, height);
@@ -230,7 +230,7 @@ TEST_F(MinimapDrawn, CornerShowsTheTopDownViewTurnedWithThePlayer) {
     map->headingUp = true;
     player->transform().setEulerAngles({0, 90, 0});
     engine->frame(1.0f / 60);
-    Image east = render->captureFrame();
+    FrameImage east = render->captureFrame();
     RenderSystem::writePng((testing::outputDir() / "minimap_heading_up.png").string(), east);
     EXPECT_TRUE(isBlue(testing::pixel(east, cx - quarter, cy))) << "north is on the left";
     EXPECT_FALSE(isBlue(testing::pixel(east, cx, cy - quarter)));

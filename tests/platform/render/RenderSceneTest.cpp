@@ -27,7 +27,7 @@ protected:
 TEST_F(RenderScene, TownShowsSkyAboveAndGroundBelow) {
     Camera* cam = buildTown();
     engine->frame(1.0f / 60);
-    Image img = render->captureFrame();
+    FrameImage img = render->captureFrame();
     ASSERT_EQ(img.width, width);
     ASSERT_EQ(img.height, height);
     ASSERT_TRUE(RenderSystem::writePng((outputDir() / "town.png").string(), img));
@@ -65,7 +65,7 @@ struct RedBlob {
     float meanX = 0, meanY = 0;
 };
 
-RedBlob findRed(const Image& img) {
+RedBlob findRed(const FrameImage& img) {
     RedBlob b;
     double sx = 0, sy = 0;
     for (int y = 0; y < img.height; ++y)
@@ -106,7 +106,7 @@ TEST_F(Handedness, ObjectsLandOnTheirSideOfTheScreen) {
     for (const Case& c : cases) {
         box->transform().setPosition(c.at);
         cam->transform().setPosition({0, 0.5f, 0});
-        Image img = render->captureFrame();
+        FrameImage img = render->captureFrame();
         RedBlob blob = findRed(img);
         ASSERT_GT(blob.count, 50) << c.what;
         EXPECT_EQ(blob.meanX > img.width / 2.0f, c.right) << c.what << " at x " << blob.meanX;
@@ -213,7 +213,7 @@ TEST_F(RenderOutput, WindowEventsReachScreenAndBehaviours) {
     EXPECT_EQ(Screen::height(), 400);
     EXPECT_EQ(Screen::orientation(), ScreenOrientation::Portrait);
     EXPECT_EQ(render->width(), 240);
-    Image img = render->captureFrame();
+    FrameImage img = render->captureFrame();
     EXPECT_EQ(img.width, 240);
     EXPECT_EQ(img.height, 400);
 }

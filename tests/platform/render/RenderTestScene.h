@@ -35,13 +35,13 @@ struct Rgb {
     int r, g, b;
 };
 
-inline Rgb pixel(const Image& img, int x, int y) {
+inline Rgb pixel(const FrameImage& img, int x, int y) {
     const uint8_t* p = img.rgba.data() + (static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
     return {p[0], p[1], p[2]};
 }
 
 /// Mean colour of a rectangle of pixels (top-left origin).
-inline Rgb meanColor(const Image& img, int x0, int y0, int x1, int y1) {
+inline Rgb meanColor(const FrameImage& img, int x0, int y0, int x1, int y1) {
     long r = 0, g = 0, b = 0, n = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
