@@ -1,0 +1,281 @@
+#include "content/gameplay/GameplayHud.h"
+
+#include <functional>
+#include <string>
+
+#include "content/menu/MenuConfig.h"
+#include "game/level/G_manager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
+#include "platform/vehicle/VehicleCamera.h"
+
+namespace curbside::content {
+
+namespace {
+
+constexpr Color kGreen = Color::rgb8(46, 190, 100);
+constexpr Color kBlue = Color::rgb8(52, 140, 220);
+constexpr Color kOrange = Color::rgb8(255, 150, 0);
+constexpr Color kRed = Color::rgb8(225, 70, 60);
+constexpr Color kPurple = Color::rgb8(150, 90, 190);
+constexpr Color kGold = Color::rgb8(255, 204, 40);
+constexpr Color kPanel = Color(0.07f, 0.10f, 0.18f, 0.92f);
+constexpr Color kPill = Color(0.05f, 0.07f, 0.12f, 0.72f);
+constexpr Color kDim = Color(0.0f, 0.0f, 0.0f, 0.6f);
+
+GameObject* uiNode(const std::string& name, GameObject* parent) {
+    GameObject* o = createObject(name, parent ? &parent->transform() : nullptr);
+    o->addComponent<UiRect>();
+    return o;
+}
+
+GameObject* placed(const std::string& name, GameObject* parent, UiVec2 anchor, UiVec2 pos, UiVec2 size) {
+    GameObject* o = uiNode(name, parent);
+    o->getComponent<UiRect>()->place(anchor, pos, size);
+    return o;
+}
+
+GameObject* stretched(const std::string& name, GameObject* parent, float l = 0, float b = 0, float r = 0, float t = 0) {
+    GameObject* o = uiNode(name, parent);
+    o->getComponent<UiRect>()->stretch(l, b, r, t);
+    return o;
+}
+
+Image* addImage(GameObject* o, Color c, ImageShape shape = ImageShape::RoundedRect, float radius = 28,
+                bool blocks = false) {
+    Image* i = o->addComponent<Image>();
+    i->color = c;
+    i->shape = shape;
+    i->cornerRadius = radius;
+    i->raycastTarget = blocks;
+    return i;
+}
+
+Text* label(const std::string& name, GameObject* parent, UiVec2 anchor, UiVec2 pos, UiVec2 size, const std::string& s,
+            float fontSize, Color c = Color::white(), TextAlign align = TextAlign::MiddleCenter) {
+    Text* t = placed(name, parent, anchor, pos, size)->addComponent<Text>();
+    t->text = s;
+    t->fontSize = fontSize;
+    t->color = c;
+    t->alignment = align;
+    return t;
+}
+
+Button* button(const std::string& name, GameObject* parent, UiVec2 anchor, UiVec2 pos, UiVec2 size,
+               const std::string& caption, Color color, std::function<void()> fn, const std::string& op,
+               float captionSize = 52) {
+    Button* b = placed(name, parent, anchor, pos, size)->addComponent<Button>();
+    b->color = color;
+    b->caption = caption;
+    b->captionSize = captionSize;
+    b->addListener(std::move(fn), op);
+    return b;
+}
+
+// A modal panel: a dimmed backdrop that keeps taps off the game, and a box.
+GameObject* dialog(const std::string& name, GameObject* canvas, UiVec2 size, GameObject** box) {
+    GameObject* root = stretched(name, canvas);
+    addImage(root, kDim, ImageShape::Rect, 0, true);
+    GameObject* panel = placed(name + "Box", root, {0.5f, 0.5f}, {0, 0}, size);
+    Image* bg = addImage(panel, kPanel, ImageShape::RoundedRect, 40, true);
+    bg->shadow = true;
+    bg->outlineWidth = 4;
+    bg->outlineColor = Color(1, 1, 1, 0.25f);
+    *box = panel;
+    return root;
+}
+
+// A row of stars for the panels' headers.
+void stars(GameObject* box, float y, int count, Color c) {
+    for (int i = 0; i < count; ++i) {
+        float x = (i - (count - 1) * 0.5f) * 110;
+        Image* s = addImage(placed("Star" + std::to_string(i), box, {0.5f, 1}, {x, y}, {80, 80}), c, ImageShape::Ellipse);
+        s->shadow = true;
+        s->outlineWidth = 4;
+        s->outlineColor = Color(0.6f, 0.4f, 0.0f, 0.8f);
+    }
+}
+
+} // namespace
+
+HudObjects buildHud(G_manager* gm, VehicleCamera* camera) {
+    HudObjects h;
+    Ref<G_manager> g = gm;
+    auto op = [g](void (G_manager::*fn)()) {
+        return [g, fn] {
+            if (G_manager* m = g.get()) (m->*fn)();
+        };
+    };
+    auto opInt = [g](void (G_manager::*fn)(int), int v) {
+        return [g, fn, v] {
+            if (G_manager* m = g.get()) (m->*fn)(v);
+        };
+    };
+    const MenuConfig cfg = loadMenuConfig();
+
+    h.canvas = createObject("GameplayCanvas");
+    h.canvas->addComponent<UiRect>();
+    h.canvas->addComponent<Canvas>();
+    GameObject* canvas = h.canvas;
+
+    // ------------------------------------------------------------------ in play
+    h.gamePlay = stretched("GamePlay", canvas);
+    GameObject* play = h.gamePlay;
+
+    button("PauseButton", play, {0, 1}, {40, -40}, {130, 130}, "II", kOrange, op(&G_manager::Pause), "Pause", 60);
+
+    GameObject* fuelBox = placed("FuelGauge", play, {0, 1}, {200, -52}, {470, 106});
+    addImage(fuelBox, kPill, ImageShape::RoundedRect, 53);
+    label("FuelLabel", fuelBox, {0, 0.5f}, {24, 0}, {120, 80}, "FUEL", 40, Color::white(), TextAlign::MiddleLeft);
+    GameObject* track = placed("FuelTrack", fuelBox, {1, 0.5f}, {-24, 0}, {300, 54});
+    addImage(track, Color(0, 0, 0, 0.55f), ImageShape::RoundedRect, 27);
+    h.fuel = addImage(stretched("FuelFill", track, 5, 5, 5, 5), Color::green(), ImageShape::RoundedRect, 22);
+    h.fuel->gradient = true;
+    h.fuel->fillMethod = FillMethod::Horizontal;
+    h.fuel->fillOrigin = FillOrigin::Left;
+
+    Button* refill = button("FuelButton", play, {0, 1}, {690, -48}, {250, 112}, "+ FUEL", kGreen,
+                            op(&G_manager::ShowRewardedAd), "ShowRewardedAd", 48);
+    h.fuelButton = &refill->gameObject();
+    h.fuelButton->setActive(false);
+
+    Image* coin = addImage(placed("CoinIcon", play, {0, 1}, {205, -182}, {72, 72}), kGold, ImageShape::Ellipse);
+    coin->outlineWidth = 4;
+    coin->outlineColor = Color(0.6f, 0.4f, 0.0f, 0.9f);
+    label("CoinSign", &coin->gameObject(), {0.5f, 0.5f}, {0, 0}, {72, 72}, "$", 44, Color::rgb8(150, 90, 0));
+    h.coins = label("CoinText", play, {0, 1}, {292, -178}, {220, 80}, "0", 60, Color::white(), TextAlign::MiddleLeft);
+
+    GameObject* clock = placed("ClockBox", play, {0.5f, 1}, {0, -30}, {320, 124});
+    addImage(clock, kPill, ImageShape::RoundedRect, 62);
+    h.timer = label("ClockText", clock, {0.5f, 0.5f}, {0, 0}, {300, 110}, "00:00", 84, Color::white());
+
+    if (camera) {
+        Ref<VehicleCamera> cam = camera;
+        button("CameraButton", play, {1, 1}, {-40, -360}, {150, 110}, "VIEW", kBlue,
+               [cam] {
+                   if (VehicleCamera* c = cam.get()) c->NextCameraMode();
+               },
+               "NextCameraMode", 44);
+    }
+
+    h.parkGauge = addImage(placed("ParkGauge", play, {0.5f, 0.5f}, {0, 170}, {190, 190}),
+                           Color(0.1f, 0.9f, 0.3f, 0.9f), ImageShape::Ellipse);
+    h.parkGauge->fillMethod = FillMethod::Radial360;
+    h.parkGauge->fillOrigin = FillOrigin::Top;
+    h.parkGauge->outlineWidth = 6;
+    h.parkGauge->outlineColor = Color(1, 1, 1, 0.9f);
+    h.parkGauge->setFillAmount(0);
+
+    // ------------------------------------------------------------ steering chooser
+    GameObject* box = nullptr;
+    h.controlsPanel = dialog("ControlsPanel", canvas, {1380, 640}, &box);
+    {
+        label("ControlsTitle", box, {0.5f, 1}, {0, -40}, {1200, 110}, "HOW DO YOU WANT TO STEER?", 72, kGold);
+        label("ControlsHint", box, {0.5f, 1}, {0, -140}, {1200, 60}, "Pick up the passenger and drive them to the drop-off",
+              38, Color(1, 1, 1, 0.85f));
+        struct Choice {
+            const char* name;
+            const char* caption;
+            const char* hint;
+            Color color;
+            int option;
+        };
+        const Choice choices[3] = {{"SteerButtons", "BUTTONS", "left / right", kBlue, 3},
+                                   {"SteerTilt", "TILT", "tilt the device", kPurple, 2},
+                                   {"SteerWheel", "WHEEL", "steering wheel", kOrange, 1}};
+        for (int i = 0; i < 3; ++i) {
+            const Choice& c = choices[i];
+            Button* b = button(c.name, box, {0.5f, 0}, {(i - 1) * 430.0f, 80}, {380, 300}, "", c.color,
+                               opInt(&G_manager::ControlSelection, c.option),
+                               "ControlSelection(" + std::to_string(c.option) + ")");
+            label(std::string(c.name) + "Caption", &b->gameObject(), {0.5f, 0.5f}, {0, 40}, {360, 100}, c.caption, 64);
+            label(std::string(c.name) + "Hint", &b->gameObject(), {0.5f, 0.5f}, {0, -60}, {360, 60}, c.hint, 36,
+                  Color(1, 1, 1, 0.9f));
+        }
+    }
+
+    // -------------------------------------------------------------------- fade
+    GameObject* fade = stretched("FadeImage", canvas);
+    h.fade = addImage(fade, Color::black(0), ImageShape::Rect, 0, true);
+    h.fade->setEnabled(false);
+
+    // ------------------------------------------------------------------- pause
+    h.pausePanel = dialog("PausePanel", canvas, {1100, 760}, &box);
+    {
+        label("PauseTitle", box, {0.5f, 1}, {0, -40}, {900, 120}, "PAUSED", 96, kGold);
+        button("ResumeButton", box, {0.5f, 1}, {0, -190}, {560, 130}, "RESUME", kGreen, op(&G_manager::Resume), "Resume", 58);
+        button("RestartButton", box, {0.5f, 1}, {-150, -350}, {260, 120}, "RESTART", kOrange, op(&G_manager::Restart),
+               "Restart", 44);
+        button("MainMenuButton", box, {0.5f, 1}, {150, -350}, {260, 120}, "MENU", kBlue, op(&G_manager::Mainmenu),
+               "Mainmenu", 44);
+        label("SteeringLabel", box, {0.5f, 0}, {0, 190}, {900, 60}, "Steering", 42, Color(1, 1, 1, 0.85f));
+        const char* names[3] = {"OptionButtons", "OptionTilt", "OptionWheel"};
+        const char* captions[3] = {"BUTTONS", "TILT", "WHEEL"};
+        for (int i = 0; i < 3; ++i)
+            button(names[i], box, {0.5f, 0}, {(i - 1) * 300.0f, 50}, {270, 110}, captions[i], kPurple,
+                   opInt(&G_manager::Control_options, i + 1), "Control_options(" + std::to_string(i + 1) + ")", 40);
+    }
+    h.pausePanel->setActive(false);
+
+    // ------------------------------------------------------------------ failure
+    h.failedPanel = dialog("LevelFailedPanel", canvas, {1100, 640}, &box);
+    {
+        label("FailedTitle", box, {0.5f, 1}, {0, -50}, {1000, 130}, "LEVEL FAILED", 100, kRed);
+        label("FailedText", box, {0.5f, 1}, {0, -190}, {1000, 70}, "The passenger is still waiting. Try again!", 44);
+        button("RestartButton", box, {0.5f, 0}, {-220, 70}, {380, 140}, "RETRY", kOrange, op(&G_manager::Restart),
+               "Restart", 56);
+        button("MainMenuButton", box, {0.5f, 0}, {220, 70}, {380, 140}, "MENU", kBlue, op(&G_manager::Mainmenu),
+               "Mainmenu", 56);
+    }
+    h.failedPanel->setActive(false);
+
+    // --------------------------------------------------------------- completion
+    h.completePanel = dialog("LevelCompletePanel", canvas, {1240, 820}, &box);
+    {
+        stars(box, -80, 3, kGold);
+        label("CompleteTitle", box, {0.5f, 1}, {0, -170}, {1100, 130}, "LEVEL COMPLETE!", 100, kGold);
+        label("CompleteReward", box, {0.5f, 1}, {0, -290}, {1100, 80}, "+500 CASH", 64, kGreen);
+        button("NextButton", box, {0.5f, 0}, {0, 250}, {520, 140}, "NEXT", kGreen, op(&G_manager::Nextclick), "Nextclick", 60);
+        button("RestartButton", box, {0.5f, 0}, {-300, 250}, {220, 120}, "REPLAY", kOrange, op(&G_manager::Restart),
+               "Restart", 40);
+        button("MainMenuButton", box, {0.5f, 0}, {300, 250}, {220, 120}, "MENU", kBlue, op(&G_manager::Mainmenu),
+               "Mainmenu", 40);
+        label("MoreGamesLabel", box, {0.5f, 0}, {0, 160}, {800, 50}, "More games", 34, Color(1, 1, 1, 0.75f));
+        button("MoreGame1Button", box, {0.5f, 0}, {-230, 40}, {420, 100}, cfg.adLinkTitles[0], kPurple,
+               op(&G_manager::AdLink3), "AdLink3", 36);
+        button("MoreGame2Button", box, {0.5f, 0}, {230, 40}, {420, 100}, cfg.adLinkTitles[1], kPurple,
+               op(&G_manager::AdLink4), "AdLink4", 36);
+    }
+    h.completePanel->setActive(false);
+
+    // ------------------------------------------------------------------ rating
+    h.rateUsPanel = dialog("RateUsPanel", canvas, {1000, 600}, &box);
+    {
+        stars(box, -70, 5, kGold);
+        label("RateTitle", box, {0.5f, 1}, {0, -170}, {900, 110}, "Enjoying the ride?", 80);
+        label("RateText", box, {0.5f, 1}, {0, -270}, {900, 70}, "Rate us five stars!", 46, Color(1, 1, 1, 0.85f));
+        button("RateYes", box, {0.5f, 0}, {-200, 60}, {340, 130}, "RATE NOW", kGreen, op(&G_manager::RateUs), "RateUs", 50);
+        button("RateNo", box, {0.5f, 0}, {200, 60}, {340, 130}, "NOT NOW", Color::rgb8(120, 120, 130),
+               op(&G_manager::Notnow), "Notnow", 50);
+    }
+    h.rateUsPanel->setActive(false);
+
+    // ----------------------------------------------------------------- loading
+    h.loadingBar = stretched("LoadingBar", canvas);
+    {
+        Image* bg = addImage(h.loadingBar, Color::rgb8(16, 26, 48), ImageShape::Rect, 0, true);
+        bg->gradient = true;
+        label("LoadingTitle", h.loadingBar, {0.5f, 0.5f}, {0, 60}, {1200, 160}, "LOADING...", 110, kGold);
+        label("LoadingTip", h.loadingBar, {0.5f, 0.5f}, {0, -70}, {1500, 80},
+              "Tip: park with the whole vehicle inside the lines to fill the gauge", 40, Color(1, 1, 1, 0.85f));
+    }
+    h.loadingBar->setActive(false);
+    return h;
+}
+
+} // namespace curbside::content

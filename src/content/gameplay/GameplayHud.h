@@ -1,0 +1,39 @@
+#pragma once
+// The gameplay HUD: the in-play display (clock, fuel gauge and refill, coins,
+// park gauge, pause and camera buttons), the steering chooser, the pause,
+// failure, completion and rating panels, the loading screen and the
+// full-screen fade. Every button has a stable object name and is bound to
+// the level run manager's command with a label naming it.
+#include "platform/core/Handle.h"
+
+namespace curbside {
+class G_manager;
+class GameObject;
+class Image;
+class Text;
+class VehicleCamera;
+} // namespace curbside
+
+namespace curbside::content {
+
+struct HudObjects {
+    GameObject* canvas = nullptr;
+    GameObject* gamePlay = nullptr;
+    Text* timer = nullptr;
+    Text* coins = nullptr;
+    Image* fuel = nullptr;
+    GameObject* fuelButton = nullptr;
+    Image* parkGauge = nullptr;
+    GameObject* controlsPanel = nullptr;
+    GameObject* pausePanel = nullptr;
+    GameObject* failedPanel = nullptr;
+    GameObject* completePanel = nullptr;
+    GameObject* rateUsPanel = nullptr;
+    GameObject* loadingBar = nullptr;
+    Image* fade = nullptr;
+};
+
+/// Builds the HUD with its buttons bound to `gm` and the camera button to `camera`.
+HudObjects buildHud(G_manager* gm, VehicleCamera* camera);
+
+} // namespace curbside::content

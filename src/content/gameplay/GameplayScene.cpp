@@ -1,0 +1,167 @@
+#include "content/gameplay/GameplayScene.h"
+
+#include <array>
+#include <memory>
+
+#include "content/gameplay/GameplayHud.h"
+#include "content/gameplay/MinimapPlayerLink.h"
+#include "content/gameplay/PlayerVehicles.h"
+#include "content/gameplay/Town.h"
+#include "content/menu/MenuConfig.h"
+#include "game/ads/AdManager.h"
+#include "game/level/CarParking.h"
+#include "game/level/Character_Animation.h"
+#include "game/level/G_manager.h"
+#include "game/level/LevelManager.h"
+#include "game/world/followCar.h"
+#include "platform/audio/AudioLibrary.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/minimap/Minimap.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/vehicle/VehicleCamera.h"
+
+namespace curbside::content {
+
+namespace {
+
+// What one stage builds and a later one wires.
+struct Built {
+    std::array<LevelObjects, kLevelCount> levels{};
+    GameObject* drivingCamera = nullptr;
+    VehicleCamera* vehicleCamera = nullptr;
+    Camera* miniMap = nullptr;
+    G_manager* gm = nullptr;
+    AudioSource* click = nullptr;
+    GameObject* completeSound = nullptr;
+    GameObject* failSound = nullptr;
+};
+
+// An object whose source plays its clip each time the object is activated.
+GameObject* soundObject(const char* name, const char* clip, bool loop, float volume, bool active) {
+    GameObject* o = createObject(name);
+    auto* s = o->addComponent<AudioSource>();
+    s->clip = AudioLibrary::get(clip);
+    s->loop = loop;
+    s->volume = volume;
+    s->playOnAwake = true;
+    o->setActive(active);
+    return o;
+}
+
+void buildLevelRoots(Built& b) {
+    // The loader comes first: it switches its root on at creation, and the
+    // root's own behaviours must be woken after that, in the same batch.
+    auto* loader = createObject("LevelManager")->addComponent<LevelManager>();
+    b.levels = buildLevels();
+    for (const LevelObjects& l : b.levels) loader->Levels.emplace_back(l.root);
+}
+
+void buildCamerasAndManager(Built& b) {
+    // The driving camera; the level run manager switches it on once the
+    // vehicle is there, and the passenger borrows it for the viewpoints.
+    b.drivingCamera = createObject("VHC_MainCamera");
+    b.drivingCamera->tag = "MainCamera";
+    b.drivingCamera->transform().setPosition({0, 30, -80});
+    b.drivingCamera->transform().lookAt({0, 0, 0});
+    Camera* cam = b.drivingCamera->addComponent<Camera>();
+    cam->fieldOfView = 58;
+    cam->farClip = 500;
+    b.vehicleCamera = b.drivingCamera->addComponent<VehicleCamera>();
+    b.vehicleCamera->setEnabled(false);
+    b.drivingCamera->addComponent<AudioListener>();
+
+    // The minimap: a top-down orthographic camera kept over the vehicle.
+    GameObject* mm = createObject("MiniMapCamera");
+    mm->transform().setPosition({0, 80, 0});
+    mm->transform().setEulerAngles({90, 0, 0});
+    b.miniMap = mm->addComponent<Camera>();
+    b.miniMap->orthographic = true;
+    b.miniMap->orthographicSize = 36;
+    b.miniMap->farClip = 200;
+    b.miniMap->depth = -10;
+    b.miniMap->shadows = false;
+    b.miniMap->clear = CameraClear::SolidColor;
+    b.miniMap->backgroundColor = Color::rgb8(106, 170, 84);
+    auto* follower = mm->addComponent<followCar>();
+    follower->offset = {0, 80, 0};  // above the rooftops, so the map shows the streets whole
+    follower->setEnabled(false);
+
+    GameObject* kit = createObject("Minimap");
+    auto* map = kit->addComponent<Minimap>();
+    map->setCamera(b.miniMap);
+    map->addMarker({"pick", Color::rgb8(40, 230, 90), MarkerShape::Square, 22});
+    map->addMarker({"Traffic_Car", Color::rgb8(230, 60, 50), MarkerShape::Dot, 12});
+    kit->addComponent<MinimapPlayerLink>()->minimap = map;
+
+    b.click = soundObject("ButtonSound", AudioLibrary::kClick, false, 0.8f, true)->getComponent<AudioSource>();
+    b.click->playOnAwake = false;
+    b.completeSound = soundObject("LevelCompleteSound", AudioLibrary::kComplete, false, 1.0f, false);
+    b.failSound = soundObject("LevelFailSound", AudioLibrary::kFailed, false, 1.0f, false);
+    soundObject("Music", AudioLibrary::kMusic, true, 0.35f, true);
+
+    GameObject* manager = createObject("GameManager");
+    b.gm = manager->addComponent<G_manager>();
+    for (int v = 0; v < 4; ++v) b.gm->cars.push_back(playerVehicleTemplate(v));
+    for (const LevelObjects& l : b.levels) b.gm->levels.emplace_back(l.root);
+}
+
+void buildHudAndWire(Built& b) {
+    const HudObjects h = buildHud(b.gm, b.vehicleCamera);
+    const MenuConfig cfg = loadMenuConfig();
+
+    G_manager* gm = b.gm;
+    gm->coins = 0;
+    gm->set_time = 180;  // only used when no layout is active
+    gm->timer = h.timer;
+    gm->d_coins = h.coins;
+    gm->levelfailed_panel = h.failedPanel;
+    gm->levelpause_panel = h.pausePanel;
+    gm->levelcomplete_panel = h.completePanel;
+    gm->gamePlay = h.gamePlay;
+    gm->rateUsPanel = h.rateUsPanel;
+    gm->levelCompleteSound = b.completeSound;
+    gm->levelFailSound = b.failSound;
+    gm->vhc_cam = b.drivingCamera;
+    gm->loading_bar = h.loadingBar;
+    gm->miniMap = b.miniMap;
+    gm->BtnSound = b.click;
+    gm->controlsPanel = h.controlsPanel;
+    gm->fuelFillImg = h.fuel;
+    gm->getFuelBtn = h.fuelButton;
+    gm->rateLink = cfg.rateLink;
+    gm->adLink3 = cfg.adLink1;
+    gm->adLink4 = cfg.adLink2;
+
+    for (LevelObjects& l : b.levels) {
+        for (CarParking* box : l.boxes) box->park_image = h.parkGauge;
+        if (Character_Animation* p = l.passenger) {
+            p->fadingImage = h.fade;
+            p->vhc_cam = b.drivingCamera;
+            p->car_cam_pos = b.drivingCamera;
+        }
+    }
+
+    ensureAdManager();
+}
+
+} // namespace
+
+SceneDefinition gameplayScene() {
+    auto built = std::make_shared<Built>();
+    SceneDefinition def;
+    def.name = "Gameplay";
+    def.stages.push_back([built] {
+        *built = Built{};
+        buildTown();
+    });
+    def.stages.push_back([built] { buildLevelRoots(*built); });
+    def.stages.push_back([built] { buildCamerasAndManager(*built); });
+    def.stages.push_back([built] { buildHudAndWire(*built); });
+    return def;
+}
+
+} // namespace curbside::content

@@ -1,0 +1,99 @@
+#include "content/gameplay/PlayerVehicles.h"
+
+#include <algorithm>
+#include <array>
+
+#include "content/VehicleLooks.h"
+#include "content/gameplay/WheelVisual.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/vehicle/VehicleController.h"
+
+namespace curbside::content {
+
+namespace {
+
+struct Handling {
+    float mass;        // kg
+    float torque;      // Nm at the crank
+    float grip;        // tyre friction slip
+};
+
+// Bigger and dearer vehicles pull harder; the sports car grips best.
+constexpr std::array<Handling, 4> kHandling{{
+    {1100, 240, 1.7f},
+    {1350, 280, 1.7f},
+    {1700, 340, 1.6f},
+    {1250, 360, 2.0f},
+}};
+
+GameObject* band(const char* name, Transform* parent, Vec3 size, Vec3 center) {
+    GameObject* o = createObject(name, parent);
+    o->tag = name;
+    auto* box = o->addComponent<BoxCollider>();
+    box->size = size;
+    box->center = center;
+    return o;
+}
+
+GameObject* buildVehicle(int index) {
+    const VehicleLook look = vehicleLook(index);
+    const CarShapeOptions& o = look.shape;
+    const Handling& h = kHandling[static_cast<size_t>(std::clamp(index, 0, 3))];
+    CarShape shape = createVehicleModel(index, "PlayerVehicle" + std::to_string(index));
+    GameObject* root = shape.root;
+    root->tag = "Player";
+    Transform* rt = &root->transform();
+
+    auto* rb = root->addComponent<Rigidbody>();
+    rb->mass = h.mass;
+    rb->drag = 0.05f;
+    rb->angularDrag = 0.5f;
+    // Low and a touch forward: stable in turns, no tipping over the kerb.
+    rb->centerOfMass = {0, o.wheelRadius + 0.05f, 0.1f};
+
+    const float hullBottom = o.wheelRadius * 0.9f;
+    const float hullTop = o.height * 0.82f;
+    auto* hull = root->addComponent<BoxCollider>();
+    hull->size = {o.width, hullTop - hullBottom, o.length};
+    hull->center = {0, (hullBottom + hullTop) * 0.5f, 0};
+
+    const float split = hullBottom + (hullTop - hullBottom) * 0.45f;
+    band(kSecondColliderName, rt, {o.width * 0.96f, split - hullBottom, o.length + 0.1f},
+         {0, (hullBottom + split) * 0.5f, 0});
+    band(kPlayerBodyName, rt, {o.width + 0.06f, hullTop - split, o.length * 0.9f}, {0, (split + hullTop) * 0.5f, 0});
+
+    // Each wheel collider on an object of its own at the top of its travel;
+    // the mesh follows its pose every frame.
+    constexpr float kTravel = 0.25f;
+    const char* names[4] = {"WheelCollider_FL", "WheelCollider_FR", "WheelCollider_RL", "WheelCollider_RR"};
+    for (size_t i = 0; i < 4; ++i) {
+        GameObject* meshObj = shape.wheels[i];
+        if (!meshObj) continue;
+        Vec3 at = meshObj->transform().localPosition();
+        GameObject* wo = createObject(names[i], rt);
+        wo->transform().setLocalPosition({at.x, at.y + kTravel * 0.7f, at.z});
+        auto* w = wo->addComponent<WheelCollider>();
+        w->radius = o.wheelRadius;
+        w->suspensionDistance = kTravel;
+        w->frictionSlip = h.grip;
+        auto* vis = wo->addComponent<WheelVisual>();
+        vis->wheel = w;
+        vis->mesh = &meshObj->transform();
+    }
+
+    auto* vc = root->addComponent<VehicleController>();
+    vc->maxEngineTorque = h.torque;
+    return root;
+}
+
+} // namespace
+
+Template playerVehicleTemplate(int index) {
+    return [index] { return buildVehicle(index); };
+}
+
+} // namespace curbside::content

@@ -1,0 +1,377 @@
+#include "content/gameplay/Town.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "game/level/CarParking.h"
+#include "game/level/Character_Animation.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/nav/NavSurface.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Animator.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshKit.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace curbside::content {
+
+namespace {
+
+// --- town plan (metres) --------------------------------------------------------
+constexpr float kRoadWidth = 10.0f;
+constexpr float kLoop = 45.0f;        // centre lines of the loop roads at x, z = ±45
+constexpr float kBayWidth = 3.2f;
+constexpr float kBayLength = 5.6f;
+constexpr float kBayDepth = 2.5f;     // bay centres sit this far in front of the car park's centre
+constexpr Vec3 kLotSize{20, 0, 14};
+
+struct Lot {
+    Vec3 center;
+    float heading;  // the way a car parked in its bays faces
+};
+// Four car parks inside the blocks, one beyond the south road, one beyond the north road.
+constexpr std::array<Lot, 6> kLots{{
+    {{-22, 0, 20}, 0},
+    {{22, 0, -20}, 180},
+    {{-22, 0, -20}, 180},
+    {{22, 0, 20}, 0},
+    {{0, 0, -62}, 180},
+    {{0, 0, 62}, 0},
+}};
+
+// Spawns keep to the right-hand lane of the road they stand on.
+constexpr std::array<LevelPlan, kLevelCount> kPlans{{
+    {{-42.5f, 0, 0}, 0, 0, 1, 3, 3},       // 1: the car park beside the west road, then across the middle street
+    {{42.5f, 0, 30}, 180, 1, 2, 2, 0},     // 2
+    {{-30, 0, -47.5f}, 90, 4, 3, 5, 1},    // 3: south car park to the north one
+    {{2.5f, 0, -35}, 0, 2, 4, 3, 0},       // 4
+    {{-42.5f, 0, -35}, 0, 0, 4, 4, 0},     // 5
+    {{30, 0, 47.5f}, 270, 5, 3, 1, 4},     // 6
+    {{47.5f, 0, -30}, 0, 3, 2, 2, 2},      // 7
+    {{-2.5f, 0, 30}, 180, 1, 0, 0, 2},     // 8
+    {{-30, 0, 42.5f}, 90, 4, 1, 0, 0},     // 9
+    {{30, 0, -42.5f}, 270, 5, 4, 2, 1},    // 10
+}};
+
+constexpr Color kGrass = Color::rgb8(106, 170, 84);
+constexpr Color kAsphalt = Color::rgb8(72, 76, 82);
+constexpr Color kLotAsphalt = Color::rgb8(88, 92, 100);
+constexpr Color kLine = Color::rgb8(240, 240, 235);
+constexpr Color kMarker = Color(1.0f, 0.84f, 0.1f, 0.6f);
+constexpr Color kArrow = Color::rgb8(255, 120, 20);
+
+constexpr std::array<Color, 8> kWalls{
+    Color::rgb8(236, 190, 140), Color::rgb8(170, 200, 226), Color::rgb8(222, 128, 104), Color::rgb8(240, 228, 190),
+    Color::rgb8(160, 196, 150), Color::rgb8(198, 164, 214), Color::rgb8(250, 206, 96),  Color::rgb8(140, 180, 190),
+};
+constexpr std::array<Color, 8> kPaints{
+    Color::rgb8(230, 230, 232), Color::rgb8(40, 44, 52),   Color::rgb8(170, 30, 40),  Color::rgb8(60, 110, 190),
+    Color::rgb8(150, 155, 160), Color::rgb8(240, 170, 40), Color::rgb8(70, 140, 90),  Color::rgb8(120, 70, 150),
+};
+constexpr std::array<Color, 5> kShirts{
+    Color::rgb8(230, 80, 140), Color::rgb8(60, 170, 220), Color::rgb8(250, 170, 40), Color::rgb8(120, 200, 90),
+    Color::rgb8(170, 100, 220),
+};
+
+Quat heading(float degrees) { return Quat::angleAxis(degrees, Vec3::up()); }
+
+Vec3 lotPoint(int lot, Vec3 local) {
+    const Lot& l = kLots[static_cast<size_t>(lot)];
+    return l.center + heading(l.heading) * local;
+}
+
+// A point in a bay's own frame: x to the car's right, z ahead of it.
+Vec3 bayPoint(const Bay& b, Vec3 local) { return b.position + heading(b.heading) * local; }
+
+GameObject* shape(const std::string& name, std::shared_ptr<Mesh> mesh, Color c, Transform* parent, Vec3 pos,
+                  float headingDegrees = 0) {
+    GameObject* o = MeshKit::createShape(name, std::move(mesh), c, parent);
+    o->transform().setPosition(pos);
+    o->transform().setRotation(heading(headingDegrees));
+    return o;
+}
+
+void solid(GameObject* o, Vec3 size, Vec3 center) {
+    auto* box = o->addComponent<BoxCollider>();
+    box->size = size;
+    box->center = center;
+}
+
+void road(const std::string& name, Vec3 center, float length, float headingDegrees) {
+    GameObject* r = shape(name, MeshKit::roadStrip(length, kRoadWidth, 2), Color::white(), nullptr,
+                          center + Vec3{0, 0.02f, 0}, headingDegrees);
+    auto* nav = r->addComponent<NavSurface>();
+    nav->size = {kRoadWidth, 0.2f, length};
+}
+
+void junction(const std::string& name, Vec3 center) {
+    GameObject* j = shape(name, MeshKit::plane(kRoadWidth, kRoadWidth), kAsphalt, nullptr, center + Vec3{0, 0.025f, 0});
+    auto* nav = j->addComponent<NavSurface>();
+    nav->size = {kRoadWidth, 0.2f, kRoadWidth};
+}
+
+void building(const std::string& name, Vec3 at, Vec3 size, int colour) {
+    const int floors = std::max(2, static_cast<int>(size.y / 3.4f));
+    GameObject* b = shape(name, MeshKit::building(size, floors), kWalls[static_cast<size_t>(colour) % kWalls.size()],
+                          nullptr, at);
+    solid(b, size, {0, size.y * 0.5f, 0});
+}
+
+void tree(const std::string& name, Vec3 at, float height, Transform* parent = nullptr) {
+    GameObject* t = shape(name, MeshKit::tree(height), Color::white(), parent, at);
+    solid(t, {0.5f, height * 0.5f, 0.5f}, {0, height * 0.25f, 0});
+}
+
+void carPark(int index) {
+    const Lot& l = kLots[static_cast<size_t>(index)];
+    const std::string n = "CarPark" + std::to_string(index);
+    GameObject* root = createObject(n);
+    root->transform().setPosition(l.center);
+    root->transform().setRotation(heading(l.heading));
+    Transform* rt = &root->transform();
+    GameObject* ground = MeshKit::createShape(n + "Surface", MeshKit::plane(kLotSize.x, kLotSize.z), kLotAsphalt, rt);
+    ground->transform().setLocalPosition({0, 0.015f, 0});
+    root->addComponent<NavSurface>()->size = {kLotSize.x, 0.2f, kLotSize.z};
+
+    auto line = MeshKit::box({0.14f, 0.02f, kBayLength});
+    for (int i = 0; i <= 5; ++i) {
+        GameObject* s = MeshKit::createShape(n + "Line" + std::to_string(i), line, kLine, rt);
+        s->transform().setLocalPosition({(i - 2.5f) * kBayWidth, 0.03f, kBayDepth});
+    }
+    GameObject* back = MeshKit::createShape(n + "BackLine", MeshKit::box({kBayWidth * 5, 0.02f, 0.14f}), kLine, rt);
+    back->transform().setLocalPosition({0, 0.03f, kBayDepth + kBayLength * 0.5f});
+
+    // A blue "P" board on a post at the car park's corner.
+    GameObject* post = MeshKit::createShape(n + "SignPost", MeshKit::cylinder(0.07f, 3.0f, 8), Color::rgb8(90, 90, 95), rt);
+    post->transform().setLocalPosition({-kLotSize.x * 0.5f + 0.4f, 1.5f, -kLotSize.z * 0.5f + 0.4f});
+    GameObject* board = MeshKit::createShape(n + "SignBoard", MeshKit::box({0.9f, 0.9f, 0.08f}), Color::rgb8(30, 90, 200), rt);
+    board->transform().setLocalPosition({-kLotSize.x * 0.5f + 0.4f, 3.0f, -kLotSize.z * 0.5f + 0.36f});
+    auto stroke = [&](const char* part, Vec3 size, Vec3 at) {
+        GameObject* p = MeshKit::createShape(n + part, MeshKit::box(size), Color::white(), rt);
+        p->transform().setLocalPosition(Vec3{-kLotSize.x * 0.5f + 0.4f, 3.0f, -kLotSize.z * 0.5f + 0.31f} + at);
+    };
+    stroke("SignP1", {0.12f, 0.6f, 0.02f}, {-0.15f, 0, 0});
+    stroke("SignP2", {0.3f, 0.1f, 0.02f}, {0.0f, 0.25f, 0});
+    stroke("SignP3", {0.3f, 0.1f, 0.02f}, {0.0f, 0.02f, 0});
+    stroke("SignP4", {0.1f, 0.33f, 0.02f}, {0.15f, 0.135f, 0});
+
+    tree(n + "TreeA", lotPoint(index, {-kLotSize.x * 0.5f - 1.5f, 0, kBayDepth + 2}), 5.0f);
+    tree(n + "TreeB", lotPoint(index, {kLotSize.x * 0.5f + 1.5f, 0, kBayDepth + 2}), 5.5f);
+}
+
+GameObject* parkedCar(const std::string& name, const Bay& bay, int colour, Transform* parent) {
+    CarShapeOptions o;
+    o.paint = kPaints[static_cast<size_t>(colour) % kPaints.size()];
+    o.length = 4.0f + 0.2f * static_cast<float>(colour % 4);
+    o.height = colour % 3 == 0 ? 1.7f : 1.45f;
+    CarShape car = MeshKit::createCar(name, o, parent);
+    car.root->transform().setPosition(bay.position);
+    car.root->transform().setRotation(heading(bay.heading));
+    solid(car.root, {o.width, o.height * 0.8f, o.length}, {0, o.height * 0.5f, 0});
+    return car.root;
+}
+
+// The floating arrow over the bay to park in: a shaft and a downward chevron.
+GameObject* pointingArrow(Transform* parent, Vec3 at) {
+    GameObject* a = createObject("PointingArrow", parent);
+    a->transform().setPosition(at);
+    Transform* t = &a->transform();
+    auto part = [&](const char* n, Vec3 size, Vec3 pos, float roll) {
+        GameObject* p = MeshKit::createShape(n, MeshKit::box(size), kArrow, t);
+        p->transform().setLocalPosition(pos);
+        p->transform().setLocalRotation(Quat::angleAxis(roll, Vec3::forward()));
+        auto* r = p->getComponent<MeshRenderer>();
+        r->material().emission = Color(0.45f, 0.18f, 0.0f, 1);
+        r->castShadows = false;
+    };
+    part("ArrowShaft", {0.34f, 1.1f, 0.34f}, {0, 0.95f, 0}, 0);
+    part("ArrowLeft", {0.34f, 0.95f, 0.34f}, {-0.27f, 0.3f, 0}, 42);
+    part("ArrowRight", {0.34f, 0.95f, 0.34f}, {0.27f, 0.3f, 0}, -42);
+    return a;
+}
+
+CarParking* parkingBox(const char* name, const char* tag, Transform* zone, float z) {
+    GameObject* b = createObject(name, zone);
+    b->tag = tag;
+    b->transform().setLocalPosition({0, 1.0f, z});
+    auto* box = b->addComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = {2.3f, 2.0f, 1.0f};
+    return b->addComponent<CarParking>();
+}
+
+// One zone: box 1 ("Pick_Drop_1", tagged "pick") across the front of the bay,
+// box 2 ("Pick_Drop_2", tagged "drop") across its back. A car is in both only
+// when it stands well inside the lines.
+GameObject* zone(const char* name, const Bay& bay, Transform* parent, std::vector<CarParking*>& boxes) {
+    GameObject* z = createObject(name, parent);
+    z->transform().setPosition(bay.position);
+    z->transform().setRotation(heading(bay.heading));
+    boxes.push_back(parkingBox("Pick_Drop_1", "pick", &z->transform(), 1.5f));
+    boxes.push_back(parkingBox("Pick_Drop_2", "drop", &z->transform(), -1.5f));
+    return z;
+}
+
+GameObject* marker(const std::string& name, Transform* parent, Vec3 pos, float headingDegrees) {
+    GameObject* m = createObject(name, parent);
+    m->transform().setPosition(pos);
+    m->transform().setRotation(heading(headingDegrees));
+    return m;
+}
+
+LevelObjects level(int number) {
+    const LevelPlan& p = levelPlan(number);
+    LevelObjects out;
+    out.root = createObject("Level" + std::to_string(number));
+    Transform* rt = &out.root->transform();
+
+    GameObject* spawn = marker("SpawnPoint", rt, p.spawn + Vec3{0, 0.15f, 0}, p.spawnHeading);
+    spawn->tag = "Inst_point";
+
+    const Bay pick = parkingBay(p.pickLot, p.pickBay);
+    const Bay drop = parkingBay(p.dropLot, p.dropBay);
+
+    GameObject* pickup = zone("PickupZone", pick, rt, out.boxes);
+    GameObject* dropoff = zone("DropZone", drop, rt, out.boxes);
+    dropoff->setActive(false);
+
+    GameObject* area = MeshKit::createShape("ParkArea", MeshKit::plane(kBayWidth - 0.3f, kBayLength - 0.3f), kMarker, rt);
+    area->transform().setPosition(pick.position + Vec3{0, 0.045f, 0});
+    area->transform().setRotation(heading(pick.heading));
+    {
+        auto* r = area->getComponent<MeshRenderer>();
+        r->material().unlit = true;
+        r->castShadows = false;
+    }
+    GameObject* dropArea = marker("DropArea", rt, drop.position + Vec3{0, 0.045f, 0}, drop.heading);
+    GameObject* arrow = pointingArrow(rt, pick.position + Vec3{0, 3.2f, 0});
+    GameObject* arrowDrop = marker("ArrowDropPlace", rt, drop.position + Vec3{0, 3.2f, 0}, 0);
+
+    for (size_t i = 0; i < out.boxes.size(); ++i) {
+        CarParking* c = out.boxes[i];
+        c->pickup_point = pickup;
+        c->droping_point = dropoff;
+        c->istrue = i < 2;
+        c->parkArea = area;
+        c->dropArea = dropArea;
+        c->pointingarrow1 = arrow;
+        c->pointingarrow2 = arrowDrop;
+    }
+
+    // The passenger waits beside the pick-up bay, facing it; the bay on that
+    // side stays free so the walk is short and clear.
+    GameObject* person = MeshKit::createPerson("Passenger", kShirts[static_cast<size_t>(number) % kShirts.size()], rt);
+    person->transform().setPosition(bayPoint(pick, {2.3f, 0, 0.4f}));
+    person->transform().setRotation(heading(pick.heading - 90));
+    auto* passenger = person->addComponent<Character_Animation>();
+    passenger->speed = 0.5f;
+    passenger->m_animator = person->getComponent<Animator>();
+    GameObject* dropPos = marker("PassengerDropPlace", rt, bayPoint(drop, {1.9f, 0, 0.3f}), drop.heading);
+    GameObject* walkTo = marker("PassengerWalkTo", rt, bayPoint(drop, {1.9f, 0, 7.0f}), drop.heading);
+    passenger->drop_pos = dropPos;
+    passenger->point = &walkTo->transform();
+    passenger->pos1 = marker("CameraStart", rt, p.spawn + Vec3{0, 3, 0}, p.spawnHeading);
+    out.passenger = passenger;
+
+    // Viewpoints for boarding and alighting: behind and to the passenger's side.
+    GameObject* pos1 = marker("Pos1", rt, bayPoint(pick, {7.5f, 4.2f, -7.5f}), 0);
+    pos1->transform().lookAt(bayPoint(pick, {1.2f, 0.9f, 0.3f}));
+    GameObject* pos2 = marker("Pos2", rt, bayPoint(drop, {7.5f, 4.2f, -6.0f}), 0);
+    pos2->transform().lookAt(bayPoint(drop, {1.5f, 0.9f, 2.0f}));
+
+    // Parked cars: two in each of the level's car parks away from the zone
+    // and the passenger, and two in every other car park.
+    int colour = number * 3;
+    for (int lot = 0; lot < static_cast<int>(kLots.size()); ++lot) {
+        int a = (number + lot) % 5, b = (number + lot + 2) % 5;
+        if (lot == p.pickLot) {
+            a = (p.pickBay + 2) % 5;
+            b = (p.pickBay + 4) % 5;
+        } else if (lot == p.dropLot) {
+            a = (p.dropBay + 2) % 5;
+            b = (p.dropBay + 4) % 5;
+        }
+        parkedCar("ParkedCar", parkingBay(lot, a), colour++, rt);
+        parkedCar("ParkedCar", parkingBay(lot, b), colour++, rt);
+    }
+
+    out.root->setActive(false);
+    return out;
+}
+
+} // namespace
+
+const LevelPlan& levelPlan(int number) { return kPlans[static_cast<size_t>(std::clamp(number, 1, kLevelCount) - 1)]; }
+
+Bay parkingBay(int lot, int bay) {
+    const Lot& l = kLots[static_cast<size_t>(lot)];
+    return {lotPoint(lot, {(bay - 2) * kBayWidth, 0, kBayDepth}), l.heading};
+}
+
+void buildTown() {
+    GameObject* sun = createObject("Sun");
+    sun->addComponent<Light>();
+    sun->transform().setEulerAngles({52, -35, 0});
+
+    GameObject* ground = shape("Ground", MeshKit::plane(420, 420), kGrass, nullptr, {0, 0, 0});
+    solid(ground, {420, 1, 420}, {0, -0.5f, 0});
+    ground->getComponent<MeshRenderer>()->castShadows = false;
+
+    // The loop, the middle street and their junctions.
+    const float inner = kLoop - kRoadWidth * 0.5f;  // 40: where the straight pieces end
+    road("RoadWest", {-kLoop, 0, 0}, inner * 2, 0);
+    road("RoadEast", {kLoop, 0, 0}, inner * 2, 0);
+    road("RoadMiddle", {0, 0, 0}, inner * 2, 0);
+    const float half = (inner - kRoadWidth * 0.5f) * 0.5f;  // 17.5
+    for (float z : {-kLoop, kLoop}) {
+        const std::string side = z < 0 ? "South" : "North";
+        road("Road" + side + "W", {-(kRoadWidth * 0.5f + half), 0, z}, half * 2, 90);
+        road("Road" + side + "E", {kRoadWidth * 0.5f + half, 0, z}, half * 2, 90);
+        for (float x : {-kLoop, 0.0f, kLoop})
+            junction("Junction" + side + std::to_string(static_cast<int>(x)), {x, 0, z});
+    }
+
+    for (int i = 0; i < static_cast<int>(kLots.size()); ++i) carPark(i);
+
+    // Shops and flats round the outside of the loop, leaving room for the
+    // south and north car parks.
+    int n = 0;
+    for (float z = -56; z <= 56; z += 14) {
+        building("BuildingW" + std::to_string(n), {-66, 0, z}, {14, 9.0f + (n * 5 % 4) * 3.5f, 12}, n);
+        building("BuildingE" + std::to_string(n), {66, 0, z}, {14, 8.0f + (n * 3 % 5) * 3.0f, 12}, n + 3);
+        ++n;
+    }
+    for (float x = -42; x <= 42; x += 14) {
+        if (x > -18 && x < 18) continue;
+        building("BuildingN" + std::to_string(n), {x, 0, 66}, {12, 10.0f + (n * 7 % 4) * 3.0f, 14}, n);
+        building("BuildingS" + std::to_string(n), {x, 0, -66}, {12, 8.0f + (n * 5 % 3) * 4.0f, 14}, n + 5);
+        ++n;
+    }
+    // A shop in the middle of each block, between its two car parks.
+    building("ShopWest", {-22, 0, 0}, {16, 7, 10}, 6);
+    building("ShopEast", {22, 0, 0}, {16, 8, 10}, 1);
+
+    // Trees along the inside of the loop and the middle street.
+    int t = 0;
+    for (float z = -36; z <= 36; z += 8) {
+        if (z > -8 && z < 8) continue;
+        for (float x : {-37.5f, -7.5f, 7.5f, 37.5f}) {
+            tree("Tree" + std::to_string(t), {x, 0, z}, 4.5f + static_cast<float>(t % 3) * 0.8f);
+            ++t;
+        }
+    }
+    for (float x : {-16.0f, 16.0f}) {
+        tree("Tree" + std::to_string(t++), {x, 0, -58}, 5.0f);
+        tree("Tree" + std::to_string(t++), {x, 0, 58}, 5.0f);
+    }
+}
+
+std::array<LevelObjects, kLevelCount> buildLevels() {
+    std::array<LevelObjects, kLevelCount> out;
+    for (int i = 0; i < kLevelCount; ++i) out[static_cast<size_t>(i)] = level(i + 1);
+    return out;
+}
+
+} // namespace curbside::content

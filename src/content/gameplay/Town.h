@@ -1,0 +1,57 @@
+#pragma once
+// The town every level is played in, and the ten level layouts on top of it.
+//
+// The town is a loop of two-lane roads around two blocks, split by a middle
+// street, with six car parks: four inside the blocks and one each beyond the
+// south and north roads. A level is a root object (inactive until the level
+// loader switches it on) holding its spawn point, its pick-up and drop-off
+// zones in two of the car parks, the zone marker and guiding arrow, the
+// passenger with its viewpoints, and a few parked cars.
+#include <array>
+#include <vector>
+
+#include "platform/math/Math.h"
+
+namespace curbside {
+class CarParking;
+class Character_Animation;
+class GameObject;
+} // namespace curbside
+
+namespace curbside::content {
+
+inline constexpr int kLevelCount = 10;
+
+/// A parking bay: where the vehicle stands when parked (on the ground, at the
+/// bay's centre) and which way it faces.
+struct Bay {
+    Vec3 position;
+    float heading = 0;  ///< degrees, 0 faces +z
+};
+
+/// Where things are in one level.
+struct LevelPlan {
+    Vec3 spawn;
+    float spawnHeading = 0;
+    int pickLot = 0, pickBay = 0;
+    int dropLot = 0, dropBay = 0;
+};
+
+/// What a level root holds that later stages wire to the HUD and cameras.
+struct LevelObjects {
+    GameObject* root = nullptr;
+    std::vector<CarParking*> boxes;  ///< pick-up zone's two, then drop-off zone's two
+    Character_Animation* passenger = nullptr;
+};
+
+/// The plan of level `number` (1..10).
+const LevelPlan& levelPlan(int number);
+/// Bay `bay` (0..4) of car park `lot` (0..5).
+Bay parkingBay(int lot, int bay);
+
+/// Sun, ground, roads, car parks, buildings and trees shared by every level.
+void buildTown();
+/// The ten level roots, all inactive.
+std::array<LevelObjects, kLevelCount> buildLevels();
+
+} // namespace curbside::content

@@ -1,0 +1,166 @@
+#pragma once
+// The real gameplay scene (and the real menu behind it) headless: the
+// platform systems a run has, a fresh memory preference store and reset
+// class-wide state. Tests store a level and a vehicle, load scene 1 and play.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "content/gameplay/GameplayScene.h"
+#include "content/menu/MenuScene.h"
+#include "game/level/CarParking.h"
+#include "game/level/Character_Animation.h"
+#include "game/level/G_manager.h"
+#include "game/menu/Menumanager.h"
+#include "game/progress/PrefKeys.h"
+#include "platform/app/EventPump.h"
+#include "platform/app/Options.h"
+#include "platform/app/RunReport.h"
+#include "platform/app/Screen.h"
+#include "platform/app/Url.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/input/InputSystem.h"
+#include "platform/nav/NavigationSystem.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/prefs/PrefStore.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleSettings.h"
+
+namespace curbside::testing {
+
+class GameplaySceneTest : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    void SetUp() override {
+        Log::clear();
+        Log::setEcho(false);
+        RunReport::reset();
+        Url::setDryRun(true);
+        Prefs::setStore(std::make_unique<PrefStore>());
+        G_manager::levelCount = 0;
+        G_manager::car = nullptr;
+        Menumanager::next = false;
+        Menumanager::main = false;
+        VehicleSettings::steerByWheel = false;
+        VehicleSettings::steerByAccelerometer = false;
+        AudioListener::volume = 1;
+        AudioListener::pause = false;
+        savedW_ = Screen::width();
+        savedH_ = Screen::height();
+        Screen::setSize(1920, 1080);
+    }
+
+    void TearDown() override {
+        stop();
+        Screen::setSize(savedW_, savedH_);
+        Menumanager::next = false;
+        Menumanager::main = false;
+        AudioListener::volume = 1;
+        AudioListener::pause = false;
+        Log::setEcho(true);
+    }
+
+    /// A fresh engine with the run's systems in the run's order, both scenes registered.
+    void makeEngine() {
+        stop();
+        engine = std::make_unique<Engine>();
+        pump = engine->addSystem(std::make_unique<EventPump>(false));
+        InputSettings in;
+        in.openDevices = false;
+        engine->addSystem(std::make_unique<InputSystem>(*pump, in));
+        engine->addSystem(std::make_unique<NavigationSystem>());
+        physics = engine->addSystem(std::make_unique<PhysicsSystem>());
+        engine->addSystem(std::make_unique<AudioSystem>(true));
+        AppOptions o;
+        o.headless = true;
+        RenderSystem* render = engine->addSystem(std::make_unique<RenderSystem>(o, pump));
+        ui = engine->addSystem(std::make_unique<UiSystem>(*engine, true, pump, render));
+        engine->registerScene(0, content::menuScene());
+        engine->registerScene(1, content::gameplayScene());
+    }
+
+    /// Stores the level (and vehicle, when given) as the menu would and loads scene 1.
+    void play(int level, int vehicle = -1) {
+        Prefs::setInt(PrefKeys::LevelLoad, level);
+        if (vehicle >= 0) Prefs::setInt(PrefKeys::SelectedVehicle, vehicle);
+        makeEngine();
+        engine->loadSceneNow(1);
+        frames(1);
+    }
+
+    void stop() {
+        if (engine) Time::setTimeScale(1);
+        ui = nullptr;
+        physics = nullptr;
+        pump = nullptr;
+        engine.reset();
+        G_manager::car = nullptr;
+    }
+
+    void frames(int n = 1) { engine->runFrames(n, kFrame); }
+    /// Runs frames until `done` holds or `limit` seconds of scaled time have passed.
+    bool runUntil(const std::function<bool()>& done, float limit) {
+        const double end = engine->time() + limit;
+        while (engine->time() < end) {
+            if (done()) return true;
+            frames(1);
+        }
+        return done();
+    }
+
+    GameObject* obj(const std::string& name) const {
+        GameObject* o = engine->findIncludingInactive(name);
+        EXPECT_NE(o, nullptr) << name;
+        return o;
+    }
+    bool shown(const std::string& name) const {
+        GameObject* o = obj(name);
+        return o && o->activeInHierarchy();
+    }
+    bool click(const std::string& name) { return ui->clickByName(name); }
+
+    G_manager* gm() const { return G_manager::Instance(); }
+    GameObject* car() const { return G_manager::car.get(); }
+    Rigidbody* carBody() const { return car() ? car()->getComponent<Rigidbody>() : nullptr; }
+
+    /// Puts the car in the active zone's bay, standing still, shifted `ahead` metres along the bay.
+    void parkIn(const std::string& zoneName, float ahead = 0) {
+        GameObject* zone = engine->find(zoneName);
+        ASSERT_NE(zone, nullptr) << zoneName << " is not active";
+        ASSERT_NE(car(), nullptr);
+        Transform& z = zone->transform();
+        car()->transform().setPosition(z.position() + z.forward() * ahead + Vec3{0, 0.05f, 0});
+        car()->transform().setRotation(z.rotation());
+        carBody()->setVelocity({0, 0, 0});
+        carBody()->setAngularVelocity({0, 0, 0});
+    }
+
+    /// Log lines of warning or error level.
+    std::vector<std::string> complaints() const {
+        std::vector<std::string> out;
+        for (const LogLine& l : Log::lines())
+            if (l.level != LogLevel::Info) out.push_back(l.text);
+        return out;
+    }
+
+    std::unique_ptr<Engine> engine;
+    EventPump* pump = nullptr;
+    PhysicsSystem* physics = nullptr;
+    UiSystem* ui = nullptr;
+
+private:
+    int savedW_ = 0, savedH_ = 0;
+};
+
+} // namespace curbside::testing
