@@ -297,7 +297,7 @@ Routine G_manager::fadingeffect() {
 void G_manager::Dropdone() {
     if (Character_Animation* p = Character_Animation::Instance()) {
         if (Image* img = p->fadingImage.get()) img->setEnabled(false);
-        if (auto* body = p->gameObject().getComponentInChildren<SkinnedMeshRenderer>(true)) body->setEnabled(true);
+        if (SkinnedMeshRenderer* body = p->skinnedMeshRenderer()) body->setEnabled(true);
         p->setEnabled(true);
     }
     if (G_manager* gm = Instance()) {

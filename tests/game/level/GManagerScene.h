@@ -188,11 +188,18 @@ protected:
     /// As a player would: choose a steering mode, which starts the clock.
     void chooseSteering(int btn = 3) { s.gm->ControlSelection(btn); }
 
-    void run(float scaledSeconds) { engine->runFor(scaledSeconds, kFrame); }
+    void run(float scaledSeconds) {
+        // Scaled time stands still at scale 0; waiting on it would never end.
+        if (Time::timeScale() <= 0) {
+            ADD_FAILURE() << "run() with the time scale at 0";
+            return;
+        }
+        engine->runFor(scaledSeconds, kFrame);
+    }
     void frames(int n) { engine->runFrames(n, kFrame); }
     /// Frames until the scaled clock has reached `t` seconds.
     void runUntil(double t) {
-        while (engine->time() < t) engine->frame(kFrame);
+        for (int guard = 0; engine->time() < t && guard < 100000; ++guard) engine->frame(kFrame);
     }
 
     AdManager& ads() { return *AdManager::Instance(); }

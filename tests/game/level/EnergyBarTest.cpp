@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "game/level/Energy_Bar.h"
+#include "game/level/G_manager.h"
+#include "platform/app/RunReport.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/ui/Slider.h"
+
+using namespace curbside;
+
+namespace {
+
+class EnergyBarTest : public ::testing::Test {
+protected:
+    Engine engine;
+    Energy_Bar* bar = nullptr;
+    Slider* slider = nullptr;
+    GameObject* failed = nullptr;
+    GameObject* gameplay = nullptr;
+    GameObject* canvas = nullptr;
+    G_manager* gm = nullptr;
+
+    void SetUp() override {
+        Prefs::setStore(nullptr);
+        Log::clear();
+        RunReport::reset();
+        Energy_Bar::energybartimer = 60;
+        failed = createObject("LevelFailed");
+        failed->setActive(false);
+        gameplay = createObject("GamePlay");
+        canvas = createObject("VehicleCanvas");
+        slider = createObject("Fuel")->addComponent<Slider>();
+        slider->setValue(1);
+        // The level run manager only as the holder of isComplete; its own
+        // frame steps stay out of these tests.
+        gm = createObject("GameManager")->addComponent<G_manager>();
+        gm->setEnabled(false);
+        bar = createObject("EnergyBar")->addComponent<Energy_Bar>();
+        bar->energybar = slider;
+        bar->levelfailed = failed;
+        bar->gameplay = gameplay;
+        bar->vhc_canvas = canvas;
+    }
+    void TearDown() override {
+        Time::setTimeScale(1);
+        Energy_Bar::energybartimer = 0;
+    }
+    bool hasFailed() const { return failed->activeSelf(); }
+};
+
+TEST_F(EnergyBarTest, EmptiesAndFailsAfterItsDivisorsSecondsOfScaledTime) {
+    ASSERT_EQ(G_manager::Instance(), gm);
+    engine.runFor(59.5f);
+    EXPECT_FALSE(hasFailed());
+    EXPECT_NEAR(slider->value(), 0.5f / 60.0f, 0.02f / 60.0f + 1e-4f);
+    // Frames, not scaled seconds: the failure stops scaled time.
+    engine.runFrames(60);
+    EXPECT_EQ(slider->value(), 0.0f);
+    EXPECT_TRUE(hasFailed());
+    EXPECT_FALSE(gameplay->activeSelf());
+    EXPECT_FALSE(canvas->activeSelf());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_EQ(RunReport::outcome(), "failed");
+    EXPECT_FALSE(gm->islevel_failed) << "its own failure path leaves the run manager's flags";
+}
+
+TEST_F(EnergyBarTest, PausedItDrainsTenThousandTimesSlower) {
+    // From a low bar, so that single-precision steps are not lost against 1.
+    slider->setValue(0.05f);
+    Time::setTimeScale(0.0001f);
+    engine.runFrames(60 * 60);  // a minute of real time
+    EXPECT_NEAR(slider->value(), 0.05f - 1.0f / 10000.0f, 1e-5f);
+    EXPECT_FALSE(hasFailed());
+}
+
+TEST_F(EnergyBarTest, EmptyBarDoesNothingWhileTheLevelIsComplete) {
+    gm->isComplete = true;
+    engine.runFor(61.0f);
+    EXPECT_EQ(slider->value(), 0.0f);
+    EXPECT_FALSE(hasFailed());
+    EXPECT_TRUE(gameplay->activeSelf());
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(EnergyBarTest, WithoutAPositiveDivisorTheBarStaysFull) {
+    Energy_Bar::energybartimer = 0;
+    engine.runFor(5.0f);
+    EXPECT_EQ(slider->value(), 1.0f);
+    EXPECT_FALSE(hasFailed());
+    EXPECT_EQ(Log::count("Energy_Bar: energybartimer is not positive, the bar does not drain"), 1);
+}
+
+} // namespace

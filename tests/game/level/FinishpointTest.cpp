@@ -1,0 +1,62 @@
+#include "GManagerScene.h"
+
+#include "game/level/Finishpoint.h"
+
+using namespace curbside;
+using namespace curbside::test;
+
+namespace {
+
+class FinishpointTest : public GManagerScene {
+protected:
+    GameObject* finish = nullptr;
+
+    void addFinish() {
+        finish = createObject("Finish");
+        finish->transform().setPosition({100, 0, 100});
+        auto* box = finish->addComponent<BoxCollider>();
+        box->isTrigger = true;
+        box->size = {6, 4, 6};
+        finish->addComponent<AudioSource>();
+        finish->addComponent<Finishpoint>();
+    }
+    GameObject* addBody(Vec3 at) {
+        GameObject* b = createObject("Body");
+        b->transform().setPosition(at);
+        auto* rb = b->addComponent<Rigidbody>();
+        rb->useGravity = false;
+        b->addComponent<BoxCollider>();
+        return b;
+    }
+};
+
+TEST_F(FinishpointTest, TwoEntriesCompleteTheLevelOnceAndTheFinishGoes) {
+    startLevel(2);
+    chooseSteering();
+    addFinish();
+    Ref<GameObject> finishRef = finish;
+    GameObject* a = addBody({100, 0, 80});
+    GameObject* b = addBody({100, 0, 60});
+    frames(2);
+    ASSERT_TRUE(finishRef->getComponent<Finishpoint>()->playsound);
+    EXPECT_FALSE(s.gm->isComplete);
+
+    a->transform().setPosition({100, 0, 100});
+    frames(3);
+    EXPECT_EQ(Log::count("LevelComplete"), 1);
+    run(0.5f);
+    b->transform().setPosition({101, 0, 101});
+    frames(3);
+    EXPECT_TRUE(s.gm->isComplete) << "the second entry raises the request again";
+    run(1.0f);
+    EXPECT_EQ(Log::count("LevelComplete"), 1);
+    EXPECT_EQ(G_manager::levelCount, 1);
+    EXPECT_EQ(Prefs::getInt("Cash"), 500);
+    EXPECT_TRUE(finishRef);
+
+    run(1.5f);  // 2 s after the second entry
+    EXPECT_FALSE(finishRef) << "the finish point removes itself";
+    EXPECT_EQ(Log::count("LevelComplete"), 1);
+}
+
+} // namespace
