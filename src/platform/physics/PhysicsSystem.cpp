@@ -755,7 +755,34 @@ struct PhysicsSystem::Impl {
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             if (o == skip) return false;
             if (!hitTriggers && (proxy->m_collisionFilterGroup & kGroupTrigger)) return false;
+            if (o->getUserIndex() == kTagCollider) {
+                auto* n = static_cast<ColliderNative*>(o->getUserPointer());
+                if (n->collider->kind() == Collider::Kind::Box) {
+                    // Bullet's convex ray cast misses or is off by centimetres on
+                    // large boxes (the ground, a road); standalone boxes are ours.
+                    const_cast<RayCollector*>(this)->boxHit(*n, o);
+                    return false;
+                }
+            }
             return o->getUserIndex() == kTagCollider || o->getUserIndex() == kTagBody;
+        }
+
+        void boxHit(ColliderNative& n, const btCollisionObject* o) {
+            if (!accepts(n)) return;
+            float fraction = 2;
+            btVector3 normal(0, 1, 0);
+            exactBoxHit(static_cast<const btBoxShape&>(*n.shape), o->getWorldTransform(), fraction, normal);
+            if (fraction > 1 || fraction > m_closestHitFraction) return;
+            found.push_back({&n, o, fraction, normal});
+            m_collisionObject = o;
+            if (!all) m_closestHitFraction = fraction;
+        }
+
+        bool accepts(const ColliderNative& n) const {
+            if (!n.collider->isActiveAndEnabled()) return false;
+            if (n.collider->isTrigger && !hitTriggers) return false;
+            int layer = n.collider->layer;
+            return !(layer >= 0 && layer < 32 && !((mask >> layer) & 1u));
         }
 
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
@@ -766,10 +793,7 @@ struct PhysicsSystem::Impl {
                 if (child >= 0 && child < b->compound->getNumChildShapes()) shape = b->compound->getChildShape(child);
             }
             ColliderNative* n = leaf(r.m_collisionObject, shape, -1);
-            if (!n || !n->collider->isActiveAndEnabled()) return m_closestHitFraction;
-            if (n->collider->isTrigger && !hitTriggers) return m_closestHitFraction;
-            int layer = n->collider->layer;
-            if (layer >= 0 && layer < 32 && !((mask >> layer) & 1u)) return m_closestHitFraction;
+            if (!n || !accepts(*n)) return m_closestHitFraction;
             btVector3 normal = normalInWorld ? r.m_hitNormalLocal
                                              : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             float fraction = r.m_hitFraction;

@@ -29,7 +29,7 @@ public:
     float suspensionSpring = 35000.0f;   ///< N/m
     float suspensionDamper = 4500.0f;    ///< N·s/m
     float maxSuspensionForce = 60000.0f; ///< N
-    float frictionSlip = 1.6f;           ///< tyre grip: friction impulse per unit of load
+    float frictionSlip = 1.05f;          ///< tyre grip: friction force per unit of load (about 1 on a dry road)
     float rollInfluence = 0.1f;          ///< 0 = side forces act at the centre of mass (no body roll), 1 = at the contact
 
     // --- drive, set by a car controller every step

@@ -21,7 +21,7 @@ public:
 
     // --- engine and gearbox
     float engineStartTime = 1.0f;        ///< s from ToggleEngine to running
-    float maxEngineTorque = 260.0f;      ///< Nm at the crank
+    float maxEngineTorque = 190.0f;      ///< Nm at the crank
     float idleRpm = 800.0f;
     float maxRpm = 6500.0f;              ///< rev limiter: no drive above this
     float shiftUpRpm = 5200.0f;
