@@ -5,6 +5,7 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -148,6 +149,13 @@ public:
 
 struct BodyNative;
 
+/// The parameters a shape was built from, compared every step to notice edits.
+struct ShapeKey {
+    std::array<float, 12> v{};
+    bool operator==(const ShapeKey&) const = default;
+    Vec3 scale() const { return {v[6], v[7], v[8]}; }
+};
+
 struct ColliderNative {
     Collider* collider = nullptr;
     Ref<Collider> ref;
@@ -156,7 +164,7 @@ struct ColliderNative {
     std::unique_ptr<btCollisionObject> object;  // standalone: static colliders and triggers
     BodyNative* compoundOf = nullptr;           // set while a child of a body's compound
     Rigidbody* owner = nullptr;                 // the body it belongs to (also for triggers)
-    std::vector<float> key;                     // shape parameters it was built with
+    ShapeKey key;                               // shape parameters it was built with
     uint64_t stamp = 0;                         // chain stamp its pose was taken at
     bool dirty = true;
     size_t index = 0;                           // in Impl::colliders
@@ -435,25 +443,31 @@ struct PhysicsSystem::Impl {
 
     // ------------------------------------------------------------ colliders
 
-    std::vector<float> shapeKey(const Collider& c, Vec3 scale) const {
-        std::vector<float> k{static_cast<float>(c.kind()), c.center.x, c.center.y, c.center.z,
-                             c.isTrigger ? 1.f : 0.f, static_cast<float>(c.layer), scale.x, scale.y, scale.z};
+    ShapeKey shapeKey(const Collider& c, Vec3 scale) const {
+        ShapeKey k;
+        k.v = {static_cast<float>(c.kind()), c.center.x, c.center.y, c.center.z, c.isTrigger ? 1.f : 0.f,
+               static_cast<float>(c.layer), scale.x, scale.y, scale.z, 0, 0, 0};
         switch (c.kind()) {
         case Collider::Kind::Box: {
             auto& b = static_cast<const BoxCollider&>(c);
-            k.insert(k.end(), {b.size.x, b.size.y, b.size.z});
+            k.v[9] = b.size.x;
+            k.v[10] = b.size.y;
+            k.v[11] = b.size.z;
             break;
         }
-        case Collider::Kind::Sphere: k.push_back(static_cast<const SphereCollider&>(c).radius); break;
+        case Collider::Kind::Sphere: k.v[9] = static_cast<const SphereCollider&>(c).radius; break;
         case Collider::Kind::Capsule: {
             auto& cc = static_cast<const CapsuleCollider&>(c);
-            k.insert(k.end(), {cc.radius, cc.height, static_cast<float>(cc.direction)});
+            k.v[9] = cc.radius;
+            k.v[10] = cc.height;
+            k.v[11] = static_cast<float>(cc.direction);
             break;
         }
         case Collider::Kind::Mesh: {
             auto& m = static_cast<const MeshCollider&>(c);
-            k.insert(k.end(), {static_cast<float>(m.meshVersion()), static_cast<float>(m.vertices.size()),
-                               static_cast<float>(m.indices.size())});
+            k.v[9] = static_cast<float>(m.meshVersion());
+            k.v[10] = static_cast<float>(m.vertices.size());
+            k.v[11] = static_cast<float>(m.indices.size());
             break;
         }
         }
@@ -461,11 +475,8 @@ struct PhysicsSystem::Impl {
     }
 
     bool keyChanged(const ColliderNative& n) const {
-        // Scale is compared only when the transform moved (see syncStatics).
-        std::vector<float> k = shapeKey(*n.collider, Vec3{n.key.size() > 8 ? n.key[6] : 1,
-                                                          n.key.size() > 8 ? n.key[7] : 1,
-                                                          n.key.size() > 8 ? n.key[8] : 1});
-        return k != n.key;
+        // Scale is compared only when the transform moved (see syncIn).
+        return !(shapeKey(*n.collider, n.key.scale()) == n.key);
     }
 
     std::unique_ptr<btCollisionShape> buildShape(ColliderNative& n, Vec3 scale) {
@@ -897,6 +908,9 @@ struct PhysicsSystem::Impl {
         }
     }
 
+    /// Only what game code moved since the last look, for ray casts between steps.
+    void syncMoved();
+
     /// Pushes game-code moves into the world.
     void syncIn() {
         for (BodyNative* b : bodies) {
@@ -930,7 +944,7 @@ struct PhysicsSystem::Impl {
             if (s != n->stamp) {
                 n->stamp = s;
                 Vec3 scale = n->collider->transform().lossyScale();
-                if (shapeKey(*n->collider, scale) != n->key || ownerOf(n->collider) != n->owner) {
+                if (!(shapeKey(*n->collider, scale) == n->key) || ownerOf(n->collider) != n->owner) {
                     n->dirty = true;
                     structureDirty = true;
                     continue;
@@ -1175,6 +1189,28 @@ void PhysicsSystem::syncTransforms() {
     impl_->syncTriggers();
 }
 
+void PhysicsSystem::Impl::syncMoved() {
+    flush();
+    for (BodyNative* b : bodies) {
+        uint64_t s = chainStamp(&b->rb->transform());
+        if (s == b->stamp) continue;
+        b->stamp = s;
+        btTransform pose = bodyPose(*b);
+        b->body->setWorldTransform(pose);
+        if (!b->kinematic) b->body->setInterpolationWorldTransform(pose);
+        world->updateSingleAabb(b->body.get());
+    }
+    for (ColliderNative* n : colliders) {
+        if (!n->object) continue;
+        uint64_t s = chainStamp(&n->collider->transform());
+        if (s == n->stamp) continue;
+        n->stamp = s;
+        // A rescale or a new owner waits for the step; the place is needed now.
+        n->object->setWorldTransform(colliderPose(*n->collider));
+        world->updateSingleAabb(n->object.get());
+    }
+}
+
 namespace {
 bool fillHit(const PhysicsSystem::Impl&, Vec3 origin, Vec3 dir, float dist,
              const ColliderNative& n, const btVector3& normal, float fraction, RaycastHit& hit) {
@@ -1193,7 +1229,7 @@ bool PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayc
     Vec3 dir = direction.normalized();
     if (dir.sqrLength() == 0 || !(maxDistance > 0)) return false;
     float dist = std::min(maxDistance, kMaxRay);
-    syncTransforms();
+    impl_->syncMoved();
     Impl::RayCollector cb(impl_.get(), hitTriggers, layerMask, toBt(origin), toBt(origin + dir * dist));
     impl_->world->rayTest(cb.from, cb.to, cb);
     const Impl::RayCollector::Found* best = nullptr;
@@ -1209,7 +1245,7 @@ std::vector<RaycastHit> PhysicsSystem::raycastAll(Vec3 origin, Vec3 direction, f
     Vec3 dir = direction.normalized();
     if (dir.sqrLength() == 0 || !(maxDistance > 0)) return out;
     float dist = std::min(maxDistance, kMaxRay);
-    syncTransforms();
+    impl_->syncMoved();
     Impl::RayCollector cb(impl_.get(), hitTriggers, layerMask, toBt(origin), toBt(origin + dir * dist));
     cb.all = true;
     impl_->world->rayTest(cb.from, cb.to, cb);
