@@ -96,8 +96,6 @@ void stars(GameObject* box, float y, int count, Color c) {
         float x = (i - (count - 1) * 0.5f) * 110;
         Image* s = addImage(placed("Star" + std::to_string(i), box, {0.5f, 1}, {x, y}, {80, 80}), c, ImageShape::Ellipse);
         s->shadow = true;
-        s->outlineWidth = 4;
-        s->outlineColor = Color(0.6f, 0.4f, 0.0f, 0.8f);
     }
 }
 
@@ -145,8 +143,7 @@ HudObjects buildHud(G_manager* gm, VehicleCamera* camera) {
     h.fuelButton->setActive(false);
 
     Image* coin = addImage(placed("CoinIcon", play, {0, 1}, {205, -182}, {72, 72}), kGold, ImageShape::Ellipse);
-    coin->outlineWidth = 4;
-    coin->outlineColor = Color(0.6f, 0.4f, 0.0f, 0.9f);
+    coin->shadow = true;
     label("CoinSign", &coin->gameObject(), {0.5f, 0.5f}, {0, 0}, {72, 72}, "$", 44, Color::rgb8(150, 90, 0));
     h.coins = label("CoinText", play, {0, 1}, {292, -178}, {220, 80}, "0", 60, Color::white(), TextAlign::MiddleLeft);
 
@@ -167,8 +164,7 @@ HudObjects buildHud(G_manager* gm, VehicleCamera* camera) {
                            Color(0.1f, 0.9f, 0.3f, 0.9f), ImageShape::Ellipse);
     h.parkGauge->fillMethod = FillMethod::Radial360;
     h.parkGauge->fillOrigin = FillOrigin::Top;
-    h.parkGauge->outlineWidth = 6;
-    h.parkGauge->outlineColor = Color(1, 1, 1, 0.9f);
+    h.parkGauge->shadow = true;
     h.parkGauge->setFillAmount(0);
 
     // ------------------------------------------------------------ steering chooser
@@ -240,11 +236,11 @@ HudObjects buildHud(G_manager* gm, VehicleCamera* camera) {
         stars(box, -80, 3, kGold);
         label("CompleteTitle", box, {0.5f, 1}, {0, -170}, {1100, 130}, "LEVEL COMPLETE!", 100, kGold);
         label("CompleteReward", box, {0.5f, 1}, {0, -290}, {1100, 80}, "+500 CASH", 64, kGreen);
-        button("NextButton", box, {0.5f, 0}, {0, 250}, {520, 140}, "NEXT", kGreen, op(&G_manager::Nextclick), "Nextclick", 60);
-        button("RestartButton", box, {0.5f, 0}, {-300, 250}, {220, 120}, "REPLAY", kOrange, op(&G_manager::Restart),
-               "Restart", 40);
-        button("MainMenuButton", box, {0.5f, 0}, {300, 250}, {220, 120}, "MENU", kBlue, op(&G_manager::Mainmenu),
-               "Mainmenu", 40);
+        button("NextButton", box, {0.5f, 0}, {0, 250}, {420, 140}, "NEXT", kGreen, op(&G_manager::Nextclick), "Nextclick", 60);
+        button("RestartButton", box, {0.5f, 0}, {-410, 255}, {270, 120}, "REPLAY", kOrange, op(&G_manager::Restart),
+               "Restart", 44);
+        button("MainMenuButton", box, {0.5f, 0}, {410, 255}, {270, 120}, "MENU", kBlue, op(&G_manager::Mainmenu),
+               "Mainmenu", 44);
         label("MoreGamesLabel", box, {0.5f, 0}, {0, 160}, {800, 50}, "More games", 34, Color(1, 1, 1, 0.75f));
         button("MoreGame1Button", box, {0.5f, 0}, {-230, 40}, {420, 100}, cfg.adLinkTitles[0], kPurple,
                op(&G_manager::AdLink3), "AdLink3", 36);

@@ -58,6 +58,7 @@ constexpr std::array<LevelPlan, kLevelCount> kPlans{{
 constexpr Color kGrass = Color::rgb8(106, 170, 84);
 constexpr Color kAsphalt = Color::rgb8(72, 76, 82);
 constexpr Color kLotAsphalt = Color::rgb8(88, 92, 100);
+constexpr Color kPavement = Color::rgb8(196, 192, 184);
 constexpr Color kLine = Color::rgb8(240, 240, 235);
 constexpr Color kMarker = Color(1.0f, 0.84f, 0.1f, 0.6f);
 constexpr Color kArrow = Color::rgb8(255, 120, 20);
@@ -104,6 +105,14 @@ void road(const std::string& name, Vec3 center, float length, float headingDegre
                           center + Vec3{0, 0.02f, 0}, headingDegrees);
     auto* nav = r->addComponent<NavSurface>();
     nav->size = {kRoadWidth, 0.2f, length};
+    // Pavements either side; flat enough to drive over into the car parks.
+    auto pavement = MeshKit::box({2.4f, 0.06f, length});
+    for (float side : {-1.0f, 1.0f}) {
+        GameObject* p = MeshKit::createShape(name + (side < 0 ? "PavementL" : "PavementR"), pavement, kPavement,
+                                             &r->transform());
+        p->transform().setLocalPosition({side * (kRoadWidth * 0.5f + 1.2f), 0.01f, 0});
+        p->getComponent<MeshRenderer>()->castShadows = false;
+    }
 }
 
 void junction(const std::string& name, Vec3 center) {
@@ -246,8 +255,8 @@ LevelObjects level(int number) {
         r->castShadows = false;
     }
     GameObject* dropArea = marker("DropArea", rt, drop.position + Vec3{0, 0.045f, 0}, drop.heading);
-    GameObject* arrow = pointingArrow(rt, pick.position + Vec3{0, 3.2f, 0});
-    GameObject* arrowDrop = marker("ArrowDropPlace", rt, drop.position + Vec3{0, 3.2f, 0}, 0);
+    GameObject* arrow = pointingArrow(rt, pick.position + Vec3{0, 2.6f, 0});
+    GameObject* arrowDrop = marker("ArrowDropPlace", rt, drop.position + Vec3{0, 2.6f, 0}, 0);
 
     for (size_t i = 0; i < out.boxes.size(); ++i) {
         CarParking* c = out.boxes[i];
