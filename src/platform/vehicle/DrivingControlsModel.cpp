@@ -23,6 +23,8 @@ void DrivingControlsModel::beginWheelDrag(float x, float y, float cx, float cy) 
 
 void DrivingControlsModel::dragWheel(float x, float y) {
     if (!dragging_) return;
+    // Right over the centre the angle means nothing; wait until the pointer leaves it.
+    if ((x - cx_) * (x - cx_) + (y - cy_) * (y - cy_) < 1e-4f) return;
     float a = pointerAngle(x, y, cx_, cy_);
     // Accumulate small sweeps so the wheel can turn past half a revolution.
     wheelAngle_ = std::clamp(wheelAngle_ + mathf::deltaAngle(lastPointerAngle_, a), -maxWheelAngle, maxWheelAngle);
