@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/gameplay/GameplayScene.h"
 #include "content/menu/MenuScene.h"
 #include "game/progress/PrefKeys.h"
 #include "platform/prefs/Prefs.h"
@@ -8,6 +9,7 @@ namespace curbside::content {
 
 void registerScenes(Engine& engine, const AppOptions& options) {
     engine.registerScene(0, menuScene());
+    engine.registerScene(1, gameplayScene());
 }
 
 int startScene(Engine& engine, const AppOptions& options) {

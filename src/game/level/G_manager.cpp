@@ -74,6 +74,8 @@ int G_manager::storedLevel() { return Prefs::getInt(PrefKeys::LevelLoad); }
 void G_manager::awake() { instance = this; }
 
 void G_manager::start() {
+    // The run report names the level being played, even if the run ends mid-level.
+    RunReport::setLevel(storedLevel());
     isadshow = true;
     isTimeFinish = true;
     isCompleteOnce = true;
