@@ -1,0 +1,136 @@
+#pragma once
+// Plays a level the way a person would: picks the buttons steering mode on
+// the chooser, waits for the engine, drives the player's car to the pick-up
+// bay, stops inside it while the park gauge fills, waits for the passenger,
+// drives to the drop-off bay and parks there too, then asks the game to quit
+// once the end panel has been up for a moment. It drives only through the
+// car's VehicleController input, as a person's controls would.
+//
+// Lives on an object that survives scene loads, so a restart or a trip
+// through the menu finds it again; from the menu it clicks its way to level 1.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bot/PathFollower.h"
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/vehicle/VehicleInput.h"
+
+namespace curbside {
+class Engine;
+class G_manager;
+class GameObject;
+class VehicleController;
+} // namespace curbside
+
+namespace curbside::bot {
+
+class OccupancyGrid;
+class AutopilotInput;
+
+/// A parking zone as the car should end up in it.
+struct ParkingGoal {
+    Vec3 center;                ///< where the car's centre should stop
+    Vec3 direction{0, 0, 1};    ///< the way the car faces when parked (unit, ground plane)
+    Vec3 approach;              ///< start of the straight run in (centre - direction * depth)
+};
+
+class Autopilot : public Behaviour {
+public:
+    enum class Phase {
+        Menu,            ///< clicking through to level 1
+        WaitLevel,       ///< gameplay scene not ready yet
+        ChooseSteering,
+        WaitEngine,
+        Driving,         ///< on the way to the active zone
+        Holding,         ///< in both boxes, gauge filling
+        Boarding,        ///< passenger getting in; car is not ours
+        AwaitEnd,        ///< parked at the drop-off; the level plays out
+        Finishing,       ///< level over; quitting after the panel has shown
+        Done,
+    };
+
+    // --- tuning
+    float cruiseSpeed = 9.0f;      ///< m/s on open ground
+    float creepSpeed = 1.2f;       ///< m/s over the last metres into a bay
+    float brakingDecel = 3.0f;     ///< m/s^2 the speed plan counts on
+    float quitDelay = 2.0f;        ///< s (real) the end panel stays up before quitting
+    bool quitWhenDone = true;      ///< ask the engine to quit at the end of the level
+    float stuckSeconds = 2.0f;     ///< s of pushing without moving before backing off
+    bool trace = false;            ///< print what it is doing twice a second (stderr), for tuning
+
+    Phase phase() const { return phase_; }
+    static const char* phaseName(Phase p);
+    /// Zones the car has been parked in with a full gauge this level run (0, 1 or 2).
+    int zonesParked() const { return zonesParked_; }
+    /// The path being followed (ground plane), for tests and debugging.
+    const std::vector<Vec3>& path() const { return follower_.points(); }
+    const ParkingGoal& goal() const { return goal_; }
+
+    void awake() override;
+    void update() override;
+    void onDestroy() override;
+
+    /// One physics step's input for the car (called by the car's controller).
+    VehicleInput decide(const VehicleState& state);
+
+private:
+    enum class Move { Follow, Recover, BackOut, LeaveBay };
+
+    void resetForLevel(G_manager* gm);
+    void stepMenu();
+    void stepChooseSteering(G_manager& gm);
+    void attachToCar();
+    bool findGoal(ParkingGoal& out);
+    bool planToGoal();
+    void buildGrid(Vec3 a, Vec3 b);
+    bool bothBoxesOccupied() const;
+    CarPose pose() const;
+    float steerLimit(float speed) const;
+    float probeAhead(const CarPose& pose, float speed, float range, float steerDeg, bool& hitStatic, Vec3& hitPoint);
+    float probeBehind(const CarPose& pose, float range);
+    VehicleInput pedals(float wantSpeed, float speed, bool reverse) const;
+    VehicleInput follow(const VehicleState& st, const CarPose& p);
+    VehicleInput backOut(const VehicleState& st, const CarPose& p);
+    VehicleInput recover(const VehicleState& st, const CarPose& p);
+    VehicleInput leaveBay(const VehicleState& st, const CarPose& p);
+    void startBackOut(float depth);
+    void startRecover(float lastSteer);
+
+    Phase phase_ = Phase::WaitLevel;
+    Move move_ = Move::Follow;
+    Ref<G_manager> gm_;
+    Ref<GameObject> car_;
+    Ref<VehicleController> controller_;
+    std::unique_ptr<AutopilotInput> input_;
+    std::unique_ptr<OccupancyGrid> grid_;
+    std::vector<Vec3> extraObstacles_;  // things the probes ran into that the map did not show
+    PathFollower follower_;
+    ParkingGoal goal_;
+    int zonesParked_ = 0;
+    bool replan_ = false;
+
+    // Car measurements, read once the car is there.
+    float wheelbase_ = 2.6f;
+    float halfLength_ = 2.1f;
+    float halfWidth_ = 0.9f;
+
+    // Timers (s of simulated time unless noted).
+    double phaseSince_ = 0;
+    double lastMenuClick_ = -10;   // real time
+    double endAt_ = 0;             // real time
+    float stuckFor_ = 0;
+    float blockedFor_ = 0;
+    float moveFor_ = 0;
+    float lastSteer_ = 0;
+    float backOutDepth_ = 0;
+    Vec3 moveFrom_;
+    float holdLostFor_ = 0;
+    double lastTrace_ = -1;
+};
+
+/// Puts an autopilot on an object that survives scene loads (one per engine).
+Autopilot* attachAutopilot(Engine& engine);
+
+} // namespace curbside::bot

@@ -1,0 +1,222 @@
+#include "bot/OccupancyGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <queue>
+
+namespace curbside::bot {
+
+namespace {
+
+constexpr float kFar = 1e6f;
+
+// Squared distance transform of one row (Felzenszwalb and Huttenlocher):
+// f holds 0 at obstacles and "infinity" elsewhere; d receives the result.
+void edt1d(const std::vector<float>& f, std::vector<float>& d, int n, std::vector<int>& v, std::vector<float>& z) {
+    auto at = [](const auto& a, int i) { return a[static_cast<size_t>(i)]; };
+    int k = 0;
+    v[0] = 0;
+    z[0] = -std::numeric_limits<float>::infinity();
+    z[1] = std::numeric_limits<float>::infinity();
+    for (int q = 1; q < n; ++q) {
+        auto meet = [&](int p) {
+            return ((at(f, q) + static_cast<float>(q) * static_cast<float>(q)) -
+                    (at(f, p) + static_cast<float>(p) * static_cast<float>(p))) /
+                   (2.0f * static_cast<float>(q - p));
+        };
+        float s = meet(at(v, k));
+        while (s <= at(z, k)) {
+            --k;
+            s = meet(at(v, k));
+        }
+        ++k;
+        v[static_cast<size_t>(k)] = q;
+        z[static_cast<size_t>(k)] = s;
+        z[static_cast<size_t>(k) + 1] = std::numeric_limits<float>::infinity();
+    }
+    k = 0;
+    for (int q = 0; q < n; ++q) {
+        while (at(z, k + 1) < static_cast<float>(q)) ++k;
+        const float dq = static_cast<float>(q - at(v, k));
+        d[static_cast<size_t>(q)] = dq * dq + at(f, at(v, k));
+    }
+}
+
+Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
+
+} // namespace
+
+OccupancyGrid::OccupancyGrid(Vec3 min, Vec3 max, float cellSize) : min_(flat(min)), cell_(cellSize) {
+    w_ = std::max(1, static_cast<int>(std::ceil((max.x - min.x) / cell_)));
+    h_ = std::max(1, static_cast<int>(std::ceil((max.z - min.z) / cell_)));
+    solid_.assign(static_cast<size_t>(w_) * static_cast<size_t>(h_), 0);
+}
+
+bool OccupancyGrid::cellOf(Vec3 p, int& cx, int& cz) const {
+    cx = static_cast<int>(std::floor((p.x - min_.x) / cell_));
+    cz = static_cast<int>(std::floor((p.z - min_.z) / cell_));
+    return cx >= 0 && cz >= 0 && cx < w_ && cz < h_;
+}
+
+Vec3 OccupancyGrid::centreOf(int cx, int cz) const {
+    return {min_.x + (static_cast<float>(cx) + 0.5f) * cell_, 0, min_.z + (static_cast<float>(cz) + 0.5f) * cell_};
+}
+
+bool OccupancyGrid::inside(Vec3 p) const {
+    int cx, cz;
+    return cellOf(p, cx, cz);
+}
+
+void OccupancyGrid::addRect(Vec3 center, Vec3 axisX, float halfX, float halfZ) {
+    Vec3 ax = flat(axisX);
+    float len = ax.length();
+    ax = len > 1e-6f ? ax * (1.0f / len) : Vec3::right();
+    const Vec3 az{-ax.z, 0, ax.x};
+    // A cell counts when any part of it may touch the rectangle.
+    const float pad = cell_ * 0.5f;
+    const float ex = std::fabs(ax.x) * halfX + std::fabs(az.x) * halfZ + pad;
+    const float ez = std::fabs(ax.z) * halfX + std::fabs(az.z) * halfZ + pad;
+    int x0, z0, x1, z1;
+    cellOf({center.x - ex, 0, center.z - ez}, x0, z0);
+    cellOf({center.x + ex, 0, center.z + ez}, x1, z1);
+    x0 = std::max(x0, 0);
+    z0 = std::max(z0, 0);
+    x1 = std::min(x1, w_ - 1);
+    z1 = std::min(z1, h_ - 1);
+    for (int cz = z0; cz <= z1; ++cz)
+        for (int cx = x0; cx <= x1; ++cx) {
+            const Vec3 d = centreOf(cx, cz) - flat(center);
+            if (std::fabs(Vec3::dot(d, ax)) <= halfX + pad && std::fabs(Vec3::dot(d, az)) <= halfZ + pad)
+                solid_[static_cast<size_t>(index(cx, cz))] = 1;
+        }
+}
+
+void OccupancyGrid::addCircle(Vec3 center, float radius) {
+    const float r = radius + cell_ * 0.5f;
+    int x0, z0, x1, z1;
+    cellOf({center.x - r, 0, center.z - r}, x0, z0);
+    cellOf({center.x + r, 0, center.z + r}, x1, z1);
+    x0 = std::max(x0, 0);
+    z0 = std::max(z0, 0);
+    x1 = std::min(x1, w_ - 1);
+    z1 = std::min(z1, h_ - 1);
+    for (int cz = z0; cz <= z1; ++cz)
+        for (int cx = x0; cx <= x1; ++cx)
+            if ((centreOf(cx, cz) - flat(center)).length() <= r) solid_[static_cast<size_t>(index(cx, cz))] = 1;
+}
+
+void OccupancyGrid::finish() {
+    const size_t n = solid_.size();
+    dist_.assign(n, 0);
+    const int longest = std::max(w_, h_);
+    std::vector<float> f(static_cast<size_t>(longest)), d(static_cast<size_t>(longest));
+    std::vector<int> v(static_cast<size_t>(longest));
+    std::vector<float> z(static_cast<size_t>(longest) + 1);
+    // Columns, then rows, of squared cell distances.
+    for (int cx = 0; cx < w_; ++cx) {
+        for (int cz = 0; cz < h_; ++cz) f[static_cast<size_t>(cz)] = solid_[static_cast<size_t>(index(cx, cz))] ? 0 : kFar;
+        edt1d(f, d, h_, v, z);
+        for (int cz = 0; cz < h_; ++cz) dist_[static_cast<size_t>(index(cx, cz))] = d[static_cast<size_t>(cz)];
+    }
+    for (int cz = 0; cz < h_; ++cz) {
+        for (int cx = 0; cx < w_; ++cx) f[static_cast<size_t>(cx)] = dist_[static_cast<size_t>(index(cx, cz))];
+        edt1d(f, d, w_, v, z);
+        for (int cx = 0; cx < w_; ++cx)
+            dist_[static_cast<size_t>(index(cx, cz))] = std::sqrt(d[static_cast<size_t>(cx)]) * cell_;
+    }
+}
+
+float OccupancyGrid::clearance(Vec3 p) const {
+    int cx, cz;
+    if (!cellOf(p, cx, cz) || dist_.empty()) return 0;
+    return dist_[static_cast<size_t>(index(cx, cz))];
+}
+
+bool OccupancyGrid::segmentClear(Vec3 a, Vec3 b, float radius) const {
+    const float len = (flat(b) - flat(a)).length();
+    const int steps = std::max(1, static_cast<int>(std::ceil(len / (cell_ * 0.5f))));
+    for (int i = 0; i <= steps; ++i) {
+        const Vec3 p = Vec3::lerpUnclamped(a, b, static_cast<float>(i) / static_cast<float>(steps));
+        if (!inside(p) || clearance(p) < radius) return false;
+    }
+    return true;
+}
+
+std::vector<Vec3> OccupancyGrid::findPath(Vec3 from, Vec3 to, float radius, float comfort) const {
+    int sx, sz, gx, gz;
+    if (dist_.empty() || !cellOf(from, sx, sz) || !cellOf(to, gx, gz)) return {};
+    const size_t n = solid_.size();
+    const int start = index(sx, sz), goal = index(gx, gz);
+
+    auto stepCost = [&](int i) -> float {
+        const float c = dist_[static_cast<size_t>(i)];
+        if (c < radius) return 40.0f;  // squeezing past: only to get out of a tight spot
+        if (c < radius + comfort) return 1.0f + 1.5f * (radius + comfort - c) / comfort;
+        return 1.0f;
+    };
+
+    std::vector<float> g(n, std::numeric_limits<float>::infinity());
+    std::vector<int> parent(n, -1);
+    std::vector<unsigned char> closed(n, 0);
+    using Entry = std::pair<float, int>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    auto heuristic = [&](int i) {
+        const float dx = std::fabs(static_cast<float>(i % w_ - gx));
+        const float dz = std::fabs(static_cast<float>(i / w_ - gz));
+        return (std::max(dx, dz) + 0.41421356f * std::min(dx, dz));
+    };
+    g[static_cast<size_t>(start)] = 0;
+    open.push({heuristic(start), start});
+    static constexpr int kDx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
+    static constexpr int kDz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+    bool found = false;
+    while (!open.empty()) {
+        const int cur = open.top().second;
+        open.pop();
+        if (closed[static_cast<size_t>(cur)]) continue;
+        closed[static_cast<size_t>(cur)] = 1;
+        if (cur == goal) {
+            found = true;
+            break;
+        }
+        const int cx = cur % w_, cz = cur / w_;
+        for (int k = 0; k < 8; ++k) {
+            const int nx = cx + kDx[k], nz = cz + kDz[k];
+            if (nx < 0 || nz < 0 || nx >= w_ || nz >= h_) continue;
+            const int ni = index(nx, nz);
+            // Obstacle cells are walls, except the ones the trip starts or ends in.
+            if (solid_[static_cast<size_t>(ni)] && ni != goal) continue;
+            if (k >= 4 && (solid_[static_cast<size_t>(index(nx, cz))] || solid_[static_cast<size_t>(index(cx, nz))])) continue;
+            const float step = k >= 4 ? 1.41421356f : 1.0f;
+            const float cand = g[static_cast<size_t>(cur)] + step * stepCost(ni);
+            if (cand < g[static_cast<size_t>(ni)]) {
+                g[static_cast<size_t>(ni)] = cand;
+                parent[static_cast<size_t>(ni)] = cur;
+                open.push({cand + heuristic(ni), ni});
+            }
+        }
+    }
+    if (!found) return {};
+
+    std::vector<Vec3> cells;
+    for (int i = goal; i != -1; i = parent[static_cast<size_t>(i)]) cells.push_back(centreOf(i % w_, i / w_));
+    std::reverse(cells.begin(), cells.end());
+    cells.front() = Vec3{from.x, 0, from.z};
+    cells.back() = Vec3{to.x, 0, to.z};
+
+    // Pull the string: keep a corner only where a straight run with some
+    // margin to spare would hit something.
+    std::vector<Vec3> out{cells.front()};
+    size_t i = 0;
+    const float margin = radius + 0.4f;
+    while (i + 1 < cells.size()) {
+        size_t j = i + 1;
+        while (j + 1 < cells.size() && segmentClear(cells[i], cells[j + 1], margin)) ++j;
+        out.push_back(cells[j]);
+        i = j;
+    }
+    return out;
+}
+
+} // namespace curbside::bot

@@ -1,0 +1,98 @@
+#pragma once
+// The game put together in this process the way the application does it
+// (same systems in the same order, both scenes), started at one level with
+// the autopilot on, and run headless until the game asks to quit.
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "bot/Autopilot.h"
+#include "bot/StartAutopilot.h"
+#include "content/Scenes.h"
+#include "content/gameplay/GameplayScene.h"
+#include "platform/app/EventPump.h"
+#include "platform/app/Options.h"
+#include "platform/app/RunReport.h"
+#include "platform/app/Screen.h"
+#include "platform/app/Url.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/input/InputSystem.h"
+#include "platform/nav/NavigationSystem.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/prefs/PrefStore.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/UiSystem.h"
+
+namespace curbside::test {
+
+struct AutopilotRun {
+    std::string outcome;    ///< what the game reported ("complete", "failed") or "timeout"
+    double simSeconds = 0;  ///< scaled time when the run stopped
+    bool quit = false;      ///< the autopilot asked the engine to quit
+    int zonesParked = 0;
+    std::string phase;
+};
+
+class AutopilotHarness {
+public:
+    AutopilotHarness() {
+        Log::clear();
+        Log::setEcho(false);
+        RunReport::reset();
+        Random::seed(1);
+        Url::setDryRun(true);
+        Prefs::setStore(std::make_unique<PrefStore>());
+        options.headless = true;
+        options.autoplay = true;
+        Screen::setSize(options.windowWidth, options.windowHeight);
+
+        engine = std::make_unique<Engine>();
+        EventPump* pump = engine->addSystem(std::make_unique<EventPump>(false));
+        InputSettings input;
+        input.openDevices = false;
+        engine->addSystem(std::make_unique<InputSystem>(*pump, input));
+        engine->addSystem(std::make_unique<NavigationSystem>());
+        engine->addSystem(std::make_unique<PhysicsSystem>());
+        engine->addSystem(std::make_unique<AudioSystem>(true));
+        RenderSystem* render = engine->addSystem(std::make_unique<RenderSystem>(options, pump));
+        engine->addSystem(std::make_unique<UiSystem>(*engine, true, pump, render));
+        content::registerScenes(*engine, options);
+        if (!engine->hasScene(1)) engine->registerScene(1, content::gameplayScene());
+    }
+    ~AutopilotHarness() {
+        engine.reset();
+        Prefs::setStore(nullptr);
+        Log::setEcho(true);
+    }
+
+    /// Starts `level` (0: the menu) with the autopilot and runs until it quits
+    /// or `maxSeconds` of simulated time have gone by.
+    AutopilotRun play(int level, double maxSeconds = 240) {
+        options.level = level;
+        const int first = content::startScene(*engine, options);
+        engine->loadSceneNow(first);
+        bot::startAutopilot(*engine, options);
+        autopilot = engine->findObjectOfType<bot::Autopilot>();
+        if (autopilot && std::getenv("CURBSIDE_BOT_TRACE")) autopilot->trace = true;
+        while (!engine->quitRequested() && engine->unscaledTime() < maxSeconds) engine->frame(options.frameTime);
+        AutopilotRun r;
+        r.quit = engine->quitRequested();
+        r.outcome = RunReport::outcome().empty() ? "timeout" : RunReport::outcome();
+        r.simSeconds = engine->time();
+        if (autopilot) {
+            r.zonesParked = autopilot->zonesParked();
+            r.phase = bot::Autopilot::phaseName(autopilot->phase());
+        }
+        return r;
+    }
+
+    AppOptions options;
+    std::unique_ptr<Engine> engine;
+    bot::Autopilot* autopilot = nullptr;
+};
+
+} // namespace curbside::test
