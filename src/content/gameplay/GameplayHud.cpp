@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "content/gameplay/DrivingControls.h"
 #include "content/menu/MenuConfig.h"
 #include "game/level/G_manager.h"
 #include "platform/core/Engine.h"
@@ -166,6 +167,8 @@ HudObjects buildHud(G_manager* gm, VehicleCamera* camera) {
     h.parkGauge->fillOrigin = FillOrigin::Top;
     h.parkGauge->shadow = true;
     h.parkGauge->setFillAmount(0);
+
+    h.drivingControls = buildDrivingControls(play);
 
     // ------------------------------------------------------------ steering chooser
     GameObject* box = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // The gameplay HUD: the in-play display (clock, fuel gauge and refill, coins,
-// park gauge, pause and camera buttons), the steering chooser, the pause,
+// park gauge, pause and camera buttons, driving controls), the steering chooser, the pause,
 // failure, completion and rating panels, the loading screen and the
 // full-screen fade. Every button has a stable object name and is bound to
 // the level run manager's command with a label naming it.
@@ -24,6 +24,7 @@ struct HudObjects {
     Image* fuel = nullptr;
     GameObject* fuelButton = nullptr;
     Image* parkGauge = nullptr;
+    GameObject* drivingControls = nullptr;
     GameObject* controlsPanel = nullptr;
     GameObject* pausePanel = nullptr;
     GameObject* failedPanel = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/physics/RigidbodyConstraints.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/ui/UiRect.h"
 #include "platform/vehicle/ScriptedInputSource.h"
 
 namespace curbside::testing {
@@ -135,6 +136,34 @@ TEST_F(GameplaySceneTest, AStoredVehicleOutOfRangeSpawnsTheFreeOneWithOneLogLine
     frames(30);
     for (const LogLine& l : Log::lines()) lines -= l.text.find("SelectedVehicle") != std::string::npos;
     EXPECT_EQ(lines, 0) << "the line is written once, not every frame";
+}
+
+TEST_F(GameplaySceneTest, TheOnScreenGasPedalDrivesAndTheChosenSteeringShows) {
+    play(1);
+    EXPECT_TRUE(shown("SteerButtonsPad"));
+    ASSERT_TRUE(click("SteerWheel"));
+    frames(1);
+    EXPECT_TRUE(VehicleSettings::steerByWheel);
+    EXPECT_TRUE(shown("SteeringWheel"));
+    EXPECT_FALSE(shown("SteerButtonsPad"));
+    engine->runFor(1.2f, kFrame);  // the engine starts
+
+    const Vec3 start = car()->transform().position();
+    const Vec3 ahead = car()->transform().forward();
+    ui->updateLayout();
+    const UiPixelRect gas = obj("GasPedal")->getComponent<UiRect>()->pixelRect();
+    ASSERT_GT(gas.w, 0);
+    ui->injectPointer(gas.centerX(), gas.centerY(), true, 1);
+    engine->runFor(3.0f, kFrame);
+    EXPECT_GT(Vec3::dot(car()->transform().position() - start, ahead), 4.0f) << "holding the gas pedal did not drive";
+    ui->injectPointer(gas.centerX(), gas.centerY(), false, 1);
+
+    // Pausing hides the controls: nothing stays held behind the panel.
+    ASSERT_TRUE(click("PauseButton"));
+    EXPECT_FALSE(shown("DrivingControls"));
+    EXPECT_TRUE(shown("PausePanel"));
+    ASSERT_TRUE(click("ResumeButton"));
+    EXPECT_TRUE(shown("DrivingControls"));
 }
 
 class GameplayVehicleTest : public GameplaySceneTest, public ::testing::WithParamInterface<int> {};
