@@ -1,3 +1,4 @@
+#include "bot/StartAutopilot.h"
 #include "content/Scenes.h"
 #include "platform/app/Application.h"
 
@@ -5,5 +6,8 @@ int main(int argc, char** argv) {
     curbside::GameHooks hooks;
     hooks.registerScenes = curbside::content::registerScenes;
     hooks.startScene = curbside::content::startScene;
+    hooks.afterStart = [](curbside::Engine& engine, const curbside::AppOptions& options) {
+        if (options.autoplay) curbside::bot::startAutopilot(engine, options);
+    };
     return curbside::runApplication(argc, argv, hooks);
 }
