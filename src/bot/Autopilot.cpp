@@ -261,6 +261,12 @@ bool Autopilot::findGoal(ParkingGoal& out) {
     out.center = (a + b) * 0.5f;
     // Box 1 sits across the front of the bay, box 2 across its back.
     out.direction = unit(a - b);
+    float halfDepth = 0.5f;
+    if (auto* box = pick->getComponent<BoxCollider>())
+        halfDepth = std::fabs(Vec3::dot(pick->transform().rotation() * Vec3::forward(), out.direction)) > 0.7f
+                        ? box->size.z * pick->transform().lossyScale().z * 0.5f
+                        : box->size.x * pick->transform().lossyScale().x * 0.5f;
+    out.frontFace = std::max(0.0f, (a - out.center).length() - halfDepth);
     return true;
 }
 
@@ -452,8 +458,8 @@ VehicleInput Autopilot::pedals(float want, float v, bool reverse) const {
     const float err = want - s;
     if (err > 0) {
         in.throttle = std::clamp(0.22f + 0.3f * err + 0.02f * want, 0.0f, 1.0f);
-    } else if (err < -0.6f) {
-        in.brake = std::clamp(-err * 0.22f, 0.0f, 1.0f);
+    } else if (err < -0.25f) {
+        in.brake = std::clamp(-err * 0.3f, 0.0f, 1.0f);
     }
     return in;
 }
@@ -468,10 +474,11 @@ VehicleInput Autopilot::decide(const VehicleState& st) {
     if (trace && simTime() - lastTrace_ >= 0.5) {
         lastTrace_ = simTime();
         const Vec3 rel = p.position - goal_.center;
-        std::fprintf(stderr, "[bot %6.1f] %s move %d pos (%.1f, %.1f) fwd (%.2f, %.2f) v %.1f goal (%.1f, %.1f) toGo %.1f lat %.2f left %.1f\n",
+        std::fprintf(stderr, "[bot %6.1f] %s move %d pos (%.1f, %.1f) fwd (%.2f, %.2f) v %.1f goal (%.1f, %.1f) toGo %.1f lat %.2f left %.1f drag %.2f/%.2f\n",
                      simTime(), phaseName(phase_), static_cast<int>(move_), p.position.x, p.position.z, p.forward.x,
                      p.forward.z, st.forwardSpeed, goal_.center.x, goal_.center.z, -Vec3::dot(rel, goal_.direction),
-                     Vec3::dot(rel, perpendicular(goal_.direction)), follower_.remaining());
+                     Vec3::dot(rel, perpendicular(goal_.direction)), follower_.remaining(),
+                     controller_ && controller_->body() ? controller_->body()->drag : -1.0f, gm_ ? gm_->drag : -1.0f);
     }
     switch (move_) {
     case Move::Recover: return recover(st, p);
@@ -499,17 +506,31 @@ VehicleInput Autopilot::follow(const VehicleState& st, const CarPose& p) {
     const float headingErr = std::acos(std::clamp(Vec3::dot(p.forward, goal_.direction), -1.0f, 1.0f)) * kRad2Deg;
     const bool finalRun = follower_.remaining() < (goal_.center - goal_.approach).length() + 1.0f;
 
-    const float ld = std::clamp(3.0f + 0.55f * std::fabs(v), 3.5f, 9.0f);
+    const float ld = std::clamp(2.5f + 0.55f * std::fabs(v), 3.0f, 9.0f);
     const Vec3 target = follower_.lookahead(ld);
     const float steerDeg = pursuitSteerDegrees(p, target, wheelbase_);
     VehicleInput in;
 
     float want = follower_.speedLimit(cruiseSpeed, brakingDecel, false);
     if (finalRun) {
-        // Ease in and stop with the car's centre on the bay's centre; the
-        // zone's own drag takes over once the car is in both boxes.
-        const float ease = std::sqrt(2.0f * 1.0f * std::max(0.0f, toGo - 0.15f));
-        want = std::min(want, std::max(ease, toGo > 0.15f ? creepSpeed : 0.0f));
+        // Creep over the last metre before the nose reaches the far box: the
+        // zone stops the car with its own drag as soon as the body is in both
+        // boxes, and it must find us there at walking pace, one collider at a
+        // time, or it takes its parking drag for the car's own.
+        const float touch = halfLength_ - goal_.frontFace;  // toGo at which the nose enters
+        const float ease = std::sqrt(2.0f * 1.2f * std::max(0.0f, toGo - touch - 1.0f)) + creepSpeed;
+        want = std::min(want, toGo > 0.15f ? ease : 0.0f);
+        if (toGo < 0.3f && std::fabs(v) < 0.2f) {
+            shortFor_ += dt;
+            if (shortFor_ > 1.5f) {
+                // On the mark but not counted as parked: go out and come in again.
+                shortFor_ = 0;
+                startBackOut(8.0f);
+                return backOut(st, p);
+            }
+        } else {
+            shortFor_ = 0;
+        }
         if (toGo < 3.0f && (std::fabs(lateral) > 0.9f || headingErr > 25.0f)) {
             startBackOut(8.0f);
             return backOut(st, p);

@@ -34,6 +34,7 @@ struct ParkingGoal {
     Vec3 center;                ///< where the car's centre should stop
     Vec3 direction{0, 0, 1};    ///< the way the car faces when parked (unit, ground plane)
     Vec3 approach;              ///< start of the straight run in (centre - direction * depth)
+    float frontFace = 1.0f;     ///< from the centre to the near face of the box the nose enters (m)
 };
 
 class Autopilot : public Behaviour {
@@ -53,7 +54,7 @@ public:
 
     // --- tuning
     float cruiseSpeed = 9.0f;      ///< m/s on open ground
-    float creepSpeed = 1.2f;       ///< m/s over the last metres into a bay
+    float creepSpeed = 0.8f;       ///< m/s over the last metres into a bay
     float brakingDecel = 3.0f;     ///< m/s^2 the speed plan counts on
     float quitDelay = 2.0f;        ///< s (real) the end panel stays up before quitting
     bool quitWhenDone = true;      ///< ask the engine to quit at the end of the level
@@ -127,6 +128,7 @@ private:
     float backOutDepth_ = 0;
     Vec3 moveFrom_;
     float holdLostFor_ = 0;
+    float shortFor_ = 0;  // stopped on the bay's centre without being in both boxes
     double lastTrace_ = -1;
 };
 

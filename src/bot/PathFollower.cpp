@@ -110,8 +110,8 @@ Vec3 PathFollower::finalDirection() const {
 float PathFollower::cornerSpeed(float turn, float cruise) {
     // About 3 m/s for a right angle, walking pace for a hairpin.
     const float t = std::clamp(std::fabs(turn) / (kPi * 0.5f), 0.0f, 2.0f);
-    const float v = cruise - (cruise - 3.2f) * std::min(t, 1.0f) - 1.2f * std::max(0.0f, t - 1.0f);
-    return std::max(v, 2.0f);
+    const float v = cruise - (cruise - 3.0f) * std::min(t, 1.0f) - 1.2f * std::max(0.0f, t - 1.0f);
+    return std::max(v, 1.8f);
 }
 
 float PathFollower::speedLimit(float cruise, float decel, bool stopAtEnd) const {

@@ -3,6 +3,7 @@
 // (same systems in the same order, both scenes), started at one level with
 // the autopilot on, and run headless until the game asks to quit.
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "bot/StartAutopilot.h"
 #include "content/Scenes.h"
 #include "content/gameplay/GameplayScene.h"
+#include "game/level/G_manager.h"
 #include "platform/app/EventPump.h"
 #include "platform/app/Options.h"
 #include "platform/app/RunReport.h"
@@ -71,14 +73,23 @@ public:
 
     /// Starts `level` (0: the menu) with the autopilot and runs until it quits
     /// or `maxSeconds` of simulated time have gone by.
-    AutopilotRun play(int level, double maxSeconds = 240) {
+    AutopilotRun play(int level, double maxSeconds = 240, int vehicle = -1) {
         options.level = level;
+        options.vehicle = vehicle;
         const int first = content::startScene(*engine, options);
         engine->loadSceneNow(first);
         bot::startAutopilot(*engine, options);
         autopilot = engine->findObjectOfType<bot::Autopilot>();
         if (autopilot && std::getenv("CURBSIDE_BOT_TRACE")) autopilot->trace = true;
-        while (!engine->quitRequested() && engine->unscaledTime() < maxSeconds) engine->frame(options.frameTime);
+        bool hooked = false;
+        while (!engine->quitRequested() && engine->unscaledTime() < maxSeconds) {
+            engine->frame(options.frameTime);
+            G_manager* gm = G_manager::Instance();
+            if (!hooked && onLevelStart && gm && gm->isgame) {
+                hooked = true;
+                onLevelStart(*gm);
+            }
+        }
         AutopilotRun r;
         r.quit = engine->quitRequested();
         r.outcome = RunReport::outcome().empty() ? "timeout" : RunReport::outcome();
@@ -90,6 +101,8 @@ public:
         return r;
     }
 
+    /// Runs once, on the frame the level clock starts.
+    std::function<void(G_manager&)> onLevelStart;
     AppOptions options;
     std::unique_ptr<Engine> engine;
     bot::Autopilot* autopilot = nullptr;
