@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "content/gameplay/DrivingControls.h"
+#include "content/gameplay/DrivingControlsLink.h"
 #include "content/menu/MenuConfig.h"
 #include "game/level/G_manager.h"
 #include "platform/core/Engine.h"
@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRect.h"
+#include "platform/vehicle/DrivingControls.h"
 #include "platform/vehicle/VehicleCamera.h"
 
 namespace curbside::content {
@@ -102,7 +103,7 @@ void stars(GameObject* box, float y, int count, Color c) {
 
 } // namespace
 
-HudObjects buildHud(G_manager* gm, VehicleCamera* camera) {
+HudObjects buildHud(G_manager* gm) {
     HudObjects h;
     Ref<G_manager> g = gm;
     auto op = [g](void (G_manager::*fn)()) {
@@ -152,15 +153,6 @@ HudObjects buildHud(G_manager* gm, VehicleCamera* camera) {
     addImage(clock, kPill, ImageShape::RoundedRect, 62);
     h.timer = label("ClockText", clock, {0.5f, 0.5f}, {0, 0}, {300, 110}, "00:00", 84, Color::white());
 
-    if (camera) {
-        Ref<VehicleCamera> cam = camera;
-        button("CameraButton", play, {1, 1}, {-40, -360}, {150, 110}, "VIEW", kBlue,
-               [cam] {
-                   if (VehicleCamera* c = cam.get()) c->NextCameraMode();
-               },
-               "NextCameraMode", 44);
-    }
-
     h.parkGauge = addImage(placed("ParkGauge", play, {0.5f, 0.5f}, {0, 170}, {190, 190}),
                            Color(0.1f, 0.9f, 0.3f, 0.9f), ImageShape::Ellipse);
     h.parkGauge->fillMethod = FillMethod::Radial360;
@@ -168,7 +160,18 @@ HudObjects buildHud(G_manager* gm, VehicleCamera* camera) {
     h.parkGauge->shadow = true;
     h.parkGauge->setFillAmount(0);
 
-    h.drivingControls = buildDrivingControls(play);
+    // The vehicle package's controls; its camera button moves below the
+    // minimap, and its steering-button pad is renamed so the chooser's
+    // "SteerButtons" is the only control of that name.
+    h.drivingControls = DrivingControls::build(&play->transform());
+    auto* controls = h.drivingControls->getComponent<DrivingControls>();
+    if (controls->camera) {
+        controls->camera->gameObject().getComponent<UiRect>()->place({1, 1}, {-40, -360}, {150, 110});
+        controls->camera->caption = "VIEW";
+        controls->camera->color = kBlue;
+    }
+    if (controls->steerButtons) controls->steerButtons->name = "SteerButtonsPad";
+    play->addComponent<DrivingControlsLink>()->controls = controls;
 
     // ------------------------------------------------------------ steering chooser
     GameObject* box = nullptr;

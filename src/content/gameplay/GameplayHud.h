@@ -11,7 +11,6 @@ class G_manager;
 class GameObject;
 class Image;
 class Text;
-class VehicleCamera;
 } // namespace curbside
 
 namespace curbside::content {
@@ -34,7 +33,7 @@ struct HudObjects {
     Image* fade = nullptr;
 };
 
-/// Builds the HUD with its buttons bound to `gm` and the camera button to `camera`.
-HudObjects buildHud(G_manager* gm, VehicleCamera* camera);
+/// Builds the HUD with its buttons bound to `gm`.
+HudObjects buildHud(G_manager* gm);
 
 } // namespace curbside::content

@@ -110,7 +110,7 @@ void buildCamerasAndManager(Built& b) {
 }
 
 void buildHudAndWire(Built& b) {
-    const HudObjects h = buildHud(b.gm, b.vehicleCamera);
+    const HudObjects h = buildHud(b.gm);
     const MenuConfig cfg = loadMenuConfig();
 
     G_manager* gm = b.gm;

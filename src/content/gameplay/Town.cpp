@@ -48,7 +48,7 @@ constexpr std::array<LevelPlan, kLevelCount> kPlans{{
     {{-30, 0, -47.5f}, 90, 4, 3, 5, 1},    // 3: south car park to the north one
     {{2.5f, 0, -35}, 0, 2, 4, 3, 0},       // 4
     {{-42.5f, 0, -35}, 0, 0, 4, 4, 0},     // 5
-    {{-47.5f, 0, 30}, 180, 5, 3, 1, 4},    // 6
+    {{-42.5f, 0, 30}, 0, 5, 3, 1, 4},      // 6
     {{47.5f, 0, -30}, 0, 3, 2, 2, 2},      // 7
     {{-2.5f, 0, 30}, 180, 1, 0, 0, 2},     // 8
     {{-30, 0, 42.5f}, 90, 4, 1, 0, 0},     // 9
@@ -166,8 +166,9 @@ void carPark(int index) {
     stroke("SignP3", {0.3f, 0.1f, 0.02f}, {0.0f, 0.02f, 0});
     stroke("SignP4", {0.1f, 0.33f, 0.02f}, {0.15f, 0.135f, 0});
 
-    tree(n + "TreeA", lotPoint(index, {-kLotSize.x * 0.5f - 1.5f, 0, kBayDepth + 2}), 5.0f);
-    tree(n + "TreeB", lotPoint(index, {kLotSize.x * 0.5f + 1.5f, 0, kBayDepth + 2}), 5.5f);
+    // Trees behind the bays, clear of the way in.
+    tree(n + "TreeA", lotPoint(index, {-kLotSize.x * 0.5f + 1.0f, 0, kLotSize.z * 0.5f + 1.5f}), 5.0f);
+    tree(n + "TreeB", lotPoint(index, {kLotSize.x * 0.5f - 1.0f, 0, kLotSize.z * 0.5f + 1.5f}), 5.5f);
 }
 
 GameObject* parkedCar(const std::string& name, const Bay& bay, int colour, Transform* parent) {
@@ -367,6 +368,8 @@ void buildTown() {
     for (float z = -36; z <= 36; z += 8) {
         if (z > -8 && z < 8) continue;
         for (float x : {-37.5f, -7.5f, 7.5f, 37.5f}) {
+            // The middle street's sides stay open where the car parks are entered.
+            if ((x == -7.5f || x == 7.5f) && z > -30 && z < 30) continue;
             tree("Tree" + std::to_string(t), {x, 0, z}, 4.5f + static_cast<float>(t % 3) * 0.8f);
             ++t;
         }

@@ -151,7 +151,7 @@ TEST_F(GameplaySceneTest, TheOnScreenGasPedalDrivesAndTheChosenSteeringShows) {
     const Vec3 start = car()->transform().position();
     const Vec3 ahead = car()->transform().forward();
     ui->updateLayout();
-    const UiPixelRect gas = obj("GasPedal")->getComponent<UiRect>()->pixelRect();
+    const UiPixelRect gas = obj("Gas")->getComponent<UiRect>()->pixelRect();
     ASSERT_GT(gas.w, 0);
     ui->injectPointer(gas.centerX(), gas.centerY(), true, 1);
     engine->runFor(3.0f, kFrame);
