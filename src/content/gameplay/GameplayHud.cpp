@@ -171,6 +171,11 @@ HudObjects buildHud(G_manager* gm) {
         controls->camera->color = kBlue;
     }
     if (controls->steerButtons) controls->steerButtons->name = "SteerButtonsPad";
+    for (Button* arrow : {controls->left, controls->right})
+        if (arrow) {
+            arrow->captionSize = 110;
+            arrow->color = kBlue;
+        }
     play->addComponent<DrivingControlsLink>()->controls = controls;
 
     // ------------------------------------------------------------ steering chooser
