@@ -1,0 +1,116 @@
+// The autopilot's own geometry: steering signs in the game's left-handed
+// frame (a mirrored sign drives the car away from every bay), the
+// obstacle map's distances and routes, and the speed plan.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "bot/OccupancyGrid.h"
+#include "bot/PathFollower.h"
+
+namespace curbside::bot {
+
+namespace {
+CarPose facing(Vec3 at, float headingDegrees) {
+    CarPose p;
+    p.position = at;
+    p.forward = {std::sin(headingDegrees * kDeg2Rad), 0, std::cos(headingDegrees * kDeg2Rad)};
+    return p;
+}
+} // namespace
+
+TEST(AutopilotSteering, TurnsTowardTheTargetForwardAndBackward) {
+    struct Case {
+        float heading;  // degrees, 0 faces +z, 90 faces +x
+        Vec3 target;
+        float forwardSign;  // expected sign of the forward pursuit angle
+    };
+    const Case cases[] = {
+        {0, {3, 0, 6}, +1},     // facing +z, target ahead and at +x: right
+        {0, {-3, 0, 6}, -1},    // ahead and at -x: left
+        {90, {6, 0, -3}, +1},   // facing +x, the right-hand side is -z
+        {90, {6, 0, 3}, -1},
+        {180, {3, 0, -6}, -1},  // facing -z, +x is on the left
+    };
+    for (const Case& c : cases) {
+        const CarPose p = facing({0, 0, 0}, c.heading);
+        const float s = pursuitSteerDegrees(p, c.target, 2.6f);
+        EXPECT_GT(s * c.forwardSign, 1.0f) << "heading " << c.heading;
+        // The same target mirrored behind the car: backing toward a point on
+        // the car's right wants right lock as well.
+        const Vec3 behind = p.position * 2.0f - c.target + p.right() * (2.0f * Vec3::dot(c.target, p.right()));
+        EXPECT_GT(reverseSteerDegrees(p, behind, 2.6f) * c.forwardSign, 1.0f) << "heading " << c.heading;
+    }
+    // Dead ahead: no steering.
+    EXPECT_NEAR(pursuitSteerDegrees(facing({0, 0, 0}, 0), {0, 0, 10}, 2.6f), 0.0f, 1e-4f);
+}
+
+TEST(AutopilotSteering, PursuitArcMatchesTheBicycleModel) {
+    // A target on a circle of radius R through the car: the arc's steering is atan(L / R).
+    const float R = 8.0f, L = 2.6f;
+    const float a = 0.6f;  // radians round the circle
+    const Vec3 target{R * (1 - std::cos(a)), 0, R * std::sin(a)};
+    EXPECT_NEAR(pursuitSteerDegrees(facing({0, 0, 0}, 0), target, L), std::atan(L / R) * kRad2Deg, 0.05f);
+}
+
+TEST(AutopilotMap, ClearanceIsTheDistanceToTheNearestObstacle) {
+    OccupancyGrid g({-10, 0, -10}, {10, 0, 10}, 0.25f);
+    g.addCircle({0, 0, 0}, 1.0f);
+    g.finish();
+    EXPECT_EQ(g.clearance({0, 0, 0}), 0.0f);
+    for (float d : {2.0f, 4.0f, 7.0f}) {
+        EXPECT_NEAR(g.clearance({d, 0, 0}), d - 1.0f, 0.3f) << d;
+        EXPECT_NEAR(g.clearance({0, 0, -d}), d - 1.0f, 0.3f) << d;
+        EXPECT_NEAR(g.clearance({d * 0.7071f, 0, d * 0.7071f}), d - 1.0f, 0.3f) << d;
+    }
+}
+
+TEST(AutopilotMap, RouteGoesThroughTheGapWithRoomToSpare) {
+    // A wall across the map at z = 0 with a 6 m gap centred at x = 12.
+    OccupancyGrid g({-20, 0, -20}, {20, 0, 20}, 0.5f);
+    g.addRect({-8, 0, 0}, {1, 0, 0}, 17.0f, 0.5f);   // x -25..9, past the map edge
+    g.addRect({18.5f, 0, 0}, {1, 0, 0}, 3.5f, 0.5f); // x 15..22
+    g.finish();
+    const Vec3 from{-10, 0, -10}, to{-10, 0, 10};
+    ASSERT_FALSE(g.segmentClear(from, to, 1.0f));
+    const auto path = g.findPath(from, to, 1.2f);
+    ASSERT_GE(path.size(), 3u);
+    EXPECT_NEAR(path.front().x, from.x, 1e-4f);
+    EXPECT_NEAR(path.back().z, to.z, 1e-4f);
+    bool crossed = false;
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        EXPECT_TRUE(g.segmentClear(path[i], path[i + 1], 1.2f)) << "leg " << i;
+        if ((path[i].z < 0) != (path[i + 1].z < 0)) {
+            const float t = -path[i].z / (path[i + 1].z - path[i].z);
+            const float x = path[i].x + (path[i + 1].x - path[i].x) * t;
+            EXPECT_NEAR(x, 12.0f, 1.5f) << "should cross near the middle of the gap";
+            crossed = true;
+        }
+    }
+    EXPECT_TRUE(crossed);
+    // No way through at all: nothing.
+    OccupancyGrid closed({-20, 0, -20}, {20, 0, 20}, 0.5f);
+    closed.addRect({0, 0, 0}, {1, 0, 0}, 25.0f, 0.5f);
+    closed.finish();
+    EXPECT_TRUE(closed.findPath(from, to, 1.2f).empty());
+}
+
+TEST(AutopilotPath, LooksPastTheEndAlongTheLastLegAndSlowsForCornersAndTheStop) {
+    PathFollower f({{0, 0, 0}, {0, 0, 20}, {20, 0, 20}});
+    f.advance({0.3f, 0, 1});
+    EXPECT_NEAR(f.remaining(), 39.0f, 0.05f);
+    EXPECT_LT(f.crossTrack(facing({0.3f, 0, 1}, 0)), 0.0f);  // path lies to the car's left
+    const float farFromCorner = f.speedLimit(9, 3, false);
+    f.advance({0, 0, 16});
+    const float nearCorner = f.speedLimit(9, 3, false);
+    EXPECT_NEAR(farFromCorner, 9.0f, 1e-3f);
+    EXPECT_LT(nearCorner, 6.0f);
+    EXPECT_GE(nearCorner, PathFollower::cornerSpeed(kPi * 0.5f, 9));
+    f.advance({19, 0, 20});
+    EXPECT_NEAR(f.speedLimit(9, 3, true), std::sqrt(2 * 3 * 1.0f), 0.05f);
+    const Vec3 beyond = f.lookahead(4);
+    EXPECT_NEAR(beyond.x, 23.0f, 0.05f);
+    EXPECT_NEAR(beyond.z, 20.0f, 0.05f);
+}
+
+} // namespace curbside::bot
