@@ -439,6 +439,9 @@ void Engine::activationChanged(GameObject& root, bool wasActive) {
                     }
                 } else if (!deferred) {
                     wake(c);
+                } else {
+                    // Woken with the rest of the batch, even if the batch already went past it.
+                    s->pendingAwake_.emplace_back(c);
                 }
             }
         } else if (!nowActive && wasActive) {

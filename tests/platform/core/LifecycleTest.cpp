@@ -297,3 +297,35 @@ TEST(Random, SeedRepeatsAndRangesHold) {
 }
 
 } // namespace
+
+namespace {
+
+// A behaviour that switches on another root while the scene wakes up, as a
+// level loader does with the chosen level's layout.
+struct Activator : curbside::Behaviour {
+    std::string target;
+    void awake() override {
+        if (auto* o = curbside::Engine::current().findIncludingInactive(target)) o->setActive(true);
+    }
+};
+
+TEST(Lifecycle, RootSwitchedOnDuringTheSceneWakeUpWakesItsChildren) {
+    using namespace curbside;
+    std::vector<std::string> j;
+    Engine engine;
+    engine.registerScene(1, {"level", {[&] {
+        // The root and its child come first, so the wake-up passes them while inactive.
+        GameObject* root = createObject("Level1");
+        root->setActive(false);
+        auto* r = createObject("Zone", &root->transform())->addComponent<curbside::test::Recorder>();
+        r->journal = &j;
+        r->id = "zone";
+        createObject("Loader")->addComponent<Activator>()->target = "Level1";
+    }}});
+    engine.loadSceneNow(1);
+    EXPECT_EQ(j, (std::vector<std::string>{"zone.awake", "zone.onEnable"}));
+    engine.frame(0.02f);
+    EXPECT_NE(std::find(j.begin(), j.end(), "zone.start"), j.end());
+}
+
+} // namespace
