@@ -216,9 +216,9 @@ HudObjects buildHud(G_manager* gm) {
     {
         label("PauseTitle", box, {0.5f, 1}, {0, -40}, {900, 120}, "PAUSED", 96, kGold);
         button("ResumeButton", box, {0.5f, 1}, {0, -190}, {560, 130}, "RESUME", kGreen, op(&G_manager::Resume), "Resume", 58);
-        button("RestartButton", box, {0.5f, 1}, {-150, -350}, {260, 120}, "RESTART", kOrange, op(&G_manager::Restart),
+        button("PauseRestartButton", box, {0.5f, 1}, {-150, -350}, {260, 120}, "RESTART", kOrange, op(&G_manager::Restart),
                "Restart", 44);
-        button("MainMenuButton", box, {0.5f, 1}, {150, -350}, {260, 120}, "MENU", kBlue, op(&G_manager::Mainmenu),
+        button("PauseMainMenuButton", box, {0.5f, 1}, {150, -350}, {260, 120}, "MENU", kBlue, op(&G_manager::Mainmenu),
                "Mainmenu", 44);
         label("SteeringLabel", box, {0.5f, 0}, {0, 190}, {900, 60}, "Steering", 42, Color(1, 1, 1, 0.85f));
         const char* names[3] = {"OptionButtons", "OptionTilt", "OptionWheel"};
@@ -234,9 +234,9 @@ HudObjects buildHud(G_manager* gm) {
     {
         label("FailedTitle", box, {0.5f, 1}, {0, -50}, {1000, 130}, "LEVEL FAILED", 100, kRed);
         label("FailedText", box, {0.5f, 1}, {0, -190}, {1000, 70}, "The passenger is still waiting. Try again!", 44);
-        button("RestartButton", box, {0.5f, 0}, {-220, 70}, {380, 140}, "RETRY", kOrange, op(&G_manager::Restart),
+        button("FailRestartButton", box, {0.5f, 0}, {-220, 70}, {380, 140}, "RETRY", kOrange, op(&G_manager::Restart),
                "Restart", 56);
-        button("MainMenuButton", box, {0.5f, 0}, {220, 70}, {380, 140}, "MENU", kBlue, op(&G_manager::Mainmenu),
+        button("FailMainMenuButton", box, {0.5f, 0}, {220, 70}, {380, 140}, "MENU", kBlue, op(&G_manager::Mainmenu),
                "Mainmenu", 56);
     }
     h.failedPanel->setActive(false);
@@ -248,9 +248,9 @@ HudObjects buildHud(G_manager* gm) {
         label("CompleteTitle", box, {0.5f, 1}, {0, -170}, {1100, 130}, "LEVEL COMPLETE!", 100, kGold);
         label("CompleteReward", box, {0.5f, 1}, {0, -290}, {1100, 80}, "+500 CASH", 64, kGreen);
         button("NextButton", box, {0.5f, 0}, {0, 250}, {420, 140}, "NEXT", kGreen, op(&G_manager::Nextclick), "Nextclick", 60);
-        button("RestartButton", box, {0.5f, 0}, {-410, 255}, {270, 120}, "REPLAY", kOrange, op(&G_manager::Restart),
+        button("CompleteRestartButton", box, {0.5f, 0}, {-410, 255}, {270, 120}, "REPLAY", kOrange, op(&G_manager::Restart),
                "Restart", 44);
-        button("MainMenuButton", box, {0.5f, 0}, {410, 255}, {270, 120}, "MENU", kBlue, op(&G_manager::Mainmenu),
+        button("CompleteMainMenuButton", box, {0.5f, 0}, {410, 255}, {270, 120}, "MENU", kBlue, op(&G_manager::Mainmenu),
                "Mainmenu", 44);
         label("MoreGamesLabel", box, {0.5f, 0}, {0, 160}, {800, 50}, "More games", 34, Color(1, 1, 1, 0.75f));
         button("MoreGame1Button", box, {0.5f, 0}, {-230, 40}, {420, 100}, cfg.adLinkTitles[0], kPurple,
