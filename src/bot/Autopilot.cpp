@@ -161,6 +161,7 @@ void Autopilot::update() {
         // The passenger is aboard once the car is ours again and the drop-off is next.
         if (gm->isDropOnce && !gm->isAnimation && controller_ && controller_->enabled()) {
             extraObstacles_.clear();
+            blockers_.clear();
             if (planToGoal()) phase_ = Phase::Driving;
         }
         break;
@@ -177,6 +178,7 @@ void Autopilot::resetForLevel(G_manager* gm) {
     controller_ = nullptr;
     grid_.reset();
     extraObstacles_.clear();
+    blockers_.clear();
     follower_.setPath({});
     zonesParked_ = 0;
     move_ = Move::Follow;
@@ -280,10 +282,16 @@ void Autopilot::buildGrid(Vec3 a, Vec3 b) {
     // Anything between bumper and roof height blocks; the ground and kerb-high
     // markings do not.
     const float bandLo = ground + 0.2f, bandHi = ground + 2.2f;
+    auto remembered = [&](const GameObject* o) {
+        for (const Ref<GameObject>& b : blockers_)
+            if (GameObject* g = b.get(); g && belongsTo(o, g)) return true;
+        return false;
+    };
     for (GameObject* o : Engine::current().allObjects()) {
         if (!o->activeInHierarchy() || belongsTo(o, car)) continue;
         for (Collider* c : o->getComponents<Collider>()) {
-            if (!c->enabled() || c->isTrigger || c->attachedRigidbody()) continue;
+            // Moving bodies are left to the probes, unless one has already sat in our way.
+            if (!c->enabled() || c->isTrigger || (c->attachedRigidbody() && !remembered(o))) continue;
             const Transform& t = o->transform();
             const Vec3 scale = t.lossyScale();
             const Quat rot = t.rotation();
@@ -399,9 +407,11 @@ float Autopilot::steerLimit(float speed) const {
     return std::max(1.0f, vc->maxSteerAngle + (vc->highSpeedSteerAngle - vc->maxSteerAngle) * t);
 }
 
-float Autopilot::probeAhead(const CarPose& p, float speed, float range, float steerDeg, bool& hitStatic, Vec3& hitPoint) {
+float Autopilot::probeAhead(const CarPose& p, float speed, float range, float steerDeg, bool& hitStatic, Vec3& hitPoint,
+                            GameObject** hitBody) {
     GameObject* car = car_.get();
     hitStatic = false;
+    *hitBody = nullptr;
     float nearest = range;
     const float y = (car ? car->transform().position().y : 0.0f) + 0.6f;
     const Vec3 nose = p.position + p.forward * (halfLength_ + 0.1f);
@@ -421,6 +431,7 @@ float Autopilot::probeAhead(const CarPose& p, float speed, float range, float st
                 nearest = h.distance;
                 hitStatic = h.rigidbody == nullptr;
                 hitPoint = h.point;
+                *hitBody = h.rigidbody ? &h.rigidbody->gameObject() : nullptr;
             }
             break;
         }
@@ -545,9 +556,10 @@ VehicleInput Autopilot::follow(const VehicleState& st, const CarPose& p) {
     // Probes: slow for whatever is in the way, within the run we still need.
     bool hitStatic = false;
     Vec3 hitPoint;
+    GameObject* hitBody = nullptr;
     float range = 3.0f + v * v / (2.0f * brakingDecel) + 3.0f;
     if (finalRun) range = std::min(range, std::max(0.0f, toGo) + 1.0f);
-    const float clear = range > 0.3f ? probeAhead(p, v, range, steerDeg, hitStatic, hitPoint) : range;
+    const float clear = range > 0.3f ? probeAhead(p, v, range, steerDeg, hitStatic, hitPoint, &hitBody) : range;
     if (clear < range) {
         const float cap = std::sqrt(2.0f * brakingDecel * std::max(0.0f, clear - 1.2f));
         want = std::min(want, cap < 0.6f ? 0.0f : cap);
@@ -560,8 +572,9 @@ VehicleInput Autopilot::follow(const VehicleState& st, const CarPose& p) {
     // Blocked by something the map did not know: remember it, back off and go round.
     if (want <= 0.01f && clear < range && !(finalRun && toGo < 0.3f)) {
         blockedFor_ += dt;
-        if (blockedFor_ > (hitStatic ? 1.0f : 6.0f)) {
-            if (hitStatic) extraObstacles_.push_back(hitPoint);
+        if (blockedFor_ > (hitStatic ? 1.0f : 4.0f)) {
+            if (hitBody) blockers_.emplace_back(hitBody);
+            else extraObstacles_.push_back(hitPoint);
             startRecover(in.steer);
         }
     } else {

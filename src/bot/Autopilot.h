@@ -89,7 +89,8 @@ private:
     bool bothBoxesOccupied() const;
     CarPose pose() const;
     float steerLimit(float speed) const;
-    float probeAhead(const CarPose& pose, float speed, float range, float steerDeg, bool& hitStatic, Vec3& hitPoint);
+    float probeAhead(const CarPose& pose, float speed, float range, float steerDeg, bool& hitStatic, Vec3& hitPoint,
+                     GameObject** hitBody);
     float probeBehind(const CarPose& pose, float range);
     VehicleInput pedals(float wantSpeed, float speed, bool reverse) const;
     VehicleInput follow(const VehicleState& st, const CarPose& p);
@@ -107,6 +108,7 @@ private:
     std::unique_ptr<AutopilotInput> input_;
     std::unique_ptr<OccupancyGrid> grid_;
     std::vector<Vec3> extraObstacles_;  // things the probes ran into that the map did not show
+    std::vector<Ref<GameObject>> blockers_;  // bodies that sat in our way; mapped where they stand
     PathFollower follower_;
     ParkingGoal goal_;
     int zonesParked_ = 0;

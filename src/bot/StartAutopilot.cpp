@@ -1,5 +1,8 @@
 #include "bot/StartAutopilot.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "bot/Autopilot.h"
 #include "platform/core/Log.h"
 
@@ -7,9 +10,10 @@ namespace curbside::bot {
 
 void startAutopilot(Engine& engine, const AppOptions& options) {
     Autopilot* a = attachAutopilot(engine);
+    // CURBSIDE_BOT_TRACE=1 prints the plan and the car's progress, for tuning the driving.
+    if (const char* t = std::getenv("CURBSIDE_BOT_TRACE"); t && *t && *t != '0') a->trace = true;
     Log::info(options.level > 0 ? "autopilot: playing level " + std::to_string(options.level)
                                 : std::string("autopilot: starting from the menu"));
-    (void)a;
 }
 
 } // namespace curbside::bot

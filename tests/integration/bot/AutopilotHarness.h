@@ -89,6 +89,7 @@ public:
                 hooked = true;
                 onLevelStart(*gm);
             }
+            if (onFrame) onFrame();
         }
         AutopilotRun r;
         r.quit = engine->quitRequested();
@@ -103,6 +104,8 @@ public:
 
     /// Runs once, on the frame the level clock starts.
     std::function<void(G_manager&)> onLevelStart;
+    /// Runs after every frame.
+    std::function<void()> onFrame;
     AppOptions options;
     std::unique_ptr<Engine> engine;
     bot::Autopilot* autopilot = nullptr;
