@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "bot/OccupancyGrid.h"
 #include "game/level/CarParking.h"
@@ -130,9 +131,8 @@ void Autopilot::update() {
     case Phase::Driving:
         attachToCar();
         if (gm->isAnimation) {
-            // The gauge filled while we were still counting it as driving.
-            ++zonesParked_;
-            phase_ = gm->isDropOnce ? Phase::AwaitEnd : Phase::Boarding;
+            // The gauge filled between two looks.
+            zoneFull(*gm);
         } else if (bothBoxesOccupied()) {
             phase_ = Phase::Holding;
             holdLostFor_ = 0;
@@ -143,9 +143,7 @@ void Autopilot::update() {
         break;
     case Phase::Holding:
         if (gm->isAnimation) {
-            ++zonesParked_;
-            Log::info(zonesParked_ == 1 ? "autopilot: parked at the pick-up" : "autopilot: parked at the drop-off");
-            phase_ = gm->isDropOnce ? Phase::AwaitEnd : Phase::Boarding;
+            zoneFull(*gm);
         } else if (!bothBoxesOccupied()) {
             // Rolled out of a box: creep back in.
             holdLostFor_ += engine.deltaTime();
@@ -170,6 +168,14 @@ void Autopilot::update() {
     case Phase::Done:
         break;
     }
+}
+
+void Autopilot::zoneFull(const G_manager& gm) {
+    ++zonesParked_;
+    // With the passenger aboard, this was the drop-off: the level plays out by itself.
+    const bool dropOff = gm.isDropOnce;
+    Log::info(dropOff ? "autopilot: parked at the drop-off" : "autopilot: parked at the pick-up");
+    phase_ = dropOff ? Phase::AwaitEnd : Phase::Boarding;
 }
 
 void Autopilot::resetForLevel(G_manager* gm) {
@@ -407,7 +413,7 @@ float Autopilot::steerLimit(float speed) const {
     return std::max(1.0f, vc->maxSteerAngle + (vc->highSpeedSteerAngle - vc->maxSteerAngle) * t);
 }
 
-float Autopilot::probeAhead(const CarPose& p, float speed, float range, float steerDeg, bool& hitStatic, Vec3& hitPoint,
+float Autopilot::probeAhead(const CarPose& p, float range, float steerDeg, bool& hitStatic, Vec3& hitPoint,
                             GameObject** hitBody) {
     GameObject* car = car_.get();
     hitStatic = false;
@@ -559,7 +565,7 @@ VehicleInput Autopilot::follow(const VehicleState& st, const CarPose& p) {
     GameObject* hitBody = nullptr;
     float range = 3.0f + v * v / (2.0f * brakingDecel) + 3.0f;
     if (finalRun) range = std::min(range, std::max(0.0f, toGo) + 1.0f);
-    const float clear = range > 0.3f ? probeAhead(p, v, range, steerDeg, hitStatic, hitPoint, &hitBody) : range;
+    const float clear = range > 0.3f ? probeAhead(p, range, steerDeg, hitStatic, hitPoint, &hitBody) : range;
     if (clear < range) {
         const float cap = std::sqrt(2.0f * brakingDecel * std::max(0.0f, clear - 1.2f));
         want = std::min(want, cap < 0.6f ? 0.0f : cap);

@@ -9,7 +9,6 @@
 // Lives on an object that survives scene loads, so a restart or a trip
 // through the menu finds it again; from the menu it clicks its way to level 1.
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "bot/PathFollower.h"
@@ -80,6 +79,7 @@ private:
     enum class Move { Follow, Recover, BackOut, LeaveBay };
 
     void resetForLevel(G_manager* gm);
+    void zoneFull(const G_manager& gm);
     void stepMenu();
     void stepChooseSteering(G_manager& gm);
     void attachToCar();
@@ -89,7 +89,7 @@ private:
     bool bothBoxesOccupied() const;
     CarPose pose() const;
     float steerLimit(float speed) const;
-    float probeAhead(const CarPose& pose, float speed, float range, float steerDeg, bool& hitStatic, Vec3& hitPoint,
+    float probeAhead(const CarPose& pose, float range, float steerDeg, bool& hitStatic, Vec3& hitPoint,
                      GameObject** hitBody);
     float probeBehind(const CarPose& pose, float range);
     VehicleInput pedals(float wantSpeed, float speed, bool reverse) const;
