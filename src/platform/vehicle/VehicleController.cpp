@@ -9,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/vehicle/EngineSound.h"
 #include "platform/vehicle/PersonInputSource.h"
 
 namespace curbside {
@@ -50,6 +51,16 @@ VehicleController::EngineState VehicleController::engineState() const {
     return state_;
 }
 
+float VehicleController::engineStartProgress() const {
+    switch (engineState()) {
+    case EngineState::Stopped: return 0;
+    case EngineState::Running: return 1;
+    case EngineState::Starting: break;
+    }
+    if (engineStartTime <= 0 || !Engine::hasCurrent()) return 1;
+    return std::clamp(static_cast<float>((Engine::current().time() - startedAt_) / engineStartTime), 0.0f, 1.0f);
+}
+
 bool VehicleController::engineRunning() const { return engineState() == EngineState::Running; }
 bool VehicleController::engineStarting() const { return engineState() == EngineState::Starting; }
 
@@ -64,6 +75,9 @@ void VehicleController::awake() {
     body_ = getComponent<Rigidbody>();
     if (!body_) Log::warning("VehicleController on '" + gameObject().name + "' has no Rigidbody");
     if (!source_) setInputSource(std::make_unique<PersonInputSource>());
+    EngineSound* sound = getComponent<EngineSound>();
+    if (!sound) sound = gameObject().addComponent<EngineSound>();
+    sound_ = sound;
 }
 
 void VehicleController::start() { findWheels(); }

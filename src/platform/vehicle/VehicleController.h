@@ -3,6 +3,7 @@
 // steering over the WheelColliders under its Rigidbody. Input comes from one
 // VehicleInputSource per step. Disabling the component takes the input away
 // (the car rolls out under its drag); the engine keeps its state.
+// The engine is heard through an EngineSound the controller adds to its object.
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 namespace curbside {
 
+class EngineSound;
 class Rigidbody;
 class WheelCollider;
 
@@ -56,6 +58,10 @@ public:
     bool engineRunning() const;
     bool engineStarting() const;
     EngineState engineState() const;
+    /// 0..1 through start-up; 1 once running, 0 when stopped.
+    float engineStartProgress() const;
+    /// The engine's hum, added at awake unless the object already had one.
+    EngineSound* engineSound() const { return sound_.get(); }
 
     void setInputSource(VehicleInputSource* source) { source_ = source; }
     /// Takes ownership of the source.
@@ -83,6 +89,7 @@ private:
     float drivenWheelRpm() const;
 
     Rigidbody* body_ = nullptr;
+    Ref<EngineSound> sound_;
     VehicleInputSource* source_ = nullptr;
     std::unique_ptr<VehicleInputSource> owned_;
     EngineState state_ = EngineState::Stopped;

@@ -1,5 +1,8 @@
 #pragma once
 // The physics test car with a VehicleController on it, driven by a script.
+#include <memory>
+
+#include "platform/audio/AudioSystem.h"
 #include "platform/physics/PhysicsTestWorld.h"
 #include "platform/vehicle/ScriptedInputSource.h"
 #include "platform/vehicle/VehicleController.h"
@@ -9,7 +12,9 @@ namespace curbside::test {
 
 class DrivingWorld : public PhysicsWorld {
 public:
-    explicit DrivingWorld(Vec3 at = {0, 0.1f, 0}, float heading = 0) {
+    /// `withAudio` adds a headless AudioSystem before the car, so its engine is heard.
+    explicit DrivingWorld(Vec3 at = {0, 0.1f, 0}, float heading = 0, bool withAudio = false) {
+        if (withAudio) audio = engine->addSystem(std::make_unique<AudioSystem>(true));
         ground(2000);
         car = PhysicsWorld::car(at, heading);
         controller = car.root->addComponent<VehicleController>();
@@ -32,6 +37,7 @@ public:
     TestCar car;
     VehicleController* controller = nullptr;
     ScriptedInputSource script;
+    AudioSystem* audio = nullptr;
 };
 
 } // namespace curbside::test
