@@ -55,6 +55,7 @@ bool CarParking::bothOccupied() const {
 
 void CarParking::onTriggerEnter(Collider& other) {
     findBoxes();
+    const bool wasParked = bothOccupied();
     const std::string& name = gameObject().name;
     if (isPlayer(other) && name == "Pick_Drop_1")
         park_1 = true;
@@ -65,7 +66,11 @@ void CarParking::onTriggerEnter(Collider& other) {
     if (park_image) park_image->setEnabled(true);
     G_manager* gm = G_manager::Instance();
     if (Rigidbody* rb = carBody()) {
-        if (gm) {
+        // The vehicle's own further colliders (it carries several) must not
+        // save the parking drag as its own: it would crawl at drag 500 for the
+        // rest of the level once that value is put back.
+        const bool ownFurtherCollider = wasParked && other.attachedRigidbody() == rb;
+        if (gm && !ownFurtherCollider) {
             gm->drag = rb->drag;
             dragSavedIn = gm;
         }

@@ -312,5 +312,25 @@ TEST_F(CarParkingTest, OtherCollidersSaveAndRestoreTheDragToo) {
     EXPECT_FALSE(gm->isAnimation);
 }
 
+TEST_F(CarParkingTest, TheCarsOwnFurtherCollidersKeepTheDragSavedOnEntry) {
+    // Player cars carry more than one collider; a later one reaching a box
+    // while the car is parked must not save the parking drag as the car's own.
+    GameObject* band = engine->createObject("UpperBand", &car->transform());
+    band->tag = "PlayerBody";
+    band->transform().setLocalPosition({0, 0, 4});  // ahead of the hull
+    band->addComponent<BoxCollider>()->size = {1.6f, 0.4f, 0.4f};
+    place(Spot::Both);  // hull in both boxes, the band beyond box 2
+    steps(3);
+    ASSERT_TRUE(gauge->enabled());
+    ASSERT_FLOAT_EQ(gm->drag, kCarDrag);
+    car->transform().setPosition({kPickX, 0.5f, 0.2f});  // hull still in both, band now in box 2
+    steps(2);
+    EXPECT_EQ(Log::count("image"), 2) << "the band did enter box 2";
+    EXPECT_FLOAT_EQ(gm->drag, kCarDrag) << "the saved drag must stay the car's own";
+    place(Spot::Outside);
+    steps(2);
+    EXPECT_FLOAT_EQ(body->drag, kCarDrag) << "leaving gives the car back its own drag";
+}
+
 }  // namespace
 }  // namespace curbside::test
