@@ -160,9 +160,7 @@ HudObjects buildHud(G_manager* gm) {
     h.parkGauge->shadow = true;
     h.parkGauge->setFillAmount(0);
 
-    // The vehicle package's controls; its camera button moves below the
-    // minimap, and its steering-button pad is renamed so the chooser's
-    // "SteerButtons" is the only control of that name.
+    // The vehicle package's controls; its camera button moves below the minimap.
     h.drivingControls = DrivingControls::build(&play->transform());
     auto* controls = h.drivingControls->getComponent<DrivingControls>();
     if (controls->camera) {
@@ -170,7 +168,6 @@ HudObjects buildHud(G_manager* gm) {
         controls->camera->caption = "VIEW";
         controls->camera->color = kBlue;
     }
-    if (controls->steerButtons) controls->steerButtons->name = "SteerButtonsPad";
     for (Button* arrow : {controls->left, controls->right})
         if (arrow) {
             arrow->captionSize = 110;

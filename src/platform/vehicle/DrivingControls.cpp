@@ -51,7 +51,7 @@ GameObject* DrivingControls::build(Transform* canvasParent) {
         },
         "NextCameraMode");
 
-    c->steerButtons = panel("SteerButtons", r, {0, 0}, {60, 60}, {520, 240});
+    c->steerButtons = panel("SteerButtonsPad", r, {0, 0}, {60, 60}, {520, 240});
     c->left = pedal("Left", "<", &c->steerButtons->transform(), {0, 0}, {0, 0}, {240, 240}, pedalColor);
     c->right = pedal("Right", ">", &c->steerButtons->transform(), {1, 0}, {0, 0}, {240, 240}, pedalColor);
 
