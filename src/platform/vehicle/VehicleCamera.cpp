@@ -4,6 +4,7 @@
 
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/input/Input.h"
 
 namespace curbside {
 
@@ -34,7 +35,11 @@ void VehicleCamera::snap() {
     place(0, true);
 }
 
-void VehicleCamera::lateUpdate() { place(Time::deltaTime(), !placed_); }
+void VehicleCamera::lateUpdate() {
+    // On a desktop the C key does what the on-screen view button does.
+    if (Input::getKeyDown("C")) NextCameraMode();
+    place(Time::deltaTime(), !placed_);
+}
 
 void VehicleCamera::place(float dt, bool immediate) {
     Transform* t = target.get();

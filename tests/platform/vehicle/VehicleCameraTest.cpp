@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/app/EventPump.h"
+#include "platform/input/InputSystem.h"
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/vehicle/VehicleTestCar.h"
 
@@ -27,6 +29,24 @@ TEST_F(VehicleCameraTest, ModesCycleAndWrap) {
         cam->NextCameraMode();
         EXPECT_EQ(cam->cameraMode(), m);
     }
+}
+
+TEST(VehicleCameraKeys, TheCKeyChangesTheViewOncePerPress) {
+    Engine engine;
+    auto* pump = engine.addSystem(std::make_unique<EventPump>(false));
+    InputSettings settings;
+    settings.openDevices = false;
+    auto* input = engine.addSystem(std::make_unique<InputSystem>(*pump, settings));
+    auto* cam = engine.createObject("VHC_MainCamera")->addComponent<VehicleCamera>();
+    engine.frame(1.0f / 60);
+    ASSERT_TRUE(input->pressKey("C", true));
+    engine.runFrames(10);  // held: still one change
+    EXPECT_EQ(cam->cameraMode(), VehicleCamera::Mode::FarChase);
+    input->pressKey("C", false);
+    engine.frame(1.0f / 60);
+    input->pressKey("C", true);
+    engine.frame(1.0f / 60);
+    EXPECT_EQ(cam->cameraMode(), VehicleCamera::Mode::TopDown);
 }
 
 TEST_F(VehicleCameraTest, FollowsTheCarWhileEnabledAndStaysPutWhileDisabled) {
