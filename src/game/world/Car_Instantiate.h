@@ -1,0 +1,53 @@
+#pragma once
+// Fills a level with traffic. The level's roads are one long ordered chain of
+// checkpoints under PathParent; every frame the spawner removes cars that the
+// player has left 60 m or more behind, puts new cars on every fourth free
+// checkpoint (up to totalCars live), and frees checkpoints more than 70 m from
+// the player for reuse. Each new car gets a run of consecutive checkpoints to
+// drive back and forth, cut short before a crossroads (tag "Charye").
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Handle.h"
+
+namespace curbside {
+
+class NavigationScript;
+class Transform;
+
+class Car_Instantiate : public Behaviour {
+public:
+    /// A car template and the name of the root it builds, so a school bus can
+    /// be told apart before one is built. An empty `build` is an empty slot.
+    struct CarTemplate {
+        std::string name;
+        Template build;
+        explicit operator bool() const { return static_cast<bool>(build); }
+    };
+
+    Ref<GameObject> PathParent;              ///< root of the checkpoint chain
+    std::vector<CarTemplate> Car{5};         ///< templates to pick from
+    Ref<GameObject> playerCar;               ///< the player's vehicle, tag "Player"
+    int totalCars = 8;                       ///< most spawned cars alive at once
+    std::vector<Ref<Transform>> checkPoints; ///< PathParent itself first, then its active transforms depth first
+    std::vector<int> Car_Generated_At_Index; ///< checkpoints with a car still near the player
+    Ref<NavigationScript> navScript;         ///< the car being set up
+    int j = 0;                               ///< live spawned cars
+    std::vector<Ref<GameObject>> Instantiated_Cars;  ///< spawned cars, in spawn order
+
+    void start() override;
+    void update() override;
+
+    void Destory_Cars();
+    void Genrate_Cars();
+    void remove_Car_Index();
+
+private:
+    /// The route of a car spawned at checkpoint i (empty without 30 checkpoints ahead).
+    std::vector<Ref<Transform>> routeFrom(int i) const;
+    bool isCrossroads(int index) const;
+};
+
+} // namespace curbside

@@ -1,0 +1,90 @@
+#pragma once
+// A headless engine with navigation and physics, a straight flat road along +z
+// with its navigation mesh, and traffic cars built like the level's: a root
+// tagged "Traffic_Car" with an agent, a kinematic body, a hull and a probe
+// point at the front bumper.
+#include <memory>
+#include <string>
+
+#include "game/world/Car_Instantiate.h"
+#include "game/world/NavigationScript.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavGeometry.h"
+#include "platform/nav/NavigationSystem.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace curbside::test {
+
+inline constexpr float kTrafficFrame = 1.0f / 60.0f;
+
+class TrafficWorld {
+public:
+    /// A road 12 m wide from z = `from` to z = `to`, top at y = 0.
+    explicit TrafficWorld(float from = -20.0f, float to = 380.0f) {
+        Log::clear();
+        engine = std::make_unique<Engine>();
+        nav = engine->addSystem(std::make_unique<NavigationSystem>());
+        physics = engine->addSystem(std::make_unique<PhysicsSystem>());
+        NavGeometry road;
+        road.addBox({0, -0.1f, (from + to) * 0.5f}, {12, 0.2f, to - from});
+        built = nav->build(road);
+    }
+
+    /// The traffic car the spawner's templates build; `withProbe` false leaves out "RayCast_Point".
+    static GameObject* buildCar(const std::string& name, bool withProbe = true) {
+        GameObject* car = createObject(name);
+        car->tag = "Traffic_Car";
+        auto* agent = car->addComponent<NavAgent>();
+        agent->speed = 3;
+        agent->acceleration = 8;
+        agent->angularSpeed = 240;
+        agent->radius = 1.0f;
+        auto* body = car->addComponent<Rigidbody>();
+        body->isKinematic = true;
+        body->useGravity = false;
+        auto* hull = car->addComponent<BoxCollider>();
+        hull->size = {1.8f, 1.2f, 4.0f};
+        hull->center = {0, 0.8f, 0};
+        car->addComponent<NavigationScript>();
+        if (withProbe) {
+            GameObject* probe = createObject("RayCast_Point", &car->transform());
+            probe->transform().setLocalPosition({0, 0.6f, 2.3f});
+        }
+        return car;
+    }
+
+    static Car_Instantiate::CarTemplate carTemplate(const std::string& name = "TrafficCar", bool withProbe = true) {
+        return {name, [name, withProbe] { return buildCar(name, withProbe); }};
+    }
+
+    GameObject* player(Vec3 at) {
+        GameObject* p = engine->createObject("PlayerCar");
+        p->tag = "Player";
+        p->transform().setPosition(at);
+        return p;
+    }
+
+    /// A static box; it joins the physics world at the next step.
+    GameObject* block(const std::string& name, const std::string& tag, Vec3 at, Vec3 size = {2, 2, 1}) {
+        GameObject* o = engine->createObject(name);
+        o->tag = tag;
+        o->transform().setPosition(at);
+        o->addComponent<BoxCollider>()->size = size;
+        return o;
+    }
+
+    void frames(int n) { engine->runFrames(n, kTrafficFrame); }
+    void seconds(float s) { engine->runFor(s, kTrafficFrame); }
+
+    std::unique_ptr<Engine> engine;
+    NavigationSystem* nav = nullptr;
+    PhysicsSystem* physics = nullptr;
+    bool built = false;
+};
+
+} // namespace curbside::test
