@@ -1,0 +1,28 @@
+#pragma once
+// The sound player's own on/off settings for effects and background music,
+// kept class-wide so every scene sees the same pair. They are stored under
+// "SFX" and "BackgroundSound" (1 = on, 0 = off) and are independent of the
+// menu's "Sound" and "Music" switches, which run the other way round.
+#include "platform/core/Component.h"
+
+namespace curbside {
+
+class MyAudioSettings : public Behaviour {
+public:
+    /// 1 = background music plays; any other value = paused.
+    static inline int background = 1;
+    /// 1 = effects play; any other value = silent.
+    static inline int soundEffects = 1;
+
+    /// Loads the stored flags with the output muted, so nothing blips at the
+    /// old setting while they change.
+    void awake() override;
+
+    /// Stores the flipped effects flag, flushes and returns what is stored.
+    /// The flag itself changes only at the next load or refresh.
+    static int ToggleSaveSoundEffectsSettings();
+    /// Same for the background-music flag.
+    static int ToggleSaveBackgroundSoundSettings();
+};
+
+} // namespace curbside
