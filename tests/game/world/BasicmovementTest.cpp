@@ -167,6 +167,14 @@ TEST_F(BasicmovementTest, SteeringNarrowsWithBodySpeed) {
     }
 }
 
+TEST_F(BasicmovementTest, NoSteeringSpeedRangeGivesTheHighSpeedLock) {
+    bm->loweststeeratspeed = 0;
+    hold(0, 1);
+    world.steps(1);  // standing: 0 / 0 must not reach the wheels
+    EXPECT_FLOAT_EQ(wheel(0).steerAngle, 5.0f);
+    EXPECT_FLOAT_EQ(wheel(1).steerAngle, 5.0f);
+}
+
 TEST_F(BasicmovementTest, SteeringTurnsTheCar) {
     hold(1, 1);
     world.seconds(4.0f);
