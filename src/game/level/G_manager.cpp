@@ -174,6 +174,9 @@ void G_manager::update() {
         isCompleteOnce = false;
     }
 
+    // A level already completed cannot fail any more (a car rolling into the
+    // water behind the completion panel would put the failure panel over it).
+    if (isLevelFailed && !isCompleteOnce && !islevel_failed) isLevelFailed = false;
     if (isLevelFailed) LevelFailed();
 }
 

@@ -80,6 +80,20 @@ TEST_F(GManagerEnd, TwoWaterEntriesFailTwiceButShowOneInterstitial) {
     EXPECT_FALSE(s.gm->isadshow);
 }
 
+TEST_F(GManagerEnd, WaterAfterCompletionDoesNotFailTheLevel) {
+    startLevel(3);
+    s.gm->isComplete = true;
+    run(2.0f);
+    ASSERT_TRUE(s.completePanel->activeSelf());
+    s.gm->isLevelFailed = true;  // e.g. the car rolls into the water behind the panel
+    run(2.0f);
+    EXPECT_FALSE(s.failedPanel->activeSelf());
+    EXPECT_FALSE(s.gm->islevel_failed);
+    EXPECT_TRUE(s.completePanel->activeSelf());
+    EXPECT_EQ(RunReport::outcome(), "complete");
+    EXPECT_EQ(adCount("Intrestitial_NetworkC_First"), 1) << "only the completion's";
+}
+
 TEST_F(GManagerEnd, CompletionIsRefusedAfterFailure) {
     startLevel(3);
     s.gm->isLevelFailed = true;
