@@ -7,6 +7,7 @@
 #include "content/gameplay/MinimapPlayerLink.h"
 #include "content/gameplay/PlayerVehicles.h"
 #include "content/gameplay/Town.h"
+#include "content/gameplay/TrafficRoads.h"
 #include "content/menu/MenuConfig.h"
 #include "game/ads/AdManager.h"
 #include "game/level/CarParking.h"
@@ -157,6 +158,7 @@ SceneDefinition gameplayScene() {
     def.stages.push_back([built] {
         *built = Built{};
         buildTown();
+        createObject("TrafficRoads")->addComponent<TrafficRoads>();
     });
     def.stages.push_back([built] { buildLevelRoots(*built); });
     def.stages.push_back([built] { buildCamerasAndManager(*built); });

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "content/gameplay/Traffic.h"
 #include "game/level/CarParking.h"
 #include "game/level/Character_Animation.h"
 #include "platform/core/Engine.h"
@@ -306,6 +307,8 @@ LevelObjects level(int number) {
         parkedCar("ParkedCar", parkingBay(lot, a), colour++, rt);
         parkedCar("ParkedCar", parkingBay(lot, b), colour++, rt);
     }
+
+    buildTraffic(rt, p.spawn);
 
     out.root->setActive(false);
     return out;

@@ -6,7 +6,8 @@
 // south and north roads. A level is a root object (inactive until the level
 // loader switches it on) holding its spawn point, its pick-up and drop-off
 // zones in two of the car parks, the zone marker and guiding arrow, the
-// passenger with its viewpoints, and a few parked cars.
+// passenger with its viewpoints, a few parked cars, and its traffic: a
+// checkpoint chain round the loop road with a spawner (Traffic.h).
 #include <array>
 #include <vector>
 
