@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bot/OccupancyGrid.h"
+#include "game/world/Water_collision.h"
 #include "game/level/CarParking.h"
 #include "game/level/G_manager.h"
 #include "platform/app/RunReport.h"
@@ -295,6 +296,18 @@ void Autopilot::buildGrid(Vec3 a, Vec3 b) {
     };
     for (GameObject* o : Engine::current().allObjects()) {
         if (!o->activeInHierarchy() || belongsTo(o, car)) continue;
+        // Water fails the level, whatever its height: its whole footprint is
+        // off limits, with a car's length to spare so no corner is cut over it.
+        if (o->getComponent<Water_collision>()) {
+            for (BoxCollider* box : o->getComponents<BoxCollider>()) {
+                if (!box->enabled()) continue;
+                const Transform& t = o->transform();
+                const Vec3 half = Vec3::scale(box->size, t.lossyScale()) * 0.5f;
+                grid_->addRect(t.transformPoint(box->center), t.rotation() * Vec3::right(), half.x + 1.0f,
+                               half.z + 1.0f);
+            }
+            continue;
+        }
         for (Collider* c : o->getComponents<Collider>()) {
             // Moving bodies are left to the probes, unless one has already sat in our way.
             if (!c->enabled() || c->isTrigger || (c->attachedRigidbody() && !remembered(o))) continue;

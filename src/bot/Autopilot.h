@@ -67,6 +67,8 @@ public:
     /// The path being followed (ground plane), for tests and debugging.
     const std::vector<Vec3>& path() const { return follower_.points(); }
     const ParkingGoal& goal() const { return goal_; }
+    /// The map the last route was planned on (none before the first plan).
+    const OccupancyGrid* routeMap() const { return grid_.get(); }
 
     void awake() override;
     void update() override;

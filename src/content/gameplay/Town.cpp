@@ -4,9 +4,11 @@
 #include <array>
 #include <string>
 
+#include "content/gameplay/TownLife.h"
 #include "content/gameplay/Traffic.h"
 #include "game/level/CarParking.h"
 #include "game/level/Character_Animation.h"
+#include "game/world/Arrow_Updown.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/nav/NavSurface.h"
@@ -185,9 +187,13 @@ GameObject* parkedCar(const std::string& name, const Bay& bay, int colour, Trans
 }
 
 // The floating arrow over the bay to park in: a shaft and a downward chevron.
+// It slides down and springs back up (Arrow_Updown), which works in fixed
+// world heights of 1.19 to 2.2 m; the parts sit 1.3 m above the arrow's own
+// origin so the tip stays clear of the roof of a car in the bay.
 GameObject* pointingArrow(Transform* parent, Vec3 at) {
     GameObject* a = createObject("PointingArrow", parent);
     a->transform().setPosition(at);
+    a->addComponent<Arrow_Updown>();
     Transform* t = &a->transform();
     auto part = [&](const char* n, Vec3 size, Vec3 pos, float roll) {
         GameObject* p = MeshKit::createShape(n, MeshKit::box(size), kArrow, t);
@@ -197,9 +203,10 @@ GameObject* pointingArrow(Transform* parent, Vec3 at) {
         r->material().emission = Color(0.45f, 0.18f, 0.0f, 1);
         r->castShadows = false;
     };
-    part("ArrowShaft", {0.34f, 1.1f, 0.34f}, {0, 0.95f, 0}, 0);
-    part("ArrowLeft", {0.34f, 0.95f, 0.34f}, {-0.27f, 0.3f, 0}, 42);
-    part("ArrowRight", {0.34f, 0.95f, 0.34f}, {0.27f, 0.3f, 0}, -42);
+    constexpr float lift = 1.3f;
+    part("ArrowShaft", {0.34f, 1.1f, 0.34f}, {0, 0.95f + lift, 0}, 0);
+    part("ArrowLeft", {0.34f, 0.95f, 0.34f}, {-0.27f, 0.3f + lift, 0}, 42);
+    part("ArrowRight", {0.34f, 0.95f, 0.34f}, {0.27f, 0.3f + lift, 0}, -42);
     return a;
 }
 
@@ -257,8 +264,8 @@ LevelObjects level(int number) {
         r->castShadows = false;
     }
     GameObject* dropArea = marker("DropArea", rt, drop.position + Vec3{0, 0.045f, 0}, drop.heading);
-    GameObject* arrow = pointingArrow(rt, pick.position + Vec3{0, 2.6f, 0});
-    GameObject* arrowDrop = marker("ArrowDropPlace", rt, drop.position + Vec3{0, 2.6f, 0}, 0);
+    GameObject* arrow = pointingArrow(rt, pick.position + Vec3{0, 2.2f, 0});
+    GameObject* arrowDrop = marker("ArrowDropPlace", rt, drop.position + Vec3{0, 2.2f, 0}, 0);
 
     for (size_t i = 0; i < out.boxes.size(); ++i) {
         CarParking* c = out.boxes[i];
@@ -381,6 +388,8 @@ void buildTown() {
         tree("Tree" + std::to_string(t++), {x, 0, -58}, 5.0f);
         tree("Tree" + std::to_string(t++), {x, 0, 58}, 5.0f);
     }
+
+    buildTownLife();
 }
 
 std::array<LevelObjects, kLevelCount> buildLevels() {

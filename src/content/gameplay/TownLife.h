@@ -1,0 +1,16 @@
+#pragma once
+// What moves in the town besides the cars: the park pond (a water volume
+// that fails the level, with a railing on the road side and a little boat
+// going round it), coins spinning over the middle street's pavements,
+// colour-cycling shop signs, people pacing the outer pavements of the west
+// and east roads, and a balloon drifting round above the rooftops.
+//
+// All of it keeps off the roads the traffic drives and the car parks the
+// levels use; nothing here but the railing and the water is in a car's way.
+
+namespace curbside::content {
+
+/// Builds the pond and the town's moving decoration (shared by every level).
+void buildTownLife();
+
+} // namespace curbside::content
