@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "content/gameplay/BackKeyPause.h"
 #include "content/gameplay/DrivingControlsLink.h"
 #include "content/menu/MenuConfig.h"
 #include "game/level/G_manager.h"
@@ -174,6 +175,7 @@ HudObjects buildHud(G_manager* gm) {
             arrow->color = kBlue;
         }
     play->addComponent<DrivingControlsLink>()->controls = controls;
+    canvas->addComponent<BackKeyPause>();  // on the canvas: it stays active while panels show
 
     // ------------------------------------------------------------ steering chooser
     GameObject* box = nullptr;
