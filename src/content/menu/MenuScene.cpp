@@ -447,15 +447,6 @@ void buildUi(const Built& built) {
     }
     settings->setActive(false);
 
-    // --------------------------------------------------------------- exit dialog
-    GameObject* quit = dialog("QuitOptions", canvas, {940, 480}, &box);
-    {
-        label("QuitTitle", box, {0.5f, 1}, {0, -50}, {840, 200}, "Leave the game?", 76);
-        button("QuitYesButton", box, {0.5f, 0}, {-210, 50}, {340, 130}, "YES", kRed, op(&Menumanager::Yes), "Yes", 56);
-        button("QuitNoButton", box, {0.5f, 0}, {210, 50}, {340, 130}, "NO", kGreen, op(&Menumanager::No), "No", 56);
-    }
-    quit->setActive(false);
-
     // ------------------------------------------------------------- start-up reward
     GameObject* claim = dialog("ClaimPanel", canvas, {1000, 620}, &box);
     {
@@ -468,6 +459,17 @@ void buildUi(const Built& built) {
         button("ClaimButton", box, {0.5f, 0}, {0, 45}, {460, 140}, "CLAIM 100", kGreen, op(&Menumanager::claim_car),
                "claim_car", 60);
     }
+
+    // --------------------------------------------------------------- exit dialog
+    // Built after the reward panel so it draws over it: the back key can open it
+    // while the reward is still waiting, and the player must be able to answer.
+    GameObject* quit = dialog("QuitOptions", canvas, {940, 480}, &box);
+    {
+        label("QuitTitle", box, {0.5f, 1}, {0, -50}, {840, 200}, "Leave the game?", 76);
+        button("QuitYesButton", box, {0.5f, 0}, {-210, 50}, {340, 130}, "YES", kRed, op(&Menumanager::Yes), "Yes", 56);
+        button("QuitNoButton", box, {0.5f, 0}, {210, 50}, {340, 130}, "NO", kGreen, op(&Menumanager::No), "No", 56);
+    }
+    quit->setActive(false);
 
     // -------------------------------------------------------------- loading screen
     GameObject* loading = stretched("Loading", canvas);

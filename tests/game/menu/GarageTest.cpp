@@ -165,8 +165,29 @@ TEST_F(GarageTest, SelectingTheFreeVehicleOpensLevelsAndStillFlashesTheNotOwnedM
     EXPECT_FALSE(shown("PlaneModel"));
     // The message object is switched on inside the now hidden garage, and off after 3 s.
     EXPECT_TRUE(obj("NotOwnedMessage")->activeSelf());
-    seconds(3.1f);
+    seconds(2.9f);
+    EXPECT_TRUE(obj("NotOwnedMessage")->activeSelf());
+    seconds(0.2f);
     EXPECT_FALSE(obj("NotOwnedMessage")->activeSelf());
+}
+
+TEST_F(GarageTest, TheFreeVehicleNeedsNoOwnedFlag) {
+    // Browse every vehicle, try to buy what the cash allows, then drive the free one:
+    // "Vehicle 0" is never written, and nothing stops vehicle 0 without it.
+    Prefs::setInt(PrefKeys::Cash, 50);
+    openGarage();
+    for (int v : {1, 2, 3}) {
+        showVehicle(v);
+        ASSERT_TRUE(click("BuyButton")) << v;   // too dear: only the message
+    }
+    showVehicle(0);
+    EXPECT_FALSE(click("BuyButton")) << "vehicle 0 is never for sale";
+    ASSERT_EQ(menu()->vehicleCounter, 0);
+    ASSERT_TRUE(click("GarageSelectButton"));
+    EXPECT_TRUE(shown("LevelSelection"));
+    EXPECT_EQ(Prefs::getInt(PrefKeys::SelectedVehicle), 0);
+    EXPECT_FALSE(Prefs::hasKey(PrefKeys::vehicleOwned(0)));
+    EXPECT_EQ(Prefs::getInt(PrefKeys::Cash), 50);
 }
 
 TEST_F(GarageTest, SelectingAnOwnedVehicleStoresItWithoutAMessage) {

@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
 #include <map>
 
 namespace curbside::testing {
@@ -245,6 +246,81 @@ TEST_F(MenuSceneTest, BackKeyOpensTheExitDialogOnlyFromTheMainMenu) {
     EXPECT_TRUE(shown("QuitOptions"));
     EXPECT_FALSE(shown("MainMenu"));
     EXPECT_FALSE(engine->quitRequested());
+}
+
+TEST_F(MenuSceneTest, BackKeyWhileTheRewardWaitsOpensADialogThePlayerCanAnswer) {
+    // First start: the reward panel covers the main menu, which is still the active panel.
+    open();
+    ASSERT_TRUE(shown("ClaimPanel"));
+    input->pressBack();
+    frames(1);
+    ASSERT_TRUE(shown("QuitOptions"));
+    ui->updateLayout();
+    auto centre = [&](const std::string& name) {
+        const UiPixelRect& r = obj(name)->getComponent<UiRect>()->pixelRect();
+        EXPECT_GT(r.w, 0.0f) << name;
+        return std::pair{r.centerX(), r.centerY()};
+    };
+    auto tap = [&](std::pair<float, float> at) {
+        ui->injectPointer(at.first, at.second, true);
+        ui->injectPointer(at.first, at.second, false);
+    };
+    // The dialog lies over the reward panel: a tap on its buttons reaches them.
+    const auto no = centre("QuitNoButton");
+    EXPECT_EQ(ui->hitTest(no.first, no.second), obj("QuitNoButton")->getComponent<Button>());
+    const auto yes = centre("QuitYesButton");
+    EXPECT_EQ(ui->hitTest(yes.first, yes.second), obj("QuitYesButton")->getComponent<Button>());
+
+    tap(no);
+    EXPECT_FALSE(shown("QuitOptions"));
+    EXPECT_TRUE(shown("MainMenu"));
+    EXPECT_TRUE(shown("ClaimPanel"));
+    EXPECT_FALSE(Prefs::hasKey(PrefKeys::claimcar));
+    EXPECT_FALSE(engine->quitRequested());
+
+    input->pressBack();
+    frames(1);
+    ui->updateLayout();
+    tap(yes);
+    EXPECT_TRUE(engine->quitRequested());
+}
+
+TEST_F(MenuSceneTest, SwitchesLeaveTheSoundPlayersOwnSettingsAlone) {
+    // The sound player's keys say off (0) here; to the menu they are other keys.
+    Prefs::setInt(PrefKeys::FirstTime, 1);
+    Prefs::setInt(PrefKeys::Sound, Menumanager::ON);
+    Prefs::setInt(PrefKeys::Music, Menumanager::ON);
+    Prefs::setInt(PrefKeys::SFX, 0);
+    Prefs::setInt(PrefKeys::BackgroundSound, 0);
+    open();
+    EXPECT_TRUE(obj("SoundOn")->activeSelf());
+    EXPECT_TRUE(obj("MusicOn")->activeSelf());
+    EXPECT_TRUE(obj("MenuMusic")->getComponent<AudioSource>()->enabled());
+
+    ASSERT_TRUE(click("SettingsButton"));
+    ASSERT_TRUE(click("SoundSwitchButton"));
+    ASSERT_TRUE(click("MusicSwitchButton"));
+    EXPECT_EQ(Prefs::store().entries(), (Entries{{"BackgroundSound", 0},
+                                                 {"FirstTime", 1},
+                                                 {"Music", Menumanager::OFF},
+                                                 {"SFX", 0},
+                                                 {"Sound", Menumanager::OFF}}));
+    ASSERT_TRUE(click("SoundSwitchButton"));
+    ASSERT_TRUE(click("MusicSwitchButton"));
+    EXPECT_EQ(Prefs::store().entries(), (Entries{{"BackgroundSound", 0},
+                                                 {"FirstTime", 1},
+                                                 {"Music", Menumanager::ON},
+                                                 {"SFX", 0},
+                                                 {"Sound", Menumanager::ON}}));
+
+    // And the other way round: the sound player's "on" (1) is no "off" to the menu.
+    Prefs::setInt(PrefKeys::SFX, 1);
+    Prefs::setInt(PrefKeys::BackgroundSound, 1);
+    open();
+    EXPECT_TRUE(obj("SoundOn")->activeSelf());
+    EXPECT_FALSE(obj("SoundOff")->activeSelf());
+    EXPECT_TRUE(obj("MusicOn")->activeSelf());
+    EXPECT_TRUE(obj("MenuMusic")->getComponent<AudioSource>()->enabled());
 }
 
 TEST_F(MenuSceneTest, ExitDialogCancelsOrQuits) {
