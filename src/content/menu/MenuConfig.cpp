@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/menu/Menumanager.h"
 #include "platform/app/Assets.h"
 #include "platform/core/Log.h"
 
@@ -11,11 +12,11 @@ namespace {
 
 using nlohmann::json;
 
+// The garage's own reading of a price, so every price the file can give is one
+// the garage can charge, up to the largest the store's 32-bit integers hold.
 bool plainDecimal(const std::string& s) {
-    if (s.empty() || s.size() > 9) return false;  // at most 9 digits: always fits the store's integers
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
+    int value = 0;
+    return Menumanager::parsePrice(s, value);
 }
 
 void readString(const json& obj, const char* key, std::string& out, const char* where) {

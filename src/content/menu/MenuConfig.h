@@ -23,7 +23,7 @@ struct MenuConfig {
 
 /// Parses the file's text. Entries that are missing or of the wrong kind keep
 /// their built-in value and are logged; a price must be a plain decimal integer
-/// (a JSON string of digits or a non-negative whole number).
+/// that fits 32 bits (a JSON string of digits or a non-negative whole number).
 MenuConfig parseMenuConfig(const std::string& jsonText);
 
 /// Reads and parses config/menu.json from the asset folder.

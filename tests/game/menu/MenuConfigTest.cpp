@@ -30,6 +30,30 @@ TEST(MenuConfig, ReadsPricesAsStringsOrWholeNumbers) {
     EXPECT_EQ(cfg.notOwnedMessage, "Not yours");
 }
 
+TEST(MenuConfig, TakesEveryPriceTheGarageCanCharge) {
+    // Up to the largest 32-bit value, as text or as a number; one more is refused.
+    struct Case {
+        const char* json;
+        const char* price;   // vehicle 3's price afterwards
+        bool logged;
+    };
+    const Case cases[] = {
+        {R"({"vehiclePrices": ["0", "1000", "2500", "1500000000"]})", "1500000000", false},
+        {R"({"vehiclePrices": ["0", "1000", "2500", "2147483647"]})", "2147483647", false},
+        {R"({"vehiclePrices": ["0", "1000", "2500", 2147483647]})", "2147483647", false},
+        {R"({"vehiclePrices": ["0", "1000", "2500", "2147483648"]})", "4000", true},
+        {R"({"vehiclePrices": ["0", "1000", "2500", 2147483648]})", "4000", true},
+    };
+    for (const Case& c : cases) {
+        Log::clear();
+        const MenuConfig cfg = parseMenuConfig(c.json);
+        EXPECT_EQ(cfg.vehiclePrices[3], c.price) << c.json;
+        bool logged = false;
+        for (const LogLine& l : Log::lines()) logged = logged || l.level == LogLevel::Error;
+        EXPECT_EQ(logged, c.logged) << c.json;
+    }
+}
+
 TEST(MenuConfig, BadEntriesKeepBuiltInsAndAreLogged) {
     struct Case {
         const char* json;
