@@ -12,7 +12,7 @@ void Finishpoint::onTriggerEnter(Collider& other) {
     // Whatever entered counts: the finish point is placed where only the player reaches it.
     if (AudioSource* s = playsound.get()) s->play();
     if (G_manager* gm = G_manager::Instance()) gm->isComplete = true;
-    invoke(&Finishpoint::destroyfinishpoint, 2.0f);
+    invoke(&Finishpoint::destroyfinishpoint, 2.0f, "destroyfinishpoint");
 }
 
 void Finishpoint::destroyfinishpoint() { destroy(&gameObject()); }

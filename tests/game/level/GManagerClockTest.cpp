@@ -162,6 +162,99 @@ TEST_F(GManagerClock, StoredVehicleOutsideTheTemplatesSpawnsVehicleZero) {
     EXPECT_EQ(Log::count("SelectedVehicle 7 has no vehicle; spawning vehicle 0"), 1);
 }
 
+struct ShortRootsCase {
+    int roots;     // layout roots the run manager holds
+    int level;     // stored "LevelLoad"
+    float limit;   // seconds
+};
+
+class GManagerShortRoots : public GManagerScene, public ::testing::WithParamInterface<ShortRootsCase> {};
+
+TEST_P(GManagerShortRoots, FewerRootsThanLevelsFallBackToTheSceneTime) {
+    const ShortRootsCase& c = GetParam();
+    Prefs::setInt("LevelLoad", c.level);
+    engine->loadSceneNow(1);
+    s.gm->levels.resize(c.roots);  // the loader still holds all ten
+    frames(1);
+    EXPECT_FLOAT_EQ(s.gm->set_time, c.limit);
+    EXPECT_FLOAT_EQ(s.gm->maxFuel, c.limit);
+    EXPECT_FLOAT_EQ(s.gm->yellow, c.limit * 0.75f);
+    EXPECT_FLOAT_EQ(s.gm->red, c.limit * 0.5f);
+    chooseSteering();
+    run(1.0f);
+    EXPECT_FLOAT_EQ(s.gm->set_time, c.limit - 1) << "the clock runs as usual";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GManagerShortRoots,
+                         ::testing::Values(ShortRootsCase{3, 3, 120},         // its root is held
+                                           ShortRootsCase{8, 8, 200},
+                                           ShortRootsCase{8, 9, 60},  // root 8 active but not held
+                                           ShortRootsCase{1, 2, 60},
+                                           ShortRootsCase{0, 1, 60}));
+
+TEST_F(GManagerClock, FractionalSceneTimeKeepsTheGaugeWithinItsRange) {
+    Prefs::setInt("LevelLoad", 0);
+    engine->loadSceneNow(1);
+    s.gm->set_time = 3.5f;
+    frames(1);
+    s.gm->isgame = true;
+    struct Tick {
+        float left;
+        float fill;
+        const char* text;
+    };
+    // 1 - 1/2.5, then 0.6 - 0.6/1.5; below 1 s left the gauge is empty, never negative.
+    const Tick ticks[] = {{2.5f, 0.6f, "00:03"}, {1.5f, 0.2f, "00:02"}, {0.5f, 0, "00:01"},
+                          {-0.5f, 0, "00:00"},   {-1.5f, 0, "00:00"}};
+    for (const Tick& k : ticks) {
+        s.gm->TimeCalculation();
+        EXPECT_FLOAT_EQ(s.gm->set_time, k.left);
+        EXPECT_NEAR(s.fuel->fillAmount(), k.fill, 1e-6f) << k.left;
+        EXPECT_GE(s.fuel->fillAmount(), 0.0f) << k.left;
+        EXPECT_EQ(s.timer->text, k.text) << k.left;
+    }
+}
+
+struct VehicleIndexCase {
+    int stored;
+    const char* spawned;
+    bool logged;
+};
+
+class GManagerVehicleIndex : public GManagerScene, public ::testing::WithParamInterface<VehicleIndexCase> {};
+
+TEST_P(GManagerVehicleIndex, SpawnsTheStoredVehicleOrTheFreeOne) {
+    const VehicleIndexCase& c = GetParam();
+    Prefs::setInt("SelectedVehicle", c.stored);
+    startLevel(1);
+    ASSERT_TRUE(G_manager::car);
+    EXPECT_EQ(G_manager::car->name, c.spawned);
+    const std::string line = "SelectedVehicle " + std::to_string(c.stored) + " has no vehicle; spawning vehicle 0";
+    EXPECT_EQ(Log::count(line), c.logged ? 1 : 0);
+    EXPECT_EQ(s.drivingCam->target.get(), &G_manager::car->transform());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GManagerVehicleIndex,
+                         ::testing::Values(VehicleIndexCase{0, "Vehicle0", false},
+                                           VehicleIndexCase{3, "Vehicle3", false},
+                                           VehicleIndexCase{4, "Vehicle0", true},
+                                           VehicleIndexCase{-1, "Vehicle0", true}));
+
+TEST_F(GManagerClock, NoVehicleTemplatesLeaveTheLevelPlayableToItsEnd) {
+    Prefs::setInt("LevelLoad", 0);
+    engine->loadSceneNow(1);
+    s.gm->cars.clear();
+    frames(1);
+    EXPECT_FALSE(G_manager::car);
+    chooseSteering();  // no engine to start
+    EXPECT_TRUE(s.gm->isgame);
+    s.gm->isDropOnce = s.gm->isAnimation = true;  // per-frame steps on the missing car
+    s.gm->isLevelFailed = true;
+    run(1.5f);
+    EXPECT_TRUE(s.failedPanel->activeSelf());
+    EXPECT_FALSE(s.gamePlay->activeSelf());
+}
+
 struct MusicCase {
     bool store;
     int music;

@@ -80,6 +80,39 @@ TEST_F(GManagerEnd, TwoWaterEntriesFailTwiceButShowOneInterstitial) {
     EXPECT_FALSE(s.gm->isadshow);
 }
 
+TEST_F(GManagerEnd, ASecondFailureRunsTheWholeSequenceAgainWithoutAnotherAd) {
+    startLevel(5);
+    chooseSteering();
+    s.gm->isLevelFailed = true;
+    run(4.2f);  // panel at 1 s, volume at 4 s
+    ASSERT_TRUE(frozen());
+    ASSERT_FLOAT_EQ(AudioListener::volume, 0);
+
+    // Undo what the first failure did, then enter the water again.
+    s.drivingCam->setEnabled(true);
+    carBody()->constraints = RigidbodyConstraints::None;
+    s.failSound->setActive(false);
+    s.failedPanel->setActive(false);
+    s.gamePlay->setActive(true);
+    AudioListener::volume = 1;
+    s.gm->isLevelFailed = true;
+    frames(1);
+    EXPECT_FALSE(s.drivingCam->enabled()) << "camera off at once";
+    EXPECT_FALSE(s.gm->isLevelFailed);
+    run(0.9f);
+    EXPECT_FALSE(s.failedPanel->activeSelf());
+    EXPECT_FALSE(frozen());
+    run(0.2f);
+    EXPECT_TRUE(s.failSound->activeSelf());
+    EXPECT_TRUE(s.failedPanel->activeSelf());
+    EXPECT_FALSE(s.gamePlay->activeSelf());
+    EXPECT_TRUE(frozen());
+    EXPECT_FLOAT_EQ(AudioListener::volume, 1);
+    run(3.0f);
+    EXPECT_FLOAT_EQ(AudioListener::volume, 0) << "the volume rule runs again 3 s after the panel";
+    EXPECT_EQ(adCount("Intrestitial_NetworkC_First"), 1);
+}
+
 TEST_F(GManagerEnd, WaterAfterCompletionDoesNotFailTheLevel) {
     startLevel(3);
     s.gm->isComplete = true;
