@@ -1,6 +1,8 @@
 #include "GManagerScene.h"
 
 #include "game/level/Finishpoint.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSystem.h"
 
 using namespace curbside;
 using namespace curbside::test;
@@ -57,6 +59,32 @@ TEST_F(FinishpointTest, TwoEntriesCompleteTheLevelOnceAndTheFinishGoes) {
     run(1.5f);  // 2 s after the second entry
     EXPECT_FALSE(finishRef) << "the finish point removes itself";
     EXPECT_EQ(Log::count("LevelComplete"), 1);
+}
+
+
+TEST_F(FinishpointTest, EveryEntryPlaysTheFinishSoundFromItsStart) {
+    engine->addSystem(std::make_unique<AudioSystem>(AudioSettings{.headless = true}));
+    startLevel(2);
+    chooseSteering();
+    addFinish();
+    AudioSource* sound = finish->getComponent<AudioSource>();
+    sound->clip = AudioClip::create("finish", 48000, 1, std::vector<float>(48000 * 5, 0.1f));
+    GameObject* a = addBody({100, 0, 80});
+    GameObject* b = addBody({100, 0, 60});
+    frames(2);
+    ASSERT_FALSE(sound->isPlaying());
+
+    a->transform().setPosition({100, 0, 100});
+    frames(3);
+    ASSERT_TRUE(sound->isPlaying());
+    run(1.0f);
+    const float intoFirst = sound->time();
+    ASSERT_GT(intoFirst, 0.8f);
+
+    b->transform().setPosition({101, 0, 101});
+    frames(3);
+    EXPECT_TRUE(sound->isPlaying());
+    EXPECT_LT(sound->time(), 0.2f) << "the second entry plays the sound again from its start";
 }
 
 } // namespace
