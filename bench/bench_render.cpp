@@ -4,8 +4,10 @@
 // includes the driver's work, which on a software rasteriser is all of it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -26,6 +28,15 @@
 namespace {
 
 using namespace curbside;
+
+/// CPU seconds of every thread of the process: on a software rasteriser this
+/// is the whole frame's work, and it is less swayed by other load on the
+/// machine than the wall time.
+double processCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 long peakRssKb() {
     std::ifstream in("/proc/self/status");
@@ -138,6 +149,7 @@ void BM_TownFrame(benchmark::State& state) {
     engine.runFrames(3);  // uploads and first-use costs stay out of the figure
 
     float t = 0;
+    double cpu0 = processCpuSeconds();
     for (auto _ : state) {
         // The cars drive so transforms and the minimap change every frame.
         t += 1.0f / 60;
@@ -152,6 +164,8 @@ void BM_TownFrame(benchmark::State& state) {
         town.cars.back()->setPosition({pp.x, 60, pp.z});
         engine.frame(1.0f / 60);
     }
+    state.counters["all_threads_cpu_ms"] =
+        (processCpuSeconds() - cpu0) * 1000.0 / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     state.counters["scene_tris"] = static_cast<double>(triangles);
     state.counters["drawn_tris"] = render->stats().triangles;
     state.counters["draw_calls"] = render->stats().drawCalls;

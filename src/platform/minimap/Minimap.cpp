@@ -35,7 +35,24 @@ Minimap* Minimap::instance() { return g_instance.get(); }
 
 void Minimap::setCamera(Camera* cam) {
     camera_ = cam;
-    if (cam && !cam->targetTexture) cam->targetTexture = std::make_shared<RenderTexture>(textureSize, textureSize);
+    if (cam && !cam->targetTexture) {
+        cam->targetTexture = std::make_shared<RenderTexture>(textureSize, textureSize);
+        ownTexture_ = cam->targetTexture.get();
+    }
+}
+
+void Minimap::fitTexture(float mapPixels) {
+    Camera* cam = camera_.get();
+    if (!cam || !cam->targetTexture || cam->targetTexture.get() != ownTexture_) return;
+    // The texture's height spans the disc: a texel per pixel of the map on
+    // screen is all that shows, and every texel is a pixel the scene pass
+    // shades. Whole multiples of 32 keep resizes rare.
+    int want = std::clamp((static_cast<int>(std::ceil(mapPixels)) + 31) / 32 * 32, 64, std::max(textureSize, 64));
+    if (cam->targetTexture->width() == want && cam->targetTexture->height() == want) return;
+    // The old texture is still being read this frame; it goes next time.
+    retired_ = std::move(cam->targetTexture);
+    cam->targetTexture = std::make_shared<RenderTexture>(want, want);
+    ownTexture_ = cam->targetTexture.get();
 }
 
 void Minimap::setPlayer(Transform* p) { player_ = p; }
@@ -184,14 +201,20 @@ void Minimap::draw() {
     MinimapRect rect = screenRect(sw, sh);
 
     MapView view;
-    if (f.cam && f.cam->targetTexture && f.cam->targetTexture->renderCount() > 0) {
-        const RenderTexture& tex = *f.cam->targetTexture;
+    retired_.reset();
+    std::shared_ptr<RenderTexture> shown = f.cam ? f.cam->targetTexture : nullptr;
+    if (shown && shown->renderCount() > 0) {
+        const RenderTexture& tex = *shown;
         view.texture = tex.glTexture();
         float halfH = f.halfExtent, a = f.cam->aspect();
         // Plane units to texture units across and up the camera's image.
         float kx = 1.0f / (2 * halfH * a), ky = 1.0f / (2 * halfH);
-        view.centerU = f.px * kx + 0.5f;
-        view.centerV = f.py * ky + 0.5f;
+        // The texture may be from an earlier frame (the renderer need not
+        // redraw it every frame): find the player through the view it was
+        // drawn with, so the map stays under the markers.
+        Vec3 at = tex.viewProjection().transformPoint(player_->position());
+        view.centerU = at.x * 0.5f + 0.5f;
+        view.centerV = at.y * 0.5f + 0.5f;
         const float rx = f.uy, ry = -f.ux;
         view.axisXU = rx * f.halfExtent * kx;
         view.axisXV = ry * f.halfExtent * ky;
@@ -213,6 +236,7 @@ void Minimap::draw() {
             painter_->drawMarker(px, py, std::max(st.size * scale, 6.0f), st.shape, rot, st.color);
         }
     }
+    fitTexture(rect.size);
 }
 
 } // namespace curbside

@@ -18,6 +18,7 @@ class Camera;
 class Transform;
 class GameObject;
 class MinimapPainter;
+class RenderTexture;
 
 enum class MinimapShape { Circle, RoundedSquare };
 enum class MinimapCorner { TopLeft, TopRight, BottomLeft, BottomRight };
@@ -58,7 +59,9 @@ public:
     float marginFraction = 0.025f; ///< gap to the screen edges over the shorter side
     float range = 60.0f;           ///< m from the centre to the edge when there is no camera
     bool clampToEdge = true;       ///< pin far markers to the rim instead of hiding them
-    int textureSize = 512;         ///< pixels of the camera's render texture
+    /// Pixels per side of the camera's render texture as setCamera makes it;
+    /// once drawn, the texture follows the map's size on screen, up to this.
+    int textureSize = 512;
     Color background = Color(0.16f, 0.19f, 0.22f, 0.92f);
     Color border = Color(1, 1, 1, 0.9f);
     Color playerColor = Color::rgb8(255, 210, 40);
@@ -89,11 +92,14 @@ private:
     struct Frame;  // the player's place and heading in map space
     bool frame(Frame& out) const;
     void draw();
+    void fitTexture(float mapPixels);
 
     Ref<Camera> camera_;
     Ref<Transform> player_;
     int overlayId_ = 0;
     std::unique_ptr<MinimapPainter> painter_;
+    const RenderTexture* ownTexture_ = nullptr;  ///< the texture setCamera made, which we may resize
+    std::shared_ptr<RenderTexture> retired_;
 };
 
 } // namespace curbside

@@ -94,12 +94,17 @@ layout(location = 0) out vec4 fragColor;
 float sunVisibility() {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+#ifndef SOFT_SHADOWS
+    // One filtered tap: the compare still blends 2x2 texels.
+    return texture(uShadowMap, p);
+#else
     float o = uShadowTexel * 0.75;
     float s = texture(uShadowMap, vec3(p.xy + vec2(-o, -o), p.z));
     s += texture(uShadowMap, vec3(p.xy + vec2(o, -o), p.z));
     s += texture(uShadowMap, vec3(p.xy + vec2(-o, o), p.z));
     s += texture(uShadowMap, vec3(p.xy + vec2(o, o), p.z));
     return s * 0.25;
+#endif
 }
 
 void main() {
@@ -140,20 +145,25 @@ precision mediump float;
 void main() {}
 )";
 
+// Drawn after the opaque geometry at the far plane, so only the pixels the
+// scene left empty run the sky's shader. The view ray is found per vertex:
+// points on the far plane are affine in screen space, so interpolating them
+// is exact.
 const char* kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uEye;
+out vec3 vRay;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = far.xyz / far.w - uEye;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
 precision highp float;
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uEye;
+in vec3 vRay;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -161,8 +171,7 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uEye);
+    vec3 dir = normalize(vRay);
     float h = dir.y;
     vec3 color = h >= 0.0 ? mix(uHorizon, uZenith, smoothstep(0.0, 0.55, h))
                           : mix(uHorizon, uGround, smoothstep(0.0, 0.08, -h));
@@ -257,29 +266,81 @@ unsigned GlRenderer::buildProgram(const char* name, const std::string& vertex, c
 GlRenderer::GlRenderer() {
     contextId_ = GlResources::newContextId();
     GlResources::setLiveContext(contextId_);
-    litProgram_ = buildProgram("lit", kLitVertex, kLitFragment);
+    buildLitProgram(true);
     depthProgram_ = buildProgram("depth", kDepthVertex, kDepthFragment);
     skyProgram_ = buildProgram("sky", kSkyVertex, kSkyFragment);
 
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    lit_ = {u(litProgram_, "uViewProj"), u(litProgram_, "uLightViewProj"), u(litProgram_, "uNormalBias"),
-            u(litProgram_, "uSunDir"),   u(litProgram_, "uSunColor"),      u(litProgram_, "uAmbSky"),
-            u(litProgram_, "uAmbGround"), u(litProgram_, "uEye"),          u(litProgram_, "uFogColor"),
-            u(litProgram_, "uFog"),      u(litProgram_, "uShadowOn"),      u(litProgram_, "uShadowStrength"),
-            u(litProgram_, "uShadowMap"), u(litProgram_, "uShadowTexel")};
     depthViewProj_ = u(depthProgram_, "uViewProj");
     sky_ = {u(skyProgram_, "uInvViewProj"), u(skyProgram_, "uEye"),    u(skyProgram_, "uZenith"),
             u(skyProgram_, "uHorizon"),     u(skyProgram_, "uGround"), u(skyProgram_, "uSunDir"),
             u(skyProgram_, "uSunColor")};
-    glUseProgram(litProgram_);
-    glUniform1i(lit_.shadowMap, 1);
-    glUseProgram(0);
-
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceBuffer_);
     check("creating the renderer's buffers");
     ensureShadowMap(512);
     check("renderer set-up");
+}
+
+void GlRenderer::buildLitProgram(bool softShadows) {
+    std::string fragment = softShadows ? std::string("#define SOFT_SHADOWS 1\n") + kLitFragment : kLitFragment;
+    GLuint p = buildProgram(softShadows ? "lit (soft shadows)" : "lit", kLitVertex, fragment);
+    if (litProgram_) glDeleteProgram(litProgram_);
+    litProgram_ = p;
+    litSoft_ = softShadows;
+    auto u = [p](const char* n) { return glGetUniformLocation(p, n); };
+    lit_ = {u("uViewProj"),  u("uLightViewProj"), u("uNormalBias"), u("uSunDir"),    u("uSunColor"),
+            u("uAmbSky"),    u("uAmbGround"),     u("uEye"),        u("uFogColor"),  u("uFog"),
+            u("uShadowOn"),  u("uShadowStrength"), u("uShadowMap"), u("uShadowTexel")};
+    glUseProgram(p);
+    glUniform1i(lit_.shadowMap, 1);
+    glUseProgram(0);
+}
+
+void GlRenderer::ensureSceneTarget(int w, int h, int samples) {
+    if (samples > 1) {
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        samples = std::min(samples, static_cast<int>(most));
+    }
+    if (samples <= 1) {
+        releaseSceneTarget();
+        return;
+    }
+    if (sceneFbo_ && sceneW_ == w && sceneH_ == h && sceneSamples_ == samples) return;
+    releaseSceneTarget();
+    glGenFramebuffers(1, &sceneFbo_);
+    glGenRenderbuffers(1, &sceneColor_);
+    glGenRenderbuffers(1, &sceneDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        // Multisampling is a nicety: draw straight to the window instead.
+        releaseSceneTarget();
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        return;
+    }
+    sceneW_ = w;
+    sceneH_ = h;
+    sceneSamples_ = samples;
+}
+
+void GlRenderer::releaseSceneTarget() {
+    if (!sceneFbo_) return;
+    glDeleteFramebuffers(1, &sceneFbo_);
+    glDeleteRenderbuffers(1, &sceneColor_);
+    glDeleteRenderbuffers(1, &sceneDepth_);
+    sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+    sceneW_ = sceneH_ = sceneSamples_ = 0;
 }
 
 GlRenderer::~GlRenderer() {
@@ -291,6 +352,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &instanceBuffer_);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTex_);
+    releaseSceneTarget();
     GlResources::setLiveContext(0);
 }
 
@@ -528,7 +590,7 @@ void GlRenderer::drawCamera(Camera& cam, int sw, int sh, const RenderSettings& s
     bool shadows = light && light->shadows && cam.shadows && light->intensity > 0;
     if (shadows) shadowPass(cam, *light, settings, lightVP, stats);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, target ? target->gpu().a : 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target ? target->gpu().a : sceneFbo_);
     glViewport(0, 0, w, h);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -538,24 +600,7 @@ void GlRenderer::drawCamera(Camera& cam, int sw, int sh, const RenderSettings& s
     float sunK = light ? light->intensity : 0.0f;
 
     switch (cam.clear) {
-    case CameraClear::Sky:
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);  // the sky's triangle is wound for the screen, not the world
-        glDepthMask(GL_FALSE);
-        glUseProgram(skyProgram_);
-        glUniformMatrix4fv(sky_.invViewProj, 1, GL_FALSE, vp.inverse().m);
-        glUniform3f(sky_.eye, eye.x, eye.y, eye.z);
-        setColor3(sky_.zenith, settings.skyZenith);
-        setColor3(sky_.horizon, settings.skyHorizon);
-        setColor3(sky_.ground, settings.skyGround);
-        glUniform3f(sky_.sunDir, sunDir.x, sunDir.y, sunDir.z);
-        setColor3(sky_.sunColor, sunColor, sunK);
-        glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(0);
-        glDepthMask(GL_TRUE);
-        break;
+    case CameraClear::Sky: glClear(GL_DEPTH_BUFFER_BIT); break;  // the sky fills the rest after the opaque pass
     case CameraClear::SolidColor:
         glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -571,13 +616,12 @@ void GlRenderer::drawCamera(Camera& cam, int sw, int sh, const RenderSettings& s
     const auto& items = list_.items();
     auto firstTransparent = std::stable_partition(visible_.begin(), visible_.end(),
                                                   [&](uint32_t i) { return !items[i].transparent; });
-    std::sort(visible_.begin(), firstTransparent,
-              [&](uint32_t a, uint32_t b) { return items[a].mesh < items[b].mesh; });
     std::sort(firstTransparent, visible_.end(), [&](uint32_t a, uint32_t b) {
         return (items[a].center - eye).sqrLength() > (items[b].center - eye).sqrLength();
     });
-    std::vector<uint32_t> transparent(firstTransparent, visible_.end());
+    transparent_.assign(firstTransparent, visible_.end());
     visible_.erase(firstTransparent, visible_.end());
+    orderFrontToBack(visible_, eye);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -604,19 +648,66 @@ void GlRenderer::drawCamera(Camera& cam, int sw, int sh, const RenderSettings& s
     glActiveTexture(GL_TEXTURE0);
     drawItems(visible_, false, stats);
 
-    if (!transparent.empty()) {
+    if (cam.clear == CameraClear::Sky) {
+        // At depth 1 with the test on: only pixels nothing opaque covered pass.
+        glDisable(GL_CULL_FACE);  // the sky's triangle is wound for the screen, not the world
+        glDepthMask(GL_FALSE);
+        glUseProgram(skyProgram_);
+        glUniformMatrix4fv(sky_.invViewProj, 1, GL_FALSE, vp.inverse().m);
+        glUniform3f(sky_.eye, eye.x, eye.y, eye.z);
+        setColor3(sky_.zenith, settings.skyZenith);
+        setColor3(sky_.horizon, settings.skyHorizon);
+        setColor3(sky_.ground, settings.skyGround);
+        glUniform3f(sky_.sunDir, sunDir.x, sunDir.y, sunDir.z);
+        setColor3(sky_.sunColor, sunColor, sunK);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glUseProgram(litProgram_);
+    }
+
+    if (!transparent_.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        drawItems(transparent, false, stats);
+        drawItems(transparent_, false, stats);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
-    if (target) target->markRendered();
+    if (target) target->markRendered(vp);
+}
+
+void GlRenderer::orderFrontToBack(std::vector<uint32_t>& order, Vec3 eye) {
+    // Batches of one mesh stay together for instancing; the batches go in
+    // order of their nearest member's far side, so small near things (cars,
+    // walls) fill the depth buffer first and the big ground and road planes,
+    // which hide nothing, come last and are mostly rejected before shading.
+    const auto& items = list_.items();
+    auto key = [&](uint32_t i) { return Vec3::distance(items[i].center, eye) + items[i].radius; };
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        if (items[a].mesh != items[b].mesh) return items[a].mesh < items[b].mesh;
+        return key(a) < key(b);
+    });
+    batches_.clear();
+    for (size_t s = 0; s < order.size();) {
+        size_t e = s + 1;
+        while (e < order.size() && items[order[e]].mesh == items[order[s]].mesh) ++e;
+        batches_.push_back({key(order[s]), static_cast<uint32_t>(s), static_cast<uint32_t>(e)});
+        s = e;
+    }
+    std::sort(batches_.begin(), batches_.end(), [](const Batch& a, const Batch& b) { return a.key < b.key; });
+    scratch_.clear();
+    for (const Batch& b : batches_) scratch_.insert(scratch_.end(), order.begin() + b.begin, order.begin() + b.end);
+    order.swap(scratch_);
 }
 
 void GlRenderer::drawScene(int sw, int sh, const RenderSettings& settings, RenderStats& stats) {
     stats = RenderStats{};
+    ++frameIndex_;
+    if (settings.softShadows != litSoft_) buildLitProgram(settings.softShadows);
+    if (sw > 0 && sh > 0) ensureSceneTarget(sw, sh, settings.msaaSamples);
     list_.gather();
     std::vector<Camera*> cams;
     for (Camera* c : Camera::all())
@@ -627,9 +718,24 @@ void GlRenderer::drawScene(int sw, int sh, const RenderSettings& settings, Rende
         return a->depth < b->depth;
     });
     bool screenDrawn = false;
+    const int interval = std::max(settings.textureCameraInterval, 1);
     for (Camera* c : cams) {
+        if (RenderTexture* t = c->targetTexture.get()) {
+            // A texture drawn lately enough is kept; its readers map through
+            // the view it was drawn with, so it stays in register.
+            const GpuHandles& g = t->gpu();
+            bool current = g.context == contextId_ && g.width == t->width() && g.height == t->height() &&
+                           t->renderCount() > 0;
+            if (current && interval > 1 && frameIndex_ % static_cast<uint64_t>(interval) != 0) continue;
+        }
         drawCamera(*c, sw, sh, settings, stats);
         screenDrawn |= c->targetTexture == nullptr;
+    }
+    if (screenDrawn && sceneFbo_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     if (!screenDrawn) {
         // No camera on screen: show the horizon colour rather than stale pixels.

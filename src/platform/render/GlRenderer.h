@@ -52,6 +52,17 @@ private:
     void ensureTarget(RenderTexture& tex);
     void ensureShadowMap(int size);
     void fillInstance(const DrawItem& item, Instance& out) const;
+    void orderFrontToBack(std::vector<uint32_t>& order, Vec3 eye);
+    void buildLitProgram(bool softShadows);
+    /// The multisampled target the on-screen cameras draw into, resolved to
+    /// the window before the overlays; none when `samples` <= 1.
+    void ensureSceneTarget(int width, int height, int samples);
+    void releaseSceneTarget();
+
+    struct Batch {
+        float key;
+        uint32_t begin, end;
+    };
 
     uint32_t contextId_ = 0;
     unsigned litProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0;
@@ -60,8 +71,13 @@ private:
     size_t instanceCapacity_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
+    bool litSoft_ = true;
+    unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    int sceneW_ = 0, sceneH_ = 0, sceneSamples_ = 0;
+    uint64_t frameIndex_ = 0;
     DrawList list_;
-    std::vector<uint32_t> visible_, casters_;
+    std::vector<uint32_t> visible_, casters_, transparent_, scratch_;
+    std::vector<Batch> batches_;
     std::vector<Instance> instances_;
 
     // Uniform locations.

@@ -7,6 +7,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/app/EventPump.h"
@@ -46,15 +47,12 @@ RenderSystem::RenderSystem(const AppOptions& options, EventPump* events)
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         int w = std::max(options.windowWidth, 64), h = std::max(options.windowHeight, 64);
-        // Smooth edges where the driver offers them; a plain window otherwise.
-        setAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1, "MULTISAMPLEBUFFERS");
-        setAttribute(SDL_GL_MULTISAMPLESAMPLES, 4, "MULTISAMPLESAMPLES");
+        // A plain window: the renderer multisamples the 3D view itself when
+        // the quality level asks for it, which it only knows once the
+        // context says what draws.
+        setAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0, "MULTISAMPLEBUFFERS");
+        setAttribute(SDL_GL_MULTISAMPLESAMPLES, 0, "MULTISAMPLESAMPLES");
         SDL_Window* win = SDL_CreateWindow("Curbside", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-        if (!win) {
-            setAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0, "MULTISAMPLEBUFFERS");
-            setAttribute(SDL_GL_MULTISAMPLESAMPLES, 0, "MULTISAMPLESAMPLES");
-            win = SDL_CreateWindow("Curbside", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-        }
         if (!win) fail("SDL_CreateWindow");
         window_ = win;
         SDL_GLContext ctx = SDL_GL_CreateContext(win);
@@ -71,11 +69,11 @@ RenderSystem::RenderSystem(const AppOptions& options, EventPump* events)
         while (glGetError() != GL_NO_ERROR) {
         }
         gl_ = std::make_unique<GlRenderer>();
-        int samples = 0;
-        SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
-        if (samples > 1) glEnable(GL_MULTISAMPLE);
         GlRenderer::check("OpenGL set-up");
-        Log::info("renderer: " + glRendererName() + ", OpenGL " + glVersionName());
+        quality_ = chooseQuality(glRendererName(), std::getenv("CURBSIDE_QUALITY"));
+        settings_.applyQuality(quality_);
+        Log::info("renderer: " + glRendererName() + ", OpenGL " + glVersionName() + ", quality " +
+                  qualityName(quality_));
     } catch (...) {
         gl_.reset();
         if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));

@@ -52,6 +52,14 @@ public:
     std::string glVersionName() const;
 
     RenderSettings& settings() { return settings_; }
+    /// The level picked at start-up from the GL renderer (software
+    /// rasterisers get Low) or from CURBSIDE_QUALITY=low|high; High headless.
+    RenderQuality quality() const { return quality_; }
+    /// Switches the settings to `q`'s shadow, multisampling and refresh values.
+    void setQuality(RenderQuality q) {
+        quality_ = q;
+        settings_.applyQuality(q);
+    }
 
     /// Registers a drawing step run after the 3D scene, before the swap, with
     /// the screen's framebuffer bound and depth testing off. Lower `order`
@@ -88,6 +96,7 @@ private:
     int subscription_ = 0;
     int width_ = 0, height_ = 0;
     RenderSettings settings_;
+    RenderQuality quality_ = RenderQuality::High;
     RenderStats stats_;
     int64_t framesDrawn_ = 0;
     std::unique_ptr<GlRenderer> gl_;

@@ -18,12 +18,20 @@ public:
     /// Frames this texture has been rendered into.
     int64_t renderCount() const { return renderCount_; }
 
+    /// View-projection of the camera when it last drew into this texture:
+    /// the texture may be a frame or two old, and readers map through this.
+    const Mat4& viewProjection() const { return viewProj_; }
+
     GpuHandles& gpu() const { return gpu_; }
-    void markRendered() { ++renderCount_; }
+    void markRendered(const Mat4& viewProj) {
+        viewProj_ = viewProj;
+        ++renderCount_;
+    }
 
 private:
     int width_, height_;
     int64_t renderCount_ = 0;
+    Mat4 viewProj_;
     mutable GpuHandles gpu_;  // a: framebuffer, b: colour texture, c: depth renderbuffer
 };
 
