@@ -67,29 +67,46 @@ void DrawList::gather() {
     }
 }
 
-void DrawList::cull(const Mat4& vp, std::vector<uint32_t>& out, bool castersOnly) const {
-    // Planes of the clip volume -w <= x, y, z <= w, pointing inward.
-    float planes[6][4];
+namespace {
+struct Planes {
+    float p[6][4];
+};
+/// Planes of the clip volume -w <= x, y, z <= w, pointing inward.
+Planes clipPlanes(const Mat4& vp) {
+    Planes out;
     for (int p = 0; p < 6; ++p) {
         int row = p / 2;
         float sign = (p % 2 == 0) ? 1.0f : -1.0f;
-        for (int c = 0; c < 4; ++c) planes[p][c] = vp.at(3, c) + sign * vp.at(row, c);
-        float len = std::sqrt(planes[p][0] * planes[p][0] + planes[p][1] * planes[p][1] + planes[p][2] * planes[p][2]);
+        for (int c = 0; c < 4; ++c) out.p[p][c] = vp.at(3, c) + sign * vp.at(row, c);
+        float len = std::sqrt(out.p[p][0] * out.p[p][0] + out.p[p][1] * out.p[p][1] + out.p[p][2] * out.p[p][2]);
         if (len > 1e-12f)
-            for (float& v : planes[p]) v /= len;
+            for (float& v : out.p[p]) v /= len;
     }
+    return out;
+}
+bool reaches(const Planes& planes, const DrawItem& it, Vec3 sweep) {
+    for (auto& pl : planes.p) {
+        float d = pl[0] * it.center.x + pl[1] * it.center.y + pl[2] * it.center.z + pl[3];
+        // The far end of the sweep may be inside even when the start is not.
+        float along = pl[0] * sweep.x + pl[1] * sweep.y + pl[2] * sweep.z;
+        if (std::max(d, d + along) < -it.radius) return false;
+    }
+    return true;
+}
+} // namespace
+
+void DrawList::cull(const Mat4& vp, std::vector<uint32_t>& out, bool castersOnly, Vec3 sweep) const {
+    Planes planes = clipPlanes(vp);
     for (size_t i = 0; i < items_.size(); ++i) {
         const DrawItem& it = items_[i];
         if (castersOnly && !it.castShadows) continue;
-        bool inside = true;
-        for (auto& pl : planes) {
-            if (pl[0] * it.center.x + pl[1] * it.center.y + pl[2] * it.center.z + pl[3] < -it.radius) {
-                inside = false;
-                break;
-            }
-        }
-        if (inside) out.push_back(static_cast<uint32_t>(i));
+        if (reaches(planes, it, sweep)) out.push_back(static_cast<uint32_t>(i));
     }
+}
+
+void DrawList::keepInside(const Mat4& vp, std::vector<uint32_t>& inOut, Vec3 sweep) const {
+    Planes planes = clipPlanes(vp);
+    std::erase_if(inOut, [&](uint32_t i) { return !reaches(planes, items_[i], sweep); });
 }
 
 } // namespace curbside

@@ -35,7 +35,11 @@ public:
 
     /// Appends to `out` the indices of items whose bounding sphere reaches into
     /// the view volume of `viewProj`; with `castersOnly`, shadow casters only.
-    void cull(const Mat4& viewProj, std::vector<uint32_t>& out, bool castersOnly = false) const;
+    /// A non-zero `sweep` keeps items whose sphere reaches the volume anywhere
+    /// along its way to `center + sweep` (what a shadow cast along it can touch).
+    void cull(const Mat4& viewProj, std::vector<uint32_t>& out, bool castersOnly = false, Vec3 sweep = {}) const;
+    /// Keeps of `inOut` only the items that pass cull(viewProj, ..., sweep).
+    void keepInside(const Mat4& viewProj, std::vector<uint32_t>& inOut, Vec3 sweep = {}) const;
 
     /// Local-to-world matrix of a transform, through its parents.
     static Mat4 worldMatrix(const Transform& t);

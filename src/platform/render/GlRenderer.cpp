@@ -88,6 +88,7 @@ uniform vec3 uFog;
 uniform float uShadowOn;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
+uniform vec2 uShadowFade;  // distance where shadows are gone, 1 / the width of the fade
 uniform highp sampler2DShadow uShadowMap;
 layout(location = 0) out vec4 fragColor;
 
@@ -115,11 +116,14 @@ void main() {
     vec3 n = normalize(vNormal);
     vec3 toSun = -uSunDir;
     float ndl = max(dot(n, toSun), 0.0);
-    float lit = 1.0;
-    if (uShadowOn > 0.5 && ndl > 0.0) lit = mix(1.0, sunVisibility(), uShadowStrength);
-    vec3 ambient = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
     vec3 toEye = uEye - vWorld;
     float dist = length(toEye);
+    float lit = 1.0;
+    // Shadows fade out towards the end of the slice the map covers; casters
+    // beyond it are not drawn into the map.
+    float shadowK = uShadowStrength * clamp((uShadowFade.x - dist) * uShadowFade.y, 0.0, 1.0);
+    if (uShadowOn > 0.5 && ndl > 0.0 && shadowK > 0.0) lit = mix(1.0, sunVisibility(), shadowK);
+    vec3 ambient = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
     vec3 h = normalize(toSun + toEye / max(dist, 1e-4));
     float spec = pow(max(dot(n, h), 0.0), 40.0) * vParams.x * ndl * lit;
     vec3 color = vColor.rgb * (ambient + uSunColor * ndl * lit) + uSunColor * spec + vEmission;
@@ -291,7 +295,8 @@ void GlRenderer::buildLitProgram(bool softShadows) {
     auto u = [p](const char* n) { return glGetUniformLocation(p, n); };
     lit_ = {u("uViewProj"),  u("uLightViewProj"), u("uNormalBias"), u("uSunDir"),    u("uSunColor"),
             u("uAmbSky"),    u("uAmbGround"),     u("uEye"),        u("uFogColor"),  u("uFog"),
-            u("uShadowOn"),  u("uShadowStrength"), u("uShadowMap"), u("uShadowTexel")};
+            u("uShadowOn"),  u("uShadowStrength"), u("uShadowMap"), u("uShadowTexel"),
+            u("uShadowFade")};
     glUseProgram(p);
     glUniform1i(lit_.shadowMap, 1);
     glUseProgram(0);
@@ -554,6 +559,13 @@ void GlRenderer::shadowPass(const Camera& cam, const Light& light, const RenderS
 
     casters_.clear();
     list_.cull(lightVP, casters_, true);
+    // The map's square holds the whole sphere round the view slice, but only
+    // casters whose shadow can fall inside the slice itself matter: sweep
+    // each along the light as far as a shadow reaches and test the slice.
+    Mat4 sliceVP = cam.viewProjection();
+    if (!cam.orthographic && farDist < cam.farClip)
+        sliceVP = Mat4::perspective(cam.fieldOfView, cam.aspect(), cam.nearClip, farDist) * cam.viewMatrix();
+    list_.keepInside(sliceVP, casters_, dir * behind);
     std::sort(casters_.begin(), casters_.end(),
               [&](uint32_t a, uint32_t b) { return list_.items()[a].mesh < list_.items()[b].mesh; });
 
@@ -643,6 +655,10 @@ void GlRenderer::drawCamera(Camera& cam, int sw, int sh, const RenderSettings& s
     glUniform1f(lit_.shadowOn, shadows ? 1.0f : 0.0f);
     glUniform1f(lit_.shadowStrength, light ? light->shadowStrength : 0.0f);
     glUniform1f(lit_.shadowTexel, 1.0f / static_cast<float>(shadowSize_));
+    {
+        float end = std::min(cam.farClip, settings.shadowDistance);
+        glUniform2f(lit_.shadowFade, cam.orthographic ? 1e9f : end, 1.0f / std::max(end * 0.15f, 0.01f));
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);

@@ -83,7 +83,7 @@ private:
     // Uniform locations.
     struct {
         int viewProj, lightViewProj, normalBias, sunDir, sunColor, ambSky, ambGround, eye, fogColor, fog, shadowOn,
-            shadowStrength, shadowMap, shadowTexel;
+            shadowStrength, shadowMap, shadowTexel, shadowFade;
     } lit_{};
     int depthViewProj_ = -1;
     struct {
