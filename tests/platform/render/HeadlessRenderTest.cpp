@@ -120,3 +120,58 @@ TEST_F(DrawListTest, CullingKeepsWhatTouchesTheViewAndDropsTheRest) {
 
 } // namespace
 } // namespace curbside
+
+namespace curbside {
+namespace {
+
+TEST_F(DrawListTest, ASweptSphereIsKeptWhenItsPathReachesTheView) {
+    // A caster up and to the side of the view: its shadow, cast down and
+    // across, lands in front of the camera though the caster is outside.
+    Screen::setSize(1600, 900);
+    Camera* cam = createObject("Cam")->addComponent<Camera>();
+    cam->farClip = 60;
+    MeshKit::createShape("Beside", MeshKit::box({1, 1, 1}), Color::white())->transform().setPosition({-60, 20, 20});
+    MeshKit::createShape("Away", MeshKit::box({1, 1, 1}), Color::white())->transform().setPosition({-60, 20, -40});
+    list.gather();
+    const Vec3 sweep = Vec3(60, -20, 0);
+    std::vector<uint32_t> still, swept;
+    list.cull(cam->viewProjection(), still);
+    list.cull(cam->viewProjection(), swept, true, sweep);
+    EXPECT_TRUE(still.empty()) << "neither is in view";
+    EXPECT_EQ(swept, (std::vector<uint32_t>{0})) << "only the one whose path crosses the view";
+    std::vector<uint32_t> both{0, 1};
+    list.keepInside(cam->viewProjection(), both, sweep);
+    EXPECT_EQ(both, (std::vector<uint32_t>{0}));
+}
+
+TEST(RenderQuality, SoftwareRasterisersGetLowAndTheEnvironmentCanOverride) {
+    EXPECT_TRUE(isSoftwareRenderer("llvmpipe (LLVM 15.0.6, 256 bits)"));
+    EXPECT_TRUE(isSoftwareRenderer("softpipe"));
+    EXPECT_TRUE(isSoftwareRenderer("Google SwiftShader"));
+    EXPECT_FALSE(isSoftwareRenderer("AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6)"));
+    EXPECT_FALSE(isSoftwareRenderer("Mali-G78"));
+    EXPECT_EQ(chooseQuality("llvmpipe (LLVM 15.0.6, 256 bits)", nullptr), RenderQuality::Low);
+    EXPECT_EQ(chooseQuality("Mali-G78", nullptr), RenderQuality::High);
+    EXPECT_EQ(chooseQuality("llvmpipe", "high"), RenderQuality::High);
+    EXPECT_EQ(chooseQuality("Mali-G78", "LOW"), RenderQuality::Low);
+    EXPECT_EQ(chooseQuality("llvmpipe", "shiny"), RenderQuality::Low) << "an unknown value is ignored";
+}
+
+TEST(RenderQuality, LowSpendsLessOnShadowsSamplesAndTextureCameras) {
+    RenderSettings low, high;
+    low.fogEnd = high.fogEnd = 333;
+    low.applyQuality(RenderQuality::Low);
+    high.applyQuality(RenderQuality::High);
+    EXPECT_LT(low.shadowMapSize, high.shadowMapSize);
+    EXPECT_LT(low.shadowDistance, high.shadowDistance);
+    EXPECT_FALSE(low.softShadows);
+    EXPECT_TRUE(high.softShadows);
+    EXPECT_LE(low.msaaSamples, 1);
+    EXPECT_GT(high.msaaSamples, 1);
+    EXPECT_GT(low.textureCameraInterval, 1);
+    EXPECT_EQ(high.textureCameraInterval, 1);
+    EXPECT_EQ(low.fogEnd, 333) << "the look of the sky and fog is not the quality level's";
+}
+
+} // namespace
+} // namespace curbside

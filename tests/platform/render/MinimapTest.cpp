@@ -237,5 +237,48 @@ TEST_F(MinimapDrawn, CornerShowsTheTopDownViewTurnedWithThePlayer) {
     EXPECT_TRUE(isMagenta(testing::pixel(east, cx, cy + quarter))) << "west is behind, at the bottom";
 }
 
+TEST_F(MinimapDrawn, TextureFollowsTheMapOnScreenAndAnOlderOneStaysInRegister) {
+    testing::buildTown();
+    GameObject* tower = MeshKit::createShape("Tower", MeshKit::box({6, 30, 6}), Color::rgb8(20, 40, 230));
+    tower->getComponent<MeshRenderer>()->material().unlit = true;
+    tower->transform().setPosition({0, 0, 14});
+    GameObject* player = createObject("PlayerCar");
+    player->transform().setPosition({0, 0, 2});
+    Camera* cam = createObject("MinimapCamera")->addComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 24;
+    cam->shadows = false;
+    cam->transform().setEulerAngles({90, 0, 0});
+    cam->transform().setPosition({0, 60, 2});
+    Minimap* map = createObject("Minimap")->addComponent<Minimap>();
+    map->sizeFraction = 0.5f;
+    map->headingUp = false;
+    map->setCamera(cam);
+    map->setPlayer(&player->transform());
+    EXPECT_EQ(cam->targetTexture->width(), 512);
+    engine->frame(1.0f / 60);
+    MinimapRect r = map->screenRect(width, height);  // 160 pixels across
+    EXPECT_EQ(cam->targetTexture->width(), 160) << "a texel per pixel of the map";
+    EXPECT_EQ(cam->targetTexture->height(), 160);
+
+    // Redrawn every other frame: the player and the camera drive 6 m east
+    // between two frames, and whichever of them reuses the older texture
+    // still shows the tower 12 m north and 6 m west of the player.
+    render->settings().textureCameraInterval = 2;
+    int cx = static_cast<int>(r.x + r.size / 2), cy = static_cast<int>(r.y + r.size / 2);
+    int quarter = static_cast<int>(r.size / 4);  // 12 m on a 24 m half-size map
+    auto isBlue = [](testing::Rgb p) { return p.b > 180 && p.r < 80 && p.g < 100; };
+    render->captureFrame();
+    int64_t before = cam->targetTexture->renderCount();
+    for (int i = 0; i < 2; ++i) {
+        player->transform().setPosition({6.0f * static_cast<float>(i + 1), 0, 2});
+        cam->transform().setPosition({6.0f * static_cast<float>(i + 1), 60, 2});
+        FrameImage img = render->captureFrame();
+        EXPECT_TRUE(isBlue(testing::pixel(img, cx - quarter / 2 * (i + 1), cy - quarter))) << "frame " << i;
+        EXPECT_FALSE(isBlue(testing::pixel(img, cx, cy - quarter))) << "frame " << i;
+    }
+    EXPECT_EQ(cam->targetTexture->renderCount(), before + 1) << "one of the two frames kept the older texture";
+}
+
 } // namespace
 } // namespace curbside
