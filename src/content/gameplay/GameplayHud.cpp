@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "content/UiBuild.h"
 #include "content/gameplay/BackKeyPause.h"
 #include "content/gameplay/DrivingControlsLink.h"
 #include "content/menu/MenuConfig.h"
@@ -21,83 +22,23 @@ namespace curbside::content {
 
 namespace {
 
-constexpr Color kGreen = Color::rgb8(46, 190, 100);
-constexpr Color kBlue = Color::rgb8(52, 140, 220);
-constexpr Color kOrange = Color::rgb8(255, 150, 0);
-constexpr Color kRed = Color::rgb8(225, 70, 60);
-constexpr Color kPurple = Color::rgb8(150, 90, 190);
-constexpr Color kGold = Color::rgb8(255, 204, 40);
-constexpr Color kPanel = Color(0.07f, 0.10f, 0.18f, 0.92f);
+using namespace ui;
+
 constexpr Color kPill = Color(0.05f, 0.07f, 0.12f, 0.72f);
-constexpr Color kDim = Color(0.0f, 0.0f, 0.0f, 0.6f);
 
-GameObject* uiNode(const std::string& name, GameObject* parent) {
-    GameObject* o = createObject(name, parent ? &parent->transform() : nullptr);
-    o->addComponent<UiRect>();
-    return o;
-}
-
-GameObject* placed(const std::string& name, GameObject* parent, UiVec2 anchor, UiVec2 pos, UiVec2 size) {
-    GameObject* o = uiNode(name, parent);
-    o->getComponent<UiRect>()->place(anchor, pos, size);
-    return o;
-}
-
-GameObject* stretched(const std::string& name, GameObject* parent, float l = 0, float b = 0, float r = 0, float t = 0) {
-    GameObject* o = uiNode(name, parent);
-    o->getComponent<UiRect>()->stretch(l, b, r, t);
-    return o;
-}
-
-Image* addImage(GameObject* o, Color c, ImageShape shape = ImageShape::RoundedRect, float radius = 28,
+// HUD images let taps through unless asked: the driving controls sit under them.
+Image* hudImage(GameObject* o, Color c, ImageShape shape = ImageShape::RoundedRect, float radius = 28,
                 bool blocks = false) {
-    Image* i = o->addComponent<Image>();
-    i->color = c;
-    i->shape = shape;
-    i->cornerRadius = radius;
+    Image* i = ui::addImage(o, c, shape, radius);
     i->raycastTarget = blocks;
     return i;
-}
-
-Text* label(const std::string& name, GameObject* parent, UiVec2 anchor, UiVec2 pos, UiVec2 size, const std::string& s,
-            float fontSize, Color c = Color::white(), TextAlign align = TextAlign::MiddleCenter) {
-    Text* t = placed(name, parent, anchor, pos, size)->addComponent<Text>();
-    t->text = s;
-    t->fontSize = fontSize;
-    t->color = c;
-    t->alignment = align;
-    return t;
-}
-
-Button* button(const std::string& name, GameObject* parent, UiVec2 anchor, UiVec2 pos, UiVec2 size,
-               const std::string& caption, Color color, std::function<void()> fn, const std::string& op,
-               float captionSize = 52) {
-    Button* b = placed(name, parent, anchor, pos, size)->addComponent<Button>();
-    b->color = color;
-    b->caption = caption;
-    b->captionSize = captionSize;
-    b->addListener(std::move(fn), op);
-    return b;
-}
-
-// A modal panel: a dimmed backdrop that keeps taps off the game, and a box.
-GameObject* dialog(const std::string& name, GameObject* canvas, UiVec2 size, GameObject** box) {
-    GameObject* root = stretched(name, canvas);
-    addImage(root, kDim, ImageShape::Rect, 0, true);
-    GameObject* panel = placed(name + "Box", root, {0.5f, 0.5f}, {0, 0}, size);
-    Image* bg = addImage(panel, kPanel, ImageShape::RoundedRect, 40, true);
-    bg->shadow = true;
-    bg->outlineWidth = 4;
-    bg->outlineColor = Color(1, 1, 1, 0.25f);
-    *box = panel;
-    return root;
 }
 
 // A row of stars for the panels' headers.
 void stars(GameObject* box, float y, int count, Color c) {
     for (int i = 0; i < count; ++i) {
         float x = (i - (count - 1) * 0.5f) * 110;
-        Image* s = addImage(placed("Star" + std::to_string(i), box, {0.5f, 1}, {x, y}, {80, 80}), c, ImageShape::Ellipse);
+        Image* s = hudImage(placed("Star" + std::to_string(i), box, {0.5f, 1}, {x, y}, {80, 80}), c, ImageShape::Ellipse);
         s->shadow = true;
     }
 }
@@ -131,11 +72,11 @@ HudObjects buildHud(G_manager* gm) {
     button("PauseButton", play, {0, 1}, {40, -40}, {130, 130}, "II", kOrange, op(&G_manager::Pause), "Pause", 60);
 
     GameObject* fuelBox = placed("FuelGauge", play, {0, 1}, {200, -52}, {470, 106});
-    addImage(fuelBox, kPill, ImageShape::RoundedRect, 53);
+    hudImage(fuelBox, kPill, ImageShape::RoundedRect, 53);
     label("FuelLabel", fuelBox, {0, 0.5f}, {24, 0}, {120, 80}, "FUEL", 40, Color::white(), TextAlign::MiddleLeft);
     GameObject* track = placed("FuelTrack", fuelBox, {1, 0.5f}, {-24, 0}, {300, 54});
-    addImage(track, Color(0, 0, 0, 0.55f), ImageShape::RoundedRect, 27);
-    h.fuel = addImage(stretched("FuelFill", track, 5, 5, 5, 5), Color::green(), ImageShape::RoundedRect, 22);
+    hudImage(track, Color(0, 0, 0, 0.55f), ImageShape::RoundedRect, 27);
+    h.fuel = hudImage(stretched("FuelFill", track, 5, 5, 5, 5), Color::green(), ImageShape::RoundedRect, 22);
     h.fuel->gradient = true;
     h.fuel->fillMethod = FillMethod::Horizontal;
     h.fuel->fillOrigin = FillOrigin::Left;
@@ -145,16 +86,16 @@ HudObjects buildHud(G_manager* gm) {
     h.fuelButton = &refill->gameObject();
     h.fuelButton->setActive(false);
 
-    Image* coin = addImage(placed("CoinIcon", play, {0, 1}, {205, -182}, {72, 72}), kGold, ImageShape::Ellipse);
+    Image* coin = hudImage(placed("CoinIcon", play, {0, 1}, {205, -182}, {72, 72}), kGold, ImageShape::Ellipse);
     coin->shadow = true;
     label("CoinSign", &coin->gameObject(), {0.5f, 0.5f}, {0, 0}, {72, 72}, "$", 44, Color::rgb8(150, 90, 0));
     h.coins = label("CoinText", play, {0, 1}, {292, -178}, {220, 80}, "0", 60, Color::white(), TextAlign::MiddleLeft);
 
     GameObject* clock = placed("ClockBox", play, {0.5f, 1}, {0, -30}, {320, 124});
-    addImage(clock, kPill, ImageShape::RoundedRect, 62);
+    hudImage(clock, kPill, ImageShape::RoundedRect, 62);
     h.timer = label("ClockText", clock, {0.5f, 0.5f}, {0, 0}, {300, 110}, "00:00", 84, Color::white());
 
-    h.parkGauge = addImage(placed("ParkGauge", play, {0.5f, 0.5f}, {0, 170}, {190, 190}),
+    h.parkGauge = hudImage(placed("ParkGauge", play, {0.5f, 0.5f}, {0, 170}, {190, 190}),
                            Color(0.1f, 0.9f, 0.3f, 0.9f), ImageShape::Ellipse);
     h.parkGauge->fillMethod = FillMethod::Radial360;
     h.parkGauge->fillOrigin = FillOrigin::Top;
@@ -207,7 +148,7 @@ HudObjects buildHud(G_manager* gm) {
 
     // -------------------------------------------------------------------- fade
     GameObject* fade = stretched("FadeImage", canvas);
-    h.fade = addImage(fade, Color::black(0), ImageShape::Rect, 0, true);
+    h.fade = hudImage(fade, Color::black(0), ImageShape::Rect, 0, true);
     h.fade->setEnabled(false);
 
     // ------------------------------------------------------------------- pause
@@ -274,7 +215,7 @@ HudObjects buildHud(G_manager* gm) {
     // ----------------------------------------------------------------- loading
     h.loadingBar = stretched("LoadingBar", canvas);
     {
-        Image* bg = addImage(h.loadingBar, Color::rgb8(16, 26, 48), ImageShape::Rect, 0, true);
+        Image* bg = hudImage(h.loadingBar, Color::rgb8(16, 26, 48), ImageShape::Rect, 0, true);
         bg->gradient = true;
         label("LoadingTitle", h.loadingBar, {0.5f, 0.5f}, {0, 60}, {1200, 160}, "LOADING...", 110, kGold);
         label("LoadingTip", h.loadingBar, {0.5f, 0.5f}, {0, -70}, {1500, 80},

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/UiBuild.h"
 #include "content/VehicleLooks.h"
 #include "content/menu/MenuConfig.h"
 #include "game/ads/AdManager.h"
@@ -30,88 +31,13 @@ namespace curbside::content {
 
 namespace {
 
-// --- palette -----------------------------------------------------------------
-constexpr Color kGreen = Color::rgb8(46, 190, 100);
-constexpr Color kBlue = Color::rgb8(52, 140, 220);
-constexpr Color kOrange = Color::rgb8(255, 150, 0);
-constexpr Color kRed = Color::rgb8(225, 70, 60);
-constexpr Color kPurple = Color::rgb8(150, 90, 190);
-constexpr Color kGold = Color::rgb8(255, 204, 40);
-constexpr Color kPanel = Color(0.07f, 0.10f, 0.18f, 0.92f);
-constexpr Color kDim = Color(0.0f, 0.0f, 0.0f, 0.6f);
+using namespace ui;
 
 // What the world stage builds and the UI stage wires to the menu.
 struct Built {
     GameObject* planemodel = nullptr;
     std::vector<GameObject*> planes;
 };
-
-// --- UI helpers ----------------------------------------------------------------
-GameObject* uiNode(const std::string& name, GameObject* parent) {
-    GameObject* o = createObject(name, parent ? &parent->transform() : nullptr);
-    o->addComponent<UiRect>();
-    return o;
-}
-
-GameObject* placed(const std::string& name, GameObject* parent, UiVec2 anchor, UiVec2 pos, UiVec2 size) {
-    GameObject* o = uiNode(name, parent);
-    o->getComponent<UiRect>()->place(anchor, pos, size);
-    return o;
-}
-
-GameObject* stretched(const std::string& name, GameObject* parent, float l = 0, float b = 0, float r = 0, float t = 0) {
-    GameObject* o = uiNode(name, parent);
-    o->getComponent<UiRect>()->stretch(l, b, r, t);
-    return o;
-}
-
-Image* addImage(GameObject* o, Color c, ImageShape shape = ImageShape::RoundedRect, float radius = 28) {
-    Image* i = o->addComponent<Image>();
-    i->color = c;
-    i->shape = shape;
-    i->cornerRadius = radius;
-    return i;
-}
-
-Text* addText(GameObject* o, const std::string& s, float size, Color c = Color::white(),
-              TextAlign align = TextAlign::MiddleCenter) {
-    Text* t = o->addComponent<Text>();
-    t->text = s;
-    t->fontSize = size;
-    t->color = c;
-    t->alignment = align;
-    return t;
-}
-
-Text* label(const std::string& name, GameObject* parent, UiVec2 anchor, UiVec2 pos, UiVec2 size, const std::string& s,
-            float fontSize, Color c = Color::white(), TextAlign align = TextAlign::MiddleCenter) {
-    return addText(placed(name, parent, anchor, pos, size), s, fontSize, c, align);
-}
-
-Button* button(const std::string& name, GameObject* parent, UiVec2 anchor, UiVec2 pos, UiVec2 size,
-               const std::string& caption, Color color, std::function<void()> fn, const std::string& op,
-               float captionSize = 52) {
-    GameObject* o = placed(name, parent, anchor, pos, size);
-    Button* b = o->addComponent<Button>();
-    b->color = color;
-    b->caption = caption;
-    b->captionSize = captionSize;
-    b->addListener(std::move(fn), op);
-    return b;
-}
-
-// A modal dialog: a dimmed full-screen backdrop that swallows taps, and a panel.
-GameObject* dialog(const std::string& name, GameObject* canvas, UiVec2 size, GameObject** panelOut) {
-    GameObject* root = stretched(name, canvas);
-    addImage(root, kDim, ImageShape::Rect);
-    GameObject* panel = placed(name + "Box", root, {0.5f, 0.5f}, {0, 0}, size);
-    Image* bg = addImage(panel, kPanel, ImageShape::RoundedRect, 40);
-    bg->shadow = true;
-    bg->outlineWidth = 4;
-    bg->outlineColor = Color(1, 1, 1, 0.25f);
-    *panelOut = panel;
-    return root;
-}
 
 // The look of a switch state: a pill with its word.
 GameObject* switchLook(const std::string& name, GameObject* parent, const std::string& word, Color c) {
