@@ -9,16 +9,13 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "platform/app/EventPump.h"
-#include "platform/audio/AudioSystem.h"
+#include "platform/app/PlatformSystems.h"
 #include "platform/app/RunReport.h"
 #include "platform/app/Screen.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
-#include "platform/nav/NavigationSystem.h"
-#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/app/Url.h"
@@ -115,30 +112,27 @@ int runApplication(int argc, char** argv, const GameHooks& hooks) {
     int exitCode = 0;
     {
         Engine engine;
-        // Order matters: events, then the devices that read them; navigation
-        // moves agents before physics steps so their colliders follow at once.
-        EventPump* pump = engine.addSystem(std::make_unique<EventPump>(!o.headless));
         InputSettings inputSettings;
-        inputSettings.openDevices = !o.headless;
         if (!o.headless) {
             std::string bindings = InputSystem::defaultBindingsFile();
             if (std::filesystem::exists(bindings)) inputSettings.bindingsFile = bindings;
             std::string mappings = InputSystem::defaultControllerMappingFile();
             if (std::filesystem::exists(mappings)) inputSettings.controllerMappingFile = mappings;
         }
-        InputSystem* input = engine.addSystem(std::make_unique<InputSystem>(*pump, inputSettings));
+        // A bad script stops the run before any window opens.
+        std::unique_ptr<ScriptedInput> script;
         if (!o.inputScript.empty()) {
-            std::string err = input->loadScript(o.inputScript);
-            if (!err.empty()) {
-                std::fprintf(stderr, "curbside: %s\n", err.c_str());
+            ScriptedInput::Parsed parsed = ScriptedInput::load(o.inputScript);
+            if (!parsed.error.empty()) {
+                std::fprintf(stderr, "curbside: %s\n", parsed.error.c_str());
                 return 2;
             }
+            script = std::make_unique<ScriptedInput>(std::move(parsed.commands));
         }
-        engine.addSystem(std::make_unique<NavigationSystem>());
-        engine.addSystem(std::make_unique<PhysicsSystem>());
-        engine.addSystem(std::make_unique<AudioSystem>(o.headless));
-        RenderSystem* render = engine.addSystem(std::make_unique<RenderSystem>(o, pump));
-        UiSystem* ui = engine.addSystem(std::make_unique<UiSystem>(engine, o.headless, pump, render));
+        PlatformSystems sys = addPlatformSystems(engine, o, inputSettings);
+        RenderSystem* render = sys.render;
+        UiSystem* ui = sys.ui;
+        if (script) sys.input->setScript(std::move(script));
         ScriptedInput::setClickHandler([ui](const std::string& name) { return ui->clickByName(name); });
         Url::setDryRun(o.headless);
 

@@ -12,6 +12,7 @@
 #include "content/Scenes.h"
 #include "content/gameplay/GameplayScene.h"
 #include "game/level/G_manager.h"
+#include "platform/app/PlatformSystems.h"
 #include "platform/app/EventPump.h"
 #include "platform/app/Options.h"
 #include "platform/app/RunReport.h"
@@ -53,15 +54,7 @@ public:
         Screen::setSize(options.windowWidth, options.windowHeight);
 
         engine = std::make_unique<Engine>();
-        EventPump* pump = engine->addSystem(std::make_unique<EventPump>(false));
-        InputSettings input;
-        input.openDevices = false;
-        engine->addSystem(std::make_unique<InputSystem>(*pump, input));
-        engine->addSystem(std::make_unique<NavigationSystem>());
-        engine->addSystem(std::make_unique<PhysicsSystem>());
-        engine->addSystem(std::make_unique<AudioSystem>(true));
-        RenderSystem* render = engine->addSystem(std::make_unique<RenderSystem>(options, pump));
-        engine->addSystem(std::make_unique<UiSystem>(*engine, true, pump, render));
+        addPlatformSystems(*engine, options);
         content::registerScenes(*engine, options);
         if (!engine->hasScene(1)) engine->registerScene(1, content::gameplayScene());
     }

@@ -25,6 +25,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/app/PlatformSystems.h"
 #include "platform/input/InputSystem.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -75,17 +76,12 @@ protected:
     void makeEngine() {
         stop();
         engine = std::make_unique<Engine>();
-        pump = engine->addSystem(std::make_unique<EventPump>(false));
-        InputSettings in;
-        in.openDevices = false;
-        engine->addSystem(std::make_unique<InputSystem>(*pump, in));
-        engine->addSystem(std::make_unique<NavigationSystem>());
-        physics = engine->addSystem(std::make_unique<PhysicsSystem>());
-        engine->addSystem(std::make_unique<AudioSystem>(true));
         AppOptions o;
         o.headless = true;
-        RenderSystem* render = engine->addSystem(std::make_unique<RenderSystem>(o, pump));
-        ui = engine->addSystem(std::make_unique<UiSystem>(*engine, true, pump, render));
+        PlatformSystems sys = addPlatformSystems(*engine, o);
+        pump = sys.pump;
+        physics = sys.physics;
+        ui = sys.ui;
         engine->registerScene(0, content::menuScene());
         engine->registerScene(1, content::gameplayScene());
     }

@@ -1,0 +1,25 @@
+#include "platform/app/PlatformSystems.h"
+
+#include "platform/app/EventPump.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/nav/NavigationSystem.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/UiSystem.h"
+
+namespace curbside {
+
+PlatformSystems addPlatformSystems(Engine& engine, const AppOptions& options, InputSettings input) {
+    PlatformSystems s;
+    s.pump = engine.addSystem(std::make_unique<EventPump>(!options.headless));
+    if (options.headless) input.openDevices = false;
+    s.input = engine.addSystem(std::make_unique<InputSystem>(*s.pump, input));
+    s.nav = engine.addSystem(std::make_unique<NavigationSystem>());
+    s.physics = engine.addSystem(std::make_unique<PhysicsSystem>());
+    s.audio = engine.addSystem(std::make_unique<AudioSystem>(options.headless));
+    s.render = engine.addSystem(std::make_unique<RenderSystem>(options, s.pump));
+    s.ui = engine.addSystem(std::make_unique<UiSystem>(engine, options.headless, s.pump, s.render));
+    return s;
+}
+
+} // namespace curbside
