@@ -5,6 +5,7 @@
 
 #include "content/gameplay/GameplayHud.h"
 #include "content/gameplay/MinimapPlayerLink.h"
+#include "content/gameplay/ParkingFit.h"
 #include "content/gameplay/PlayerVehicles.h"
 #include "content/gameplay/Town.h"
 #include "content/gameplay/TrafficRoads.h"
@@ -157,6 +158,7 @@ SceneDefinition gameplayScene() {
     def.name = "Gameplay";
     def.stages.push_back([built] {
         *built = Built{};
+        separateParkingLayers();
         buildTown();
         createObject("TrafficRoads")->addComponent<TrafficRoads>();
     });

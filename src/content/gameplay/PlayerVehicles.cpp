@@ -4,6 +4,7 @@
 #include <array>
 
 #include "content/VehicleLooks.h"
+#include "content/gameplay/ParkingFit.h"
 #include "content/gameplay/WheelVisual.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
@@ -65,6 +66,8 @@ GameObject* buildVehicle(int index) {
     band(kSecondColliderName, rt, {o.width * 0.96f, split - hullBottom, o.length + 0.1f},
          {0, (hullBottom + split) * 0.5f, 0});
     band(kPlayerBodyName, rt, {o.width + 0.06f, hullTop - split, o.length * 0.9f}, {0, (split + hullTop) * 0.5f, 0});
+    // What the parking zones feel for: the middle of each bumper.
+    addBumperProbes(root, o.length);
 
     // Each wheel collider on an object of its own at the top of its travel;
     // the mesh follows its pose every frame.

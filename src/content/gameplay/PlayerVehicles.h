@@ -15,7 +15,8 @@ inline constexpr const char* kSecondColliderName = "2ndCollider";
 /// colliders, the vehicle controller with its engine off, tagged "Player".
 /// Besides the hull on the root, a lower band tagged "2ndCollider" (what
 /// traffic cars brake for when it is ahead of them) and an upper band tagged
-/// "PlayerBody" (what side-probing cars stop for) ride along.
+/// "PlayerBody" (what side-probing cars stop for) ride along, and a probe at
+/// each bumper that the parking zones feel for (ParkingFit.h).
 Template playerVehicleTemplate(int index);
 
 } // namespace curbside::content

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "content/gameplay/ParkingFit.h"
 #include "content/gameplay/TownLife.h"
 #include "content/gameplay/Traffic.h"
 #include "game/level/CarParking.h"
@@ -147,12 +148,12 @@ void carPark(int index) {
     ground->transform().setLocalPosition({0, 0.015f, 0});
     root->addComponent<NavSurface>()->size = {kLotSize.x, 0.2f, kLotSize.z};
 
-    auto line = MeshKit::box({0.14f, 0.02f, kBayLength});
+    auto line = MeshKit::box({kBayLineWidth, 0.02f, kBayLength});
     for (int i = 0; i <= 5; ++i) {
         GameObject* s = MeshKit::createShape(n + "Line" + std::to_string(i), line, kLine, rt);
         s->transform().setLocalPosition({(i - 2.5f) * kBayWidth, 0.03f, kBayDepth});
     }
-    GameObject* back = MeshKit::createShape(n + "BackLine", MeshKit::box({kBayWidth * 5, 0.02f, 0.14f}), kLine, rt);
+    GameObject* back = MeshKit::createShape(n + "BackLine", MeshKit::box({kBayWidth * 5, 0.02f, kBayLineWidth}), kLine, rt);
     back->transform().setLocalPosition({0, 0.03f, kBayDepth + kBayLength * 0.5f});
 
     // A blue "P" board on a post at the car park's corner.
@@ -210,25 +211,27 @@ GameObject* pointingArrow(Transform* parent, Vec3 at) {
     return a;
 }
 
-CarParking* parkingBox(const char* name, const char* tag, Transform* zone, float z) {
+CarParking* parkingBox(const char* name, const char* tag, Transform* zone, const BayBox& where) {
     GameObject* b = createObject(name, zone);
     b->tag = tag;
-    b->transform().setLocalPosition({0, 1.0f, z});
+    b->transform().setLocalPosition(where.center);
     auto* box = b->addComponent<BoxCollider>();
     box->isTrigger = true;
-    box->size = {2.3f, 2.0f, 1.0f};
+    box->size = where.size;
+    box->layer = kParkZoneLayer;
     return b->addComponent<CarParking>();
 }
 
-// One zone: box 1 ("Pick_Drop_1", tagged "pick") across the front of the bay,
-// box 2 ("Pick_Drop_2", tagged "drop") across its back. A car is in both only
-// when it stands well inside the lines.
+// One zone: box 1 ("Pick_Drop_1", tagged "pick") at the back line, where the
+// nose's bumper must stop, box 2 ("Pick_Drop_2", tagged "drop") at the open
+// end, where the tail's must (ParkingFit.h). A car is in both only when it
+// stands inside the lines.
 GameObject* zone(const char* name, const Bay& bay, Transform* parent, std::vector<CarParking*>& boxes) {
     GameObject* z = createObject(name, parent);
     z->transform().setPosition(bay.position);
     z->transform().setRotation(heading(bay.heading));
-    boxes.push_back(parkingBox("Pick_Drop_1", "pick", &z->transform(), 1.5f));
-    boxes.push_back(parkingBox("Pick_Drop_2", "drop", &z->transform(), -1.5f));
+    boxes.push_back(parkingBox("Pick_Drop_1", "pick", &z->transform(), frontZoneBox(kBayWidth, kBayLength)));
+    boxes.push_back(parkingBox("Pick_Drop_2", "drop", &z->transform(), rearZoneBox(kBayWidth, kBayLength)));
     return z;
 }
 
