@@ -63,8 +63,12 @@ GameObject* buildVehicle(int index) {
     hull->center = {0, (hullBottom + hullTop) * 0.5f, 0};
 
     const float split = hullBottom + (hullTop - hullBottom) * 0.45f;
-    band(kSecondColliderName, rt, {o.width * 0.96f, split - hullBottom, o.length + 0.1f},
-         {0, (hullBottom + split) * 0.5f, 0});
+    // What traffic probes for: it must stand proud of the hull all round and
+    // reach down below it, or a probe meets the (untagged) hull first and the
+    // car drives on into the player's side.
+    const float bandBottom = o.wheelRadius * 0.6f;
+    band(kSecondColliderName, rt, {o.width + 0.1f, split - bandBottom, o.length + 0.1f},
+         {0, (bandBottom + split) * 0.5f, 0});
     band(kPlayerBodyName, rt, {o.width + 0.06f, hullTop - split, o.length * 0.9f}, {0, (split + hullTop) * 0.5f, 0});
     // What the parking zones feel for: the middle of each bumper.
     addBumperProbes(root, o.length);

@@ -59,7 +59,6 @@ constexpr std::array<LevelPlan, kLevelCount> kPlans{{
     {{30, 0, -42.5f}, 270, 5, 4, 2, 1},    // 10
 }};
 
-constexpr Color kGrass = Color::rgb8(106, 170, 84);
 constexpr Color kAsphalt = Color::rgb8(72, 76, 82);
 constexpr Color kLotAsphalt = Color::rgb8(88, 92, 100);
 constexpr Color kPavement = Color::rgb8(196, 192, 184);
@@ -338,9 +337,7 @@ void buildTown() {
     sun->addComponent<Light>();
     sun->transform().setEulerAngles({52, -35, 0});
 
-    GameObject* ground = shape("Ground", MeshKit::plane(420, 420), kGrass, nullptr, {0, 0, 0});
-    solid(ground, {420, 1, 420}, {0, -0.5f, 0});
-    ground->getComponent<MeshRenderer>()->castShadows = false;
+    buildGround(420);
 
     // The loop, the middle street and their junctions.
     const float inner = kLoop - kRoadWidth * 0.5f;  // 40: where the straight pieces end

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/gameplay/PavementPacing.h"
+#include "content/gameplay/PondSplash.h"
 #include "game/world/ColorChange.h"
 #include "game/world/Move.h"
 #include "game/world/Move_Path.h"
@@ -29,7 +30,9 @@ namespace {
 constexpr Vec3 kPondCentre{-22, 0, 34.1f};
 constexpr float kPondWidth = 16.0f;   // along x
 constexpr float kPondDepth = 5.2f;    // along z
+constexpr float kPitDepth = 1.5f;     // water over the bed: a car goes under
 
+constexpr Color kGrass = Color::rgb8(106, 170, 84);
 constexpr Color kWater = Color(0.16f, 0.45f, 0.78f, 0.78f);
 constexpr Color kPondBed = Color::rgb8(34, 70, 84);
 constexpr Color kKerb = Color::rgb8(178, 174, 166);
@@ -51,8 +54,20 @@ void pond() {
     root->transform().setPosition(kPondCentre);
     Transform* rt = &root->transform();
 
-    // A dark bed under a see-through surface reads as depth.
-    part("PondBed", MeshKit::plane(kPondWidth, kPondDepth), kPondBed, rt, {0, 0.012f, 0}, false);
+    // A pit under a see-through surface: the ground has a hole here
+    // (buildGround), the bed is solid, and the walls are dark.
+    GameObject* bed = part("PondBed", MeshKit::plane(kPondWidth, kPondDepth), kPondBed, rt, {0, -kPitDepth, 0}, false);
+    {
+        auto* box = bed->addComponent<BoxCollider>();
+        box->size = {kPondWidth, 1.0f, kPondDepth};
+        box->center = {0, -0.5f, 0};
+    }
+    auto wallX = MeshKit::box({kPondWidth, kPitDepth, 0.05f});
+    auto wallZ = MeshKit::box({0.05f, kPitDepth, kPondDepth});
+    part("PondWallS", wallX, kPondBed, rt, {0, -kPitDepth * 0.5f, -kPondDepth * 0.5f}, false);
+    part("PondWallN", wallX, kPondBed, rt, {0, -kPitDepth * 0.5f, kPondDepth * 0.5f}, false);
+    part("PondWallW", wallZ, kPondBed, rt, {-kPondWidth * 0.5f, -kPitDepth * 0.5f, 0}, false);
+    part("PondWallE", wallZ, kPondBed, rt, {kPondWidth * 0.5f, -kPitDepth * 0.5f, 0}, false);
     GameObject* surface = part("PondSurface", MeshKit::plane(kPondWidth, kPondDepth), kWater, rt, {0, 0.035f, 0}, false);
     {
         Material& m = surface->getComponent<MeshRenderer>()->material();
@@ -84,19 +99,22 @@ void pond() {
         box->center = {0, 0.5f, 0};
     }
 
-    // The water volume: from below the ground to above a car's sills, so a
-    // car that rolls over the kerb is in at once.
+    // The water volume: from the bed to just under the surface, so a car is
+    // in once its body goes into the water as it tips over the rim, not
+    // while it still stands on the grass with its nose over the edge.
     GameObject* volume = createObject("PondWaterVolume", rt);
     volume->tag = "Water";
-    volume->transform().setLocalPosition({0, 0.3f, 0});
+    const float top = -0.15f;
+    volume->transform().setLocalPosition({0, (top - kPitDepth) * 0.5f, 0});
     auto* trigger = volume->addComponent<BoxCollider>();
     trigger->isTrigger = true;
-    trigger->size = {kPondWidth, 1.6f, kPondDepth};
+    trigger->size = {kPondWidth, top + kPitDepth, kPondDepth};
     auto* splash = volume->addComponent<AudioSource>();
     splash->clip = AudioLibrary::get(AudioLibrary::kSplash);
     splash->spatialBlend = 1;
     splash->minDistance = 8;
     volume->addComponent<Water_collision>();
+    volume->addComponent<PondSplash>()->surfaceY = kPondCentre.y + 0.035f;
 
     // A toy boat going round the pond on its own rail (the rail object is the
     // first node; the last node repeats it, so the loop closes without a jump).
@@ -228,6 +246,32 @@ void balloon() {
 }
 
 } // namespace
+
+void buildGround(float size) {
+    // Grass all round, in four pieces about the pond's pit so a car that
+    // drives in goes down instead of rolling across the water.
+    const float h = size * 0.5f;
+    const float x0 = kPondCentre.x - kPondWidth * 0.5f, x1 = kPondCentre.x + kPondWidth * 0.5f;
+    const float z0 = kPondCentre.z - kPondDepth * 0.5f, z1 = kPondCentre.z + kPondDepth * 0.5f;
+    struct Piece {
+        const char* name;
+        float ax, az, bx, bz;
+    };
+    const Piece pieces[] = {
+        {"Ground", -h, -h, h, z0},  // everything south of the pond
+        {"GroundNorth", -h, z1, h, h},
+        {"GroundWest", -h, z0, x0, z1},
+        {"GroundEast", x1, z0, h, z1},
+    };
+    for (const Piece& p : pieces) {
+        const float w = p.bx - p.ax, d = p.bz - p.az;
+        GameObject* g = part(p.name, MeshKit::plane(w, d), kGrass, nullptr, {(p.ax + p.bx) * 0.5f, 0, (p.az + p.bz) * 0.5f},
+                             false);
+        auto* box = g->addComponent<BoxCollider>();
+        box->size = {w, 3, d};  // deep enough that nothing slips under the pit's rim
+        box->center = {0, -1.5f, 0};
+    }
+}
 
 void buildTownLife() {
     pond();

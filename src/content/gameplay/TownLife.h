@@ -1,8 +1,9 @@
 #pragma once
 // What moves in the town besides the cars: the park pond (a water volume
-// that fails the level, with a railing on the road side and a little boat
-// going round it), coins spinning over the middle street's pavements,
-// colour-cycling shop signs, people pacing the outer pavements of the west
+// over a pit that a car sinks into with a splash, failing the level; a
+// railing on the road side and a little boat going round it), coins
+// spinning over the middle street's pavements, colour-cycling shop signs,
+// people pacing the outer pavements of the west
 // and east roads, and a balloon drifting round above the rooftops.
 //
 // All of it keeps off the roads the traffic drives and the car parks the
@@ -10,6 +11,8 @@
 
 namespace curbside::content {
 
+/// The grass ground of `size` metres square round the origin, open over the pond's pit.
+void buildGround(float size);
 /// Builds the pond and the town's moving decoration (shared by every level).
 void buildTownLife();
 

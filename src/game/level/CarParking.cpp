@@ -30,6 +30,9 @@ Ref<G_manager> dragSavedIn;
 
 bool isPlayer(const Collider& other) { return other.gameObject().compareTag("Player"); }
 
+// Any collider of the player's vehicle, the tagged hull or a band riding on it.
+bool onCar(const Collider& other, const Rigidbody* car) { return car && other.attachedRigidbody() == car; }
+
 } // namespace
 
 void CarParking::awake() { instance = this; }
@@ -66,11 +69,11 @@ void CarParking::onTriggerEnter(Collider& other) {
     if (park_image) park_image->setEnabled(true);
     G_manager* gm = G_manager::Instance();
     if (Rigidbody* rb = carBody()) {
-        // The vehicle's own further colliders (it carries several) must not
-        // save the parking drag as its own: it would crawl at drag 500 for the
-        // rest of the level once that value is put back.
-        const bool ownFurtherCollider = wasParked && other.attachedRigidbody() == rb;
-        if (gm && !ownFurtherCollider) {
+        // Only the vehicle's own drag is kept, taken as it parks. Anything
+        // entering later (its further colliders, a traffic car, a passer-by)
+        // would save the parking drag, and the car would crawl at drag 500
+        // for the rest of the level once that value was put back.
+        if (gm && !wasParked && onCar(other, rb)) {
             gm->drag = rb->drag;
             dragSavedIn = gm;
         }
@@ -106,7 +109,9 @@ void CarParking::onTriggerExit(Collider& other) {
         park_image->setFillAmount(0);
         park_image->setEnabled(false);
     }
-    if (Rigidbody* rb = carBody(); rb && gm && dragSavedIn == gm) rb->drag = gm->drag;
+    // Put back only when the vehicle itself drives out; a traffic car leaving
+    // has nothing of the vehicle's to give back.
+    if (Rigidbody* rb = carBody(); rb && gm && dragSavedIn == gm && onCar(other, rb)) rb->drag = gm->drag;
 }
 
 } // namespace curbside

@@ -74,6 +74,9 @@ void Menumanager::start() {
         Prefs::setInt(PrefKeys::Sound, ON);
         Prefs::setInt(PrefKeys::Music, ON);
     }
+    // What is heard follows the stored switch, not whatever volume the last
+    // scene left: a switch showing OFF must mean silence after a restart.
+    AudioListener::volume = Prefs::getInt(PrefKeys::Sound) == OFF ? 0.0f : 1.0f;
     UnLockingLevels();
     // Leaving a level from its pause panel leaves time nearly stopped.
     Time::setTimeScale(1);

@@ -274,12 +274,15 @@ TEST_P(CarParkingBoxTest, LeavingTheOtherBoxResetsTheGaugeAndRestoresTheDrag) {
 INSTANTIATE_TEST_SUITE_P(EitherBox, CarParkingBoxTest, ::testing::Values(Spot::Box1Only, Spot::Box2Only),
                          spotName);
 
-TEST_F(CarParkingTest, OtherCollidersSaveAndRestoreTheDragToo) {
+TEST_F(CarParkingTest, OnlyTheCarsOwnDragIsSavedAndPutBack) {
+    // Traffic or a passer-by crossing a box while the car parks must neither
+    // save the parking drag as the car's own nor hand a drag back.
     GameObject* traffic = engine->createObject("TrafficCar");
     traffic->tag = "Traffic_Car";
     traffic->transform().setPosition({20, 0.5f, 0});
     auto* trafficBody = traffic->addComponent<Rigidbody>();
     trafficBody->useGravity = false;
+    trafficBody->drag = 7;
     traffic->addComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
     auto moveTraffic = [&](float x) {
         traffic->transform().setPosition({x, 0.5f, 0});
@@ -290,26 +293,39 @@ TEST_F(CarParkingTest, OtherCollidersSaveAndRestoreTheDragToo) {
     steps(5);
     ASSERT_FLOAT_EQ(gm->drag, kCarDrag);
 
-    // A traffic car entering box 1 while the car is parked saves the raised drag.
+    // A traffic car entering box 1 while the car is parked: the gauge goes on,
+    // the saved drag stays the car's own.
     moveTraffic(kPickX + 1.3f);  // in box 1, clear of the car's hull
     steps(1);
-    EXPECT_FLOAT_EQ(gm->drag, 500);
-    EXPECT_EQ(Log::count("image"), 2);
-    EXPECT_FALSE(pick.box1->park_2 || pick.box2->park_1);
+    EXPECT_EQ(Log::count("image"), 2) << "it did enter";
+    EXPECT_FLOAT_EQ(gm->drag, kCarDrag);
+    EXPECT_FLOAT_EQ(body->drag, 500);
+    EXPECT_FLOAT_EQ(trafficBody->drag, 7);
     EXPECT_TRUE(gauge->enabled());
 
-    // The car leaving now restores that saved value, 500.
+    // The car leaving gets its own drag back, not the parking drag.
     place(Spot::Box1Only);
     steps(1);
     EXPECT_FALSE(gauge->enabled());
-    EXPECT_FLOAT_EQ(body->drag, 500);
+    EXPECT_FLOAT_EQ(body->drag, kCarDrag);
 
-    // A traffic car leaving while the zone is not fully occupied restores the saved drag.
+    // The traffic car leaving resets the gauge but gives the car nothing back.
     body->drag = 2;
     moveTraffic(20);
     steps(1);
-    EXPECT_FLOAT_EQ(body->drag, 500);
+    EXPECT_FLOAT_EQ(body->drag, 2);
     EXPECT_FALSE(gm->isAnimation);
+
+    // Driving on through the level at its own drag: parking again saves it afresh.
+    place(Spot::Outside);
+    steps(1);
+    body->drag = kCarDrag;
+    place(Spot::Both);
+    steps(2);
+    EXPECT_FLOAT_EQ(gm->drag, kCarDrag);
+    place(Spot::Outside);
+    steps(2);
+    EXPECT_FLOAT_EQ(body->drag, kCarDrag);
 }
 
 TEST_F(CarParkingTest, TheCarsOwnFurtherCollidersKeepTheDragSavedOnEntry) {

@@ -2,6 +2,7 @@
 // from a level, the start-up reward, the audio switches, dialogs and the
 // level choice.
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -204,25 +205,36 @@ TEST_F(MenuSceneTest, MusicSwitchFlipsKeyLooksAndTheMusicSource) {
     EXPECT_FALSE(shown("MusicOff"));
 }
 
-TEST_F(MenuSceneTest, StoredSwitchesAtStartKeepMusicOffAndVolumeAsItWas) {
-    Prefs::setInt(PrefKeys::FirstTime, 1);
-    Prefs::setInt(PrefKeys::Music, 1);
-    Prefs::setInt(PrefKeys::Sound, 1);
-    AudioListener::pause = true;   // as the level leaves it
-    AudioListener::volume = 0.4f;
-    open();
-    frames(2);
-    EXPECT_FALSE(AudioListener::pause);
-    EXPECT_FLOAT_EQ(AudioListener::volume, 0.4f);
-    auto* music = obj("MenuMusic")->getComponent<AudioSource>();
-    EXPECT_FALSE(music->enabled());
-    EXPECT_FALSE(music->isPlaying());
-    EXPECT_TRUE(obj("MusicOff")->activeSelf());
-    EXPECT_FALSE(obj("MusicOn")->activeSelf());
-    EXPECT_TRUE(obj("SoundOff")->activeSelf());
-    // Clicks are still heard.
-    ASSERT_TRUE(click("SettingsButton"));
-    EXPECT_TRUE(obj("ButtonClick")->getComponent<AudioSource>()->isPlaying());
+TEST_F(MenuSceneTest, StoredSwitchesAtStartDecideWhatIsHeard) {
+    struct Row {
+        int sound, music;
+        float leftVolume;  // what the last scene left the listener at
+        float heard;
+    };
+    const Row rows[] = {
+        {Menumanager::OFF, Menumanager::OFF, 1.0f, 0.0f},  // a restart with sound off stays silent
+        {Menumanager::OFF, Menumanager::ON, 0.4f, 0.0f},
+        {Menumanager::ON, Menumanager::OFF, 0.0f, 1.0f},   // a level's pause left it muted
+        {Menumanager::ON, Menumanager::ON, 1.0f, 1.0f},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.sound) + std::to_string(r.music));
+        Prefs::setInt(PrefKeys::FirstTime, 1);
+        Prefs::setInt(PrefKeys::Music, r.music);
+        Prefs::setInt(PrefKeys::Sound, r.sound);
+        AudioListener::pause = true;  // as the level leaves it
+        AudioListener::volume = r.leftVolume;
+        open();
+        frames(2);
+        EXPECT_FALSE(AudioListener::pause);
+        EXPECT_FLOAT_EQ(AudioListener::volume, r.heard);
+        auto* music = obj("MenuMusic")->getComponent<AudioSource>();
+        EXPECT_EQ(music->enabled(), r.music == Menumanager::ON);
+        EXPECT_EQ(obj("MusicOff")->activeSelf(), r.music == Menumanager::OFF);
+        EXPECT_EQ(obj("MusicOn")->activeSelf(), r.music == Menumanager::ON);
+        EXPECT_EQ(obj("SoundOff")->activeSelf(), r.sound == Menumanager::OFF);
+        EXPECT_EQ(obj("SoundOn")->activeSelf(), r.sound == Menumanager::ON);
+    }
 }
 
 TEST_F(MenuSceneTest, BackKeyOpensTheExitDialogOnlyFromTheMainMenu) {

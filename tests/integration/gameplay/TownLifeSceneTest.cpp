@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/gameplay/PondSplash.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/nav/NavSurface.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
@@ -62,7 +64,22 @@ TEST_F(GameplaySceneTest, DrivingIntoThePondFailsTheLevel) {
         << "the car drove on to z " << car()->transform().position().z << " without the water noticing";
     EXPECT_TRUE(pond.contains(car()->transform().position(), 2.5f)) << "failed away from the pond";
     script->value.throttle = 0;
+    // It goes in with a splash and sinks under the surface before the panel shows.
+    EXPECT_EQ(water->getComponent<content::PondSplash>()->splashes(), 1);
+    EXPECT_NE(obj("Splash"), nullptr);
+    EXPECT_TRUE(water->getComponent<AudioSource>()->isPlaying());
+    const float hullTop = [&] {
+        auto* hull = car()->getComponent<BoxCollider>();
+        return car()->transform().transformPoint(hull->center + Vec3{0, hull->size.y * 0.5f, 0}).y;
+    }();
+    ASSERT_GT(hullTop, 0.0f) << "already under at the first touch";
     ASSERT_TRUE(runUntil([&] { return shown("LevelFailedPanel"); }, 3)) << "no failure panel";
+    EXPECT_LT(car()->transform().position().y, -0.9f) << "the car is down in the water when the panel shows";
+    EXPECT_TRUE(pond.contains(car()->transform().position(), 0.5f));
+    EXPECT_EQ(water->getComponent<content::PondSplash>()->splashes(), 1) << "one splash a car";
+    const float sunk = car()->transform().position().y;
+    engine->runFor(1.0f, kFrame);
+    EXPECT_NEAR(car()->transform().position().y, sunk, 0.05f) << "held where it sank";
     EXPECT_EQ(RunReport::outcome(), "failed");
     EXPECT_FALSE(shown("LevelCompletePanel"));
 }
