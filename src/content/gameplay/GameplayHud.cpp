@@ -5,6 +5,7 @@
 
 #include "content/UiBuild.h"
 #include "content/gameplay/BackKeyPause.h"
+#include "content/gameplay/FocusPause.h"
 #include "content/gameplay/DrivingControlsLink.h"
 #include "content/menu/MenuConfig.h"
 #include "game/level/G_manager.h"
@@ -117,6 +118,7 @@ HudObjects buildHud(G_manager* gm) {
         }
     play->addComponent<DrivingControlsLink>()->controls = controls;
     canvas->addComponent<BackKeyPause>();  // on the canvas: it stays active while panels show
+    canvas->addComponent<FocusPause>();
 
     // ------------------------------------------------------------ steering chooser
     GameObject* box = nullptr;

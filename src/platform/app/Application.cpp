@@ -2,13 +2,17 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
+#include "platform/app/LogFile.h"
 #include "platform/app/PlatformSystems.h"
 #include "platform/app/RunReport.h"
 #include "platform/app/Screen.h"
@@ -26,16 +30,55 @@ namespace curbside {
 
 namespace {
 
-std::string levelName(LogLevel l) {
-    switch (l) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
-    }
-    return "info";
-}
+// How long a minimised window sleeps between frames when no event wakes it.
+constexpr int kMinimisedWaitMs = 250;
 
-bool writeReport(const std::string& path, const std::string& outcome, const Engine& engine, double wallSeconds) {
+// Every log line of the run, in order, for the report: the in-memory log keeps
+// only the newest lines, so the report reads its own spool instead.
+class ReportSpool {
+public:
+    ReportSpool() : file_(std::tmpfile()) {
+        if (!file_) return;
+        std::FILE* f = file_;
+        sink_ = Log::addSink([f](const LogLine& l) {
+            uint8_t level = static_cast<uint8_t>(l.level);
+            uint32_t n = static_cast<uint32_t>(l.text.size());
+            std::fwrite(&level, 1, 1, f);
+            std::fwrite(&n, sizeof n, 1, f);
+            std::fwrite(l.text.data(), 1, n, f);
+        });
+    }
+    ~ReportSpool() {
+        if (sink_) Log::removeSink(sink_);
+        if (file_) std::fclose(file_);
+    }
+    ReportSpool(const ReportSpool&) = delete;
+    ReportSpool& operator=(const ReportSpool&) = delete;
+
+    /// Every line since the spool started; the in-memory lines if it could not be made.
+    std::vector<LogLine> lines() const {
+        if (!file_) return Log::lines();
+        std::vector<LogLine> out;
+        std::fflush(file_);
+        std::rewind(file_);
+        uint8_t level = 0;
+        uint32_t n = 0;
+        while (std::fread(&level, 1, 1, file_) == 1 && std::fread(&n, sizeof n, 1, file_) == 1) {
+            std::string text(n, '\0');
+            if (n && std::fread(text.data(), 1, n, file_) != n) break;
+            out.push_back({static_cast<LogLevel>(level), std::move(text)});
+        }
+        std::fseek(file_, 0, SEEK_END);
+        return out;
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+    int sink_ = 0;
+};
+
+bool writeReport(const std::string& path, const std::string& outcome, const Engine& engine, double wallSeconds,
+                 const std::vector<LogLine>& lines) {
     nlohmann::ordered_json j;
     j["outcome"] = outcome;
     j["scene"] = engine.activeSceneIndex();
@@ -45,9 +88,9 @@ bool writeReport(const std::string& path, const std::string& outcome, const Engi
     j["frames"] = engine.frameCount();
     nlohmann::ordered_json log = nlohmann::ordered_json::array();
     nlohmann::ordered_json levels = nlohmann::ordered_json::array();
-    for (const LogLine& l : Log::lines()) {
+    for (const LogLine& l : lines) {
         log.push_back(l.text);
-        levels.push_back(levelName(l.level));
+        levels.push_back(Log::levelName(l.level));
     }
     j["log"] = log;
     j["log_levels"] = levels;
@@ -56,10 +99,10 @@ bool writeReport(const std::string& path, const std::string& outcome, const Engi
     j["prefs"] = prefs;
     std::ofstream out(path, std::ios::trunc);
     if (!out) {
-        std::fprintf(stderr, "curbside: cannot write report %s\n", path.c_str());
+        Log::error("cannot write report " + path);
         return false;
     }
-    out << j.dump(2) << "\n";
+    out << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     return static_cast<bool>(out);
 }
 
@@ -74,6 +117,122 @@ void openPrefs(const AppOptions& o) {
         return;
     }
     Prefs::setStore(std::make_unique<PrefStore>(*dir / PrefStore::fileName));
+}
+
+// A start-up step that cannot go on: the message is the whole story for the player.
+struct StartupFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// SDL quietly falls back to an invisible off-screen window when no display
+// answers; a player would see nothing happen. Only a driver asked for by
+// name (SDL_VIDEODRIVER) may be one of those.
+void startVideo() {
+    if (!envSet("SDL_VIDEODRIVER") && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY"))
+        throw StartupFailure("no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                             "use --headless to run without a window");
+    // Without a Wayland compositor only X can answer; asking SDL to try
+    // Wayland anyway only adds the client library's own complaint.
+    if (!envSet("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // The window class the desktop file names, so launchers match the window to it.
+    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", "curbside");
+    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", CURBSIDE_APP_ID);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
+        throw StartupFailure(std::string("cannot open the display: ") + SDL_GetError());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string name = driver ? driver : "";
+    if ((name == "offscreen" || name == "dummy") && !envSet("SDL_VIDEODRIVER")) {
+        SDL_Quit();
+        throw StartupFailure("no display answered (SDL found only its " + name +
+                             " driver); use --headless to run without a window");
+    }
+}
+
+int runGame(const AppOptions& o, const GameHooks& hooks, std::chrono::steady_clock::time_point wallStart,
+            const ReportSpool* spool, bool& running) {
+    Screen::setSize(o.windowWidth, o.windowHeight);
+    Engine engine;
+    InputSettings inputSettings;
+    if (!o.headless) {
+        std::string bindings = InputSystem::defaultBindingsFile();
+        if (std::filesystem::exists(bindings)) inputSettings.bindingsFile = bindings;
+        std::string mappings = InputSystem::defaultControllerMappingFile();
+        if (std::filesystem::exists(mappings)) inputSettings.controllerMappingFile = mappings;
+    }
+    // A bad script stops the run before any window opens.
+    std::unique_ptr<ScriptedInput> script;
+    if (!o.inputScript.empty()) {
+        ScriptedInput::Parsed parsed = ScriptedInput::load(o.inputScript);
+        if (!parsed.error.empty()) {
+            std::fprintf(stderr, "curbside: %s\n", parsed.error.c_str());
+            return 2;
+        }
+        script = std::make_unique<ScriptedInput>(std::move(parsed.commands));
+    }
+    PlatformSystems sys = addPlatformSystems(engine, o, inputSettings);
+    RenderSystem* render = sys.render;
+    UiSystem* ui = sys.ui;
+    if (script) sys.input->setScript(std::move(script));
+    ScriptedInput::setClickHandler([ui](const std::string& name) { return ui->clickByName(name); });
+    struct ClickHandlerReset {
+        ~ClickHandlerReset() { ScriptedInput::setClickHandler(nullptr); }
+    } clickHandlerReset;
+    Url::setDryRun(o.headless);
+
+    if (hooks.registerScenes) hooks.registerScenes(engine, o);
+    int first = hooks.startScene ? hooks.startScene(engine, o) : 0;
+    if (engine.hasScene(first)) {
+        engine.loadSceneNow(first);
+    } else {
+        engine.registerScene(first, {"empty", {}});
+        engine.loadSceneNow(first);
+    }
+    if (hooks.afterStart) hooks.afterStart(engine, o);
+
+    if (o.listControls) {
+        for (const UiControlInfo& c : ui->listControls()) std::printf("%s %s\n", c.name.c_str(), c.label.c_str());
+        return 0;
+    }
+
+    std::string outcome;
+    running = true;
+    auto last = std::chrono::steady_clock::now();
+    for (;;) {
+        if (engine.quitRequested()) break;
+        if (o.maxSeconds > 0 && engine.unscaledTime() + 1e-9 >= o.maxSeconds) {
+            outcome = "timeout";
+            break;
+        }
+        float dt = o.frameTime;
+        if (!o.headless) {
+            // Minimised: nothing is drawn, so sleep until something happens; a
+            // few frames a second still let timers, the run limit and the
+            // restore event come through.
+            if (render->minimised()) SDL_WaitEventTimeout(nullptr, kMinimisedWaitMs);
+            auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            if (dt <= 0) dt = 1.0f / 60.0f;
+        }
+        engine.frame(dt);
+    }
+    if (!o.screenshot.empty()) {
+        // One more frame so the picture is of a finished frame.
+        render->requestScreenshot(o.screenshot);
+        engine.frame(o.headless ? o.frameTime : 1.0f / 60.0f);
+    }
+    if (!RunReport::outcome().empty()) outcome = RunReport::outcome();
+    else if (outcome.empty()) outcome = "quit";
+
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (!o.report.empty() && !writeReport(o.report, outcome, engine, wall, spool ? spool->lines() : Log::lines()))
+        return 1;
+    return 0;
 }
 
 } // namespace
@@ -98,92 +257,33 @@ int runApplication(int argc, char** argv, const GameHooks& hooks) {
     auto wallStart = std::chrono::steady_clock::now();
     Random::seed(o.seed);
     RunReport::reset();
-    if (o.listControls) Log::setEcho(false);
-    openPrefs(o);
-
-    if (!o.headless) {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
-            std::fprintf(stderr, "curbside: cannot start SDL: %s\n", SDL_GetError());
-            return 1;
-        }
+    LogLevel terminal = *Log::parseLevel(o.logLevel);
+    // The control list is the output; only errors may join it.
+    Log::setTerminalLevel(o.listControls ? std::max(terminal, LogLevel::Error) : terminal);
+    std::unique_ptr<ReportSpool> spool;
+    if (!o.report.empty()) spool = std::make_unique<ReportSpool>();
+    LogFile logFile;
+    if (!o.listControls) {
+        if (auto dir = LogFile::defaultDir()) logFile.open(*dir, std::min(terminal, LogLevel::Info));
     }
-    Screen::setSize(o.windowWidth, o.windowHeight);
 
     int exitCode = 0;
-    {
-        Engine engine;
-        InputSettings inputSettings;
+    bool sdlStarted = false;
+    bool running = false;
+    try {
+        openPrefs(o);
         if (!o.headless) {
-            std::string bindings = InputSystem::defaultBindingsFile();
-            if (std::filesystem::exists(bindings)) inputSettings.bindingsFile = bindings;
-            std::string mappings = InputSystem::defaultControllerMappingFile();
-            if (std::filesystem::exists(mappings)) inputSettings.controllerMappingFile = mappings;
+            startVideo();
+            sdlStarted = true;
         }
-        // A bad script stops the run before any window opens.
-        std::unique_ptr<ScriptedInput> script;
-        if (!o.inputScript.empty()) {
-            ScriptedInput::Parsed parsed = ScriptedInput::load(o.inputScript);
-            if (!parsed.error.empty()) {
-                std::fprintf(stderr, "curbside: %s\n", parsed.error.c_str());
-                return 2;
-            }
-            script = std::make_unique<ScriptedInput>(std::move(parsed.commands));
-        }
-        PlatformSystems sys = addPlatformSystems(engine, o, inputSettings);
-        RenderSystem* render = sys.render;
-        UiSystem* ui = sys.ui;
-        if (script) sys.input->setScript(std::move(script));
-        ScriptedInput::setClickHandler([ui](const std::string& name) { return ui->clickByName(name); });
-        Url::setDryRun(o.headless);
-
-        if (hooks.registerScenes) hooks.registerScenes(engine, o);
-        int first = hooks.startScene ? hooks.startScene(engine, o) : 0;
-        if (engine.hasScene(first)) {
-            engine.loadSceneNow(first);
-        } else {
-            engine.registerScene(first, {"empty", {}});
-            engine.loadSceneNow(first);
-        }
-        if (hooks.afterStart) hooks.afterStart(engine, o);
-
-        if (o.listControls) {
-            for (const UiControlInfo& c : ui->listControls())
-                std::printf("%s %s\n", c.name.c_str(), c.label.c_str());
-            ScriptedInput::setClickHandler(nullptr);
-            return 0;
-        }
-
-        std::string outcome;
-        auto last = std::chrono::steady_clock::now();
-        for (;;) {
-            if (engine.quitRequested()) break;
-            if (o.maxSeconds > 0 && engine.unscaledTime() + 1e-9 >= o.maxSeconds) {
-                outcome = "timeout";
-                break;
-            }
-            float dt = o.frameTime;
-            if (!o.headless) {
-                auto now = std::chrono::steady_clock::now();
-                dt = std::chrono::duration<float>(now - last).count();
-                last = now;
-                if (dt <= 0) dt = 1.0f / 60.0f;
-            }
-            engine.frame(dt);
-        }
-        if (!o.screenshot.empty()) {
-            // One more frame so the picture is of a finished frame.
-            render->requestScreenshot(o.screenshot);
-            engine.frame(o.headless ? o.frameTime : 1.0f / 60.0f);
-        }
-        ScriptedInput::setClickHandler(nullptr);
-        if (!RunReport::outcome().empty()) outcome = RunReport::outcome();
-        else if (outcome.empty()) outcome = "quit";
-
-        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        if (!o.report.empty() && !writeReport(o.report, outcome, engine, wall)) exitCode = 1;
+        exitCode = runGame(o, hooks, wallStart, spool.get(), running);
+    } catch (const std::exception& e) {
+        // Systems have unwound in reverse order on the way out; all that is left is to say why.
+        Log::error(std::string(running ? "stopped: " : "cannot start: ") + e.what());
+        exitCode = 1;
     }
     Prefs::store().flush();
-    if (!o.headless) SDL_Quit();
+    if (sdlStarted) SDL_Quit();
     return exitCode;
 }
 

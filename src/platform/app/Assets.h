@@ -1,9 +1,15 @@
 #pragma once
-// Where the game's asset files (levels, configuration) are found:
-// $CURBSIDE_ASSETS if set, else an assets/ folder beside or above the
-// executable, else the source tree the game was built from.
+// Where the game's data files (levels, configuration, icon) are found, first
+// hit wins:
+//   1. the installed data folder beside the program (`../share/curbside` from
+//      `bin/` or `games/`, as the install rules lay it out);
+//   2. $CURBSIDE_ASSETS;
+//   3. the source tree's assets/, but only for a program that still lives in
+//      the build tree it was built in: an installed copy never reaches back
+//      into a source checkout.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace curbside {
 
@@ -14,6 +20,12 @@ public:
     static std::filesystem::path path(const std::string& relative);
     /// Whole file as text; empty string and a log error when it cannot be read.
     static std::string readText(const std::string& relative);
+
+    /// The search above, spelled out for a given program path and environment
+    /// value (testable without installing anything). Empty when nothing fits.
+    static std::filesystem::path find(const std::filesystem::path& program, const char* envAssets);
+    /// The places `find` looks at, in order, for messages.
+    static std::vector<std::filesystem::path> candidates(const std::filesystem::path& program, const char* envAssets);
 };
 
 } // namespace curbside

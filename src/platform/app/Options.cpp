@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <functional>
-#include <map>
+
+#include "platform/core/Log.h"
 
 namespace curbside {
 
@@ -28,29 +28,62 @@ bool parseDouble(const std::string& s, double lo, double hi, double& out) {
 
 std::string usageText() {
     return "usage: curbside [options]\n"
-           "  --headless            no window, no audio device, fixed frame time\n"
-           "  --data-dir DIR        where saved progress lives (default $XDG_DATA_HOME/curbside)\n"
-           "  --seed N              seed of the random source\n"
-           "  --autoplay            the autopilot drives\n"
+           "Drive through a small town, park precisely, carry the passenger and beat the clock.\n"
+           "\n"
+           "Options (a value may follow as --opt VALUE or --opt=VALUE):\n"
+           "  -h, --help            print this help and exit\n"
+           "  -v, --version         print the version and exit\n"
+           "  -f, --fullscreen      desktop fullscreen\n"
+           "  --window WxH          window size (default 1280x720)\n"
            "  --level N             start level N (1-10) directly\n"
            "  --vehicle V           with --level: drive vehicle V (0-3)\n"
+           "  --data-dir DIR        where saved progress lives (default $XDG_DATA_HOME/curbside)\n"
+           "  --log-level LEVEL     error, warn, info or debug: what reaches the terminal (default warn)\n"
+           "  --headless            no window, no audio device, fixed frame time, as fast as it goes\n"
+           "  --autoplay            the autopilot drives\n"
+           "  --seed N              seed of the random source\n"
            "  --input-script FILE   scripted input, one timed command a line\n"
-           "  --max-seconds S       stop after S seconds of game time\n"
+           "  --max-seconds S       stop after S seconds of run time (headless: frames times frame time)\n"
            "  --frame-time S        real seconds per headless frame (default 1/60)\n"
            "  --screenshot FILE     write a PNG of the last frame\n"
-           "  --window WxH          window size (default 1280x720)\n"
-           "  --fullscreen          desktop fullscreen\n"
            "  --report FILE         write a JSON record of the run\n"
            "  --list-controls       print the clickable controls of the start scene\n"
-           "  --help, --version\n";
+           "\n"
+           "Environment:\n"
+           "  CURBSIDE_ASSETS       the game's data folder, used when none is installed beside the program\n"
+           "  CURBSIDE_QUALITY      low or high: overrides the graphics quality picked from the GL driver\n"
+           "  XDG_DATA_HOME         saved progress goes to $XDG_DATA_HOME/curbside (default ~/.local/share)\n"
+           "  XDG_CONFIG_HOME       key and gamepad settings are read from $XDG_CONFIG_HOME/curbside (default ~/.config)\n"
+           "  XDG_STATE_HOME        log files go to $XDG_STATE_HOME/curbside (default ~/.local/state)\n"
+           "\n"
+           "Files:\n"
+           "  $XDG_DATA_HOME/curbside/prefs.sqlite3           saved progress\n"
+           "  $XDG_CONFIG_HOME/curbside/input.json            key and gamepad bindings\n"
+           "  $XDG_CONFIG_HOME/curbside/gamecontrollerdb.txt  extra gamepad mappings, SDL's format\n"
+           "  $XDG_STATE_HOME/curbside/curbside-*.log         the log of each of the last five runs\n"
+           "\n"
+           "Exit status: 0 on a normal end, 1 when the game cannot start, 2 for a bad option or input script.\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
     ParseResult r;
     AppOptions& o = r.options;
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
+        // --opt=value is the same as --opt value.
+        std::string a = args[i];
+        std::optional<std::string> inlineValue;
+        if (a.rfind("--", 0) == 0) {
+            if (size_t eq = a.find('='); eq != std::string::npos) {
+                inlineValue = a.substr(eq + 1);
+                a.resize(eq);
+            }
+        }
         auto value = [&](std::string& out) -> bool {
+            if (inlineValue) {
+                out = *inlineValue;
+                inlineValue.reset();
+                return true;
+            }
             if (i + 1 >= args.size()) {
                 r.error = "option " + a + " needs a value";
                 return false;
@@ -58,20 +91,32 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             out = args[++i];
             return true;
         };
+        auto flag = [&](bool& target) -> bool {
+            if (inlineValue) {
+                r.error = "option " + a + " takes no value";
+                return false;
+            }
+            target = true;
+            return true;
+        };
         std::string v;
         long long n = 0;
         double d = 0;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--autoplay") o.autoplay = true;
-        else if (a == "--fullscreen") o.fullscreen = true;
-        else if (a == "--list-controls") o.listControls = true;
-        else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--version") o.version = true;
+        if (a == "--headless") { if (!flag(o.headless)) return r; }
+        else if (a == "--autoplay") { if (!flag(o.autoplay)) return r; }
+        else if (a == "--fullscreen" || a == "-f") { if (!flag(o.fullscreen)) return r; }
+        else if (a == "--list-controls") { if (!flag(o.listControls)) return r; }
+        else if (a == "--help" || a == "-h") { if (!flag(o.help)) return r; }
+        else if (a == "--version" || a == "-v") { if (!flag(o.version)) return r; }
         else if (a == "--data-dir") { if (!value(o.dataDir)) return r; }
         else if (a == "--input-script") { if (!value(o.inputScript)) return r; }
         else if (a == "--screenshot") { if (!value(o.screenshot)) return r; }
         else if (a == "--report") { if (!value(o.report)) return r; }
-        else if (a == "--seed") {
+        else if (a == "--log-level") {
+            if (!value(v)) return r;
+            if (!Log::parseLevel(v)) { r.error = "--log-level wants error, warn, info or debug, not '" + v + "'"; return r; }
+            o.logLevel = v;
+        } else if (a == "--seed") {
             if (!value(v)) return r;
             if (!parseInt(v, 0, 4294967295LL, n)) { r.error = "--seed wants a whole number from 0 to 4294967295, not '" + v + "'"; return r; }
             o.seed = static_cast<uint32_t>(n);

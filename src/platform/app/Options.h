@@ -15,7 +15,7 @@ struct AppOptions {
     int level = 0;                ///< 1..10 starts that level directly; 0: the menu
     int vehicle = -1;             ///< 0..3 with --level; -1: the stored choice
     std::string inputScript;
-    double maxSeconds = 0;        ///< scaled seconds; 0: no limit
+    double maxSeconds = 0;        ///< run time (unscaled) in seconds; 0: no limit
     std::string screenshot;
     int windowWidth = 1280;
     int windowHeight = 720;
@@ -23,6 +23,7 @@ struct AppOptions {
     std::string report;
     float frameTime = 1.0f / 60.0f;  ///< real frame time of a headless frame
     bool listControls = false;
+    std::string logLevel = "warn";  ///< lowest level echoed to the terminal: error, warn, info, debug
     bool help = false;
     bool version = false;
 };

@@ -5,11 +5,15 @@
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/app/Assets.h"
 #include "platform/app/EventPump.h"
 #include "platform/app/Screen.h"
 #include "platform/core/Log.h"
@@ -18,10 +22,26 @@
 namespace curbside {
 
 namespace {
-[[noreturn]] void fail(const std::string& what) {
-    std::string text = what + ": " + SDL_GetError();
-    Log::error(text);
-    throw std::runtime_error(text);
+// The caller reports the failure once, at the top.
+[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what + ": " + SDL_GetError()); }
+
+// The same picture the desktop file's icon shows, so task bars match the two.
+void setWindowIcon(SDL_Window* win) {
+    std::string file = Assets::path("icons/curbside.png").string();
+    int w = 0, h = 0, n = 0;
+    stbi_uc* pixels = stbi_load(file.c_str(), &w, &h, &n, 4);
+    if (!pixels) {
+        Log::warning("no window icon: cannot read " + file);
+        return;
+    }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon) {
+        SDL_SetWindowIcon(win, icon);
+        SDL_FreeSurface(icon);
+    } else {
+        Log::warning(std::string("no window icon: ") + SDL_GetError());
+    }
+    stbi_image_free(pixels);
 }
 void setAttribute(SDL_GLattr attr, int value, const char* name) {
     if (SDL_GL_SetAttribute(attr, value) != 0) fail(std::string("SDL_GL_SetAttribute(") + name + ")");
@@ -55,6 +75,7 @@ RenderSystem::RenderSystem(const AppOptions& options, EventPump* events)
         SDL_Window* win = SDL_CreateWindow("Curbside", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
         if (!win) fail("SDL_CreateWindow");
         window_ = win;
+        setWindowIcon(win);
         SDL_GLContext ctx = SDL_GL_CreateContext(win);
         if (!ctx) fail("SDL_GL_CreateContext (OpenGL 3.3 core)");
         context_ = ctx;
@@ -122,6 +143,17 @@ void RenderSystem::handleWindowEvent(const void* ev) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
         if (Engine::hasCurrent()) Engine::current().notifyFocus(false);
         break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+        // A minimised window need not have had the focus to lose it; tell
+        // the game all the same (its pause is idempotent).
+        minimised_ = true;
+        if (Engine::hasCurrent()) Engine::current().notifyFocus(false);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_EXPOSED: minimised_ = false; break;
     default: break;
     }
 }
@@ -210,7 +242,7 @@ void RenderSystem::requestScreenshot(std::string path) {
 }
 
 void RenderSystem::render() {
-    if (!gl_) return;
+    if (!gl_ || minimised_) return;
     if (!pendingScreenshot_.empty()) {
         std::string path = std::move(pendingScreenshot_);
         pendingScreenshot_.clear();

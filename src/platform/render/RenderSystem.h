@@ -80,6 +80,8 @@ public:
     int height() const { return height_; }
     const RenderStats& stats() const { return stats_; }
     int64_t framesDrawn() const { return framesDrawn_; }
+    /// Minimised or hidden: frames draw nothing until the window is back.
+    bool minimised() const { return minimised_; }
 
     void render() override;
 
@@ -99,6 +101,7 @@ private:
     RenderQuality quality_ = RenderQuality::High;
     RenderStats stats_;
     int64_t framesDrawn_ = 0;
+    bool minimised_ = false;
     std::unique_ptr<GlRenderer> gl_;
     struct Overlay {
         int id;

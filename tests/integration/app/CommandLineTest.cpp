@@ -24,9 +24,9 @@ std::string binary() {
     return b ? b : "";
 }
 
-RunResult run(const std::string& args) {
+RunResult run(const std::string& args, const std::string& env = "") {
     RunResult r;
-    std::string cmd = binary() + " " + args + " 2>&1";
+    std::string cmd = env + (env.empty() ? "" : " ") + binary() + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     char buf[4096];
@@ -116,6 +116,56 @@ TEST_F(CommandLine, HelpVersionAndControlList) {
     RunResult l = run("--headless --list-controls --data-dir " + dir.string());
     EXPECT_EQ(l.code, 0);
     EXPECT_NE(l.output.find("Level3Button levelselection(2)\n"), std::string::npos) << l.output;
+}
+
+TEST_F(CommandLine, StartUpFailuresSayOneThingAndExitOne) {
+    struct Case {
+        const char* env;
+        const char* says;
+    } cases[] = {
+        // No display at all: never the invisible off-screen driver.
+        {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "use --headless to run without a window"},
+        // A display that does not answer.
+        {"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4321", "cannot open the display"},
+        // A driver asked for by name that cannot make a GL window: the window step fails.
+        {"env SDL_VIDEODRIVER=dummy", "cannot start: SDL_CreateWindow"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run("--data-dir " + dir.string() + " --report " + (dir / "r.json").string(),
+                          std::string(c.env) + " SDL_AUDIODRIVER=dummy XDG_STATE_HOME=" + dir.string());
+        EXPECT_EQ(r.code, 1) << c.env << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.env << "\n" << r.output;
+        size_t errors = 0;
+        for (size_t at = r.output.find("error: "); at != std::string::npos; at = r.output.find("error: ", at + 1))
+            ++errors;
+        EXPECT_EQ(errors, 1u) << c.env << "\n" << r.output;
+        EXPECT_FALSE(fs::exists(dir / "r.json")) << "no run, no report";
+    }
+}
+
+TEST_F(CommandLine, LogLevelDecidesWhatReachesTheTerminalWhileTheReportAndFileGetAll) {
+    std::string args = "--headless --max-seconds 0.5 --data-dir " + dir.string() + " --report " +
+                       (dir / "r.json").string();
+    std::string env = "XDG_STATE_HOME=" + (dir / "state").string();
+    RunResult quiet = run(args, env);
+    ASSERT_EQ(quiet.code, 0) << quiet.output;
+    EXPECT_EQ(quiet.output.find("info: "), std::string::npos) << quiet.output;
+    nlohmann::json j = report();
+    bool dataLine = false;
+    for (const auto& l : j["log"]) dataLine = dataLine || l.get<std::string>().rfind("game data: ", 0) == 0;
+    EXPECT_TRUE(dataLine) << "the report keeps info lines the terminal did not show";
+    RunResult chatty = run(args + " --log-level=info", env);
+    ASSERT_EQ(chatty.code, 0);
+    EXPECT_NE(chatty.output.find("info: game data: "), std::string::npos) << chatty.output;
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(dir / "state" / "curbside")) {
+        std::ifstream in(e.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find("info: game data: "), std::string::npos);
+        ++files;
+    }
+    EXPECT_EQ(files, 2) << "one log file a run";
 }
 
 TEST_F(CommandLine, DamagedSaveFileIsSetAsideAndTheGameStarts) {

@@ -203,6 +203,20 @@ TEST_F(RenderOutput, WindowEventsReachScreenAndBehaviours) {
     pump->inject(e);
     EXPECT_EQ(probe->seen, (std::vector<bool>{false, true}));
 
+    // Minimised: the game hears it as a focus loss and nothing is drawn until the window is back.
+    e.window.windowID = SDL_GetWindowID(win);
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    pump->inject(e);
+    EXPECT_EQ(probe->seen.back(), false);
+    EXPECT_TRUE(render->minimised());
+    int64_t drawn = render->framesDrawn();
+    engine->runFrames(5, 1.0f / 60);
+    EXPECT_EQ(render->framesDrawn(), drawn);
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    pump->inject(e);
+    engine->frame(1.0f / 60);
+    EXPECT_EQ(render->framesDrawn(), drawn + 1);
+
     // Turning the window on its side makes the screen portrait.
     SDL_SetWindowSize(win, 240, 400);
     for (int i = 0; i < 100 && Screen::height() != 400; ++i) {

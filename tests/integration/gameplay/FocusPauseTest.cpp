@@ -1,0 +1,29 @@
+// Leaving the window pauses a running level through its own pause; the menu runs on.
+#include "integration/gameplay/GameplaySceneFixture.h"
+
+namespace curbside::testing {
+
+TEST_F(GameplaySceneTest, LosingTheWindowPausesARunningLevelAndTheMenuRunsOn) {
+    play(1);
+    ASSERT_TRUE(click("SteerButtons"));
+    frames(30);
+    float clock = gm()->set_time;
+    engine->notifyFocus(false);
+    frames(1);
+    EXPECT_TRUE(shown("PausePanel")) << "the player comes back to the pause panel";
+    EXPECT_LT(engine->timeScale(), 0.01f);
+    engine->notifyFocus(true);
+    engine->notifyFocus(false);  // lost again while paused: still paused, nothing toggles back
+    engine->runFrames(600, kFrame);
+    EXPECT_TRUE(shown("PausePanel"));
+    EXPECT_NEAR(gm()->set_time, clock, 1.0f) << "ten seconds away cost no level time";
+
+    makeEngine();
+    engine->loadSceneNow(0);
+    frames(5);
+    engine->notifyFocus(false);
+    frames(1);
+    EXPECT_FLOAT_EQ(engine->timeScale(), 1.0f) << "nothing to pause in the menu";
+}
+
+} // namespace curbside::testing

@@ -1,0 +1,81 @@
+// The command line's spellings: --opt value, --opt=value and the short flags.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/app/Options.h"
+
+using curbside::parseOptions;
+
+namespace {
+
+TEST(Options, ValueInlineOrNextAndShortFlags) {
+    auto a = parseOptions({"--level=3", "--vehicle", "2", "-f", "--log-level=debug", "--window=800x600",
+                           "--max-seconds=1.5", "--data-dir=/tmp/x=y"});
+    ASSERT_EQ(a.error, "");
+    EXPECT_EQ(a.options.level, 3);
+    EXPECT_EQ(a.options.vehicle, 2);
+    EXPECT_TRUE(a.options.fullscreen);
+    EXPECT_EQ(a.options.logLevel, "debug");
+    EXPECT_EQ(a.options.windowWidth, 800);
+    EXPECT_DOUBLE_EQ(a.options.maxSeconds, 1.5);
+    EXPECT_EQ(a.options.dataDir, "/tmp/x=y") << "only the first = splits";
+    EXPECT_TRUE(parseOptions({"-h"}).options.help);
+    EXPECT_TRUE(parseOptions({"-v"}).options.version);
+    EXPECT_EQ(parseOptions({}).options.logLevel, "warn");
+}
+
+TEST(Options, MistakesAreNamed) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"--headless=yes"}, "option --headless takes no value"},
+        {{"--level="}, "--level wants a level number from 1 to 10, not ''"},
+        {{"--log-level", "loud"}, "--log-level wants error, warn, info or debug, not 'loud'"},
+        {{"--log-level"}, "option --log-level needs a value"},
+        {{"-x"}, "unknown option '-x' (try --help)"},
+        {{"--nope=1"}, "unknown option '--nope' (try --help)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parseOptions(c.args).error, c.error) << c.args[0];
+}
+
+TEST(Options, HelpNamesEveryOptionVariableAndFile) {
+    std::string help = curbside::usageText();
+    for (const char* s : {"--headless", "--data-dir", "--seed", "--autoplay", "--level", "--vehicle", "--input-script",
+                          "--max-seconds S       stop after S seconds of run time", "--frame-time", "--screenshot",
+                          "--window", "-f, --fullscreen", "--report", "--list-controls", "-h, --help",
+                          "-v, --version", "--log-level", "CURBSIDE_ASSETS", "CURBSIDE_QUALITY", "XDG_DATA_HOME",
+                          "XDG_CONFIG_HOME", "XDG_STATE_HOME", "prefs.sqlite3", "input.json", "gamecontrollerdb.txt",
+                          "curbside-*.log"})
+        EXPECT_NE(help.find(s), std::string::npos) << s;
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> optionLines(std::istream& in, bool stopAtFence) {
+    std::vector<std::string> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (stopAtFence && line == "```") break;
+        if (line.rfind("  -", 0) == 0) out.push_back(line);
+    }
+    return out;
+}
+
+TEST(Options, TheReadmeListsTheOptionsExactlyAsHelpDoes) {
+    std::istringstream help(curbside::usageText());
+    std::ifstream readme(std::string(CURBSIDE_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(readme);
+    std::string line;
+    while (std::getline(readme, line) && line != "## Command line") {
+    }
+    while (std::getline(readme, line) && line != "```") {
+    }
+    EXPECT_EQ(optionLines(readme, true), optionLines(help, false));
+}
+
+} // namespace
