@@ -2,6 +2,7 @@
 
 #include "game/level/CarParking.h"
 #include "game/level/G_manager.h"
+#include "game/level/KerbsideDoor.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -61,10 +62,11 @@ void Character_Animation::update() {
         }
         GameObject* car = G_manager::car.get();
         if (!car) return;
-        const Vec3 target = car->transform().position();
-        Transform& self = transform();
-        self.setPosition(Vec3::moveTowards(self.position(), target, kBoardingSpeed * Time::deltaTime()));
-        if (Vec3::distance(self.position(), target) < kBoardingReach) {
+        // To the door on the passenger's side, round the car's body rather
+        // than through it; planned again if the car has moved meanwhile.
+        if (!boardingPlanned_ || Vec3::distance(plannedFor_, car->transform().position()) > 0.25f) planBoarding(*car);
+        stepAlong(kBoardingSpeed * Time::deltaTime());
+        if (path_.size() == 1 && Vec3::distance(transform().position(), path_.back()) < kBoardingReach) {
             setEnabled(false);
             if (m_animator) m_animator->setFloat("MoveSpeed", 0);
             if (fadingImage) fadingImage->setEnabled(true);
@@ -80,12 +82,54 @@ void Character_Animation::update() {
             m_animator->setFloat("MoveSpeed", speed);
         }
         if (point) {
-            Transform& self = transform();
-            self.setPosition(Vec3::moveTowards(self.position(), point->position(), kAlightingSpeed * Time::deltaTime()));
+            if (path_.empty()) path_ = {point->position()};
+            stepAlong(kAlightingSpeed * Time::deltaTime());
         }
         // Scheduled again every frame: the first one lands 3 s after the passenger reappears.
         invoke(&Character_Animation::SetComplete, 3.0f, "SetComplete");
     }
+}
+
+void Character_Animation::planBoarding(const GameObject& car) {
+    const KerbsideDoor door(car);
+    const Vec3 from = transform().position();
+    path_ = door.walk(from, door.door(door.sideFor(from), from.y));
+    plannedFor_ = car.transform().position();
+    boardingPlanned_ = true;
+}
+
+void Character_Animation::stepAlong(float maxStep) {
+    // Corners are passed exactly; the last point is walked toward without overshooting.
+    Transform& self = transform();
+    Vec3 p = self.position();
+    while (!path_.empty()) {
+        const float d = Vec3::distance(p, path_.front());
+        if (path_.size() == 1 || d > maxStep) {
+            p = Vec3::moveTowards(p, path_.front(), maxStep);
+            break;
+        }
+        maxStep -= d;
+        p = path_.front();
+        path_.erase(path_.begin());
+    }
+    self.setPosition(p);
+}
+
+void Character_Animation::lateUpdate() {
+    // Shown again for the drop-off (the run manager does that among its
+    // delayed calls, before this frame is drawn): step out at the car's
+    // kerb-side door, clear of any car alongside, rather than wherever the
+    // drop mark happens to be, and walk off round the car.
+    G_manager* gm = G_manager::Instance();
+    if (!gm || !gm->isDropAnim || outAtDoor_) return;
+    outAtDoor_ = true;
+    GameObject* car = G_manager::car.get();
+    if (!car) return;
+    const KerbsideDoor door(*car);
+    const Vec3 from = transform().position();
+    const Vec3 at = door.door(door.sideFor(from), from.y);
+    transform().setPosition(at);
+    if (point) path_ = door.walk(at, point->position());
 }
 
 Routine Character_Animation::fadingeffect() {
@@ -126,6 +170,7 @@ void Character_Animation::Pickupdone() {
     }
     if (SkinnedMeshRenderer* body = skinnedMeshRenderer()) body->setEnabled(false);
     placeAt(&gameObject(), drop_pos.get());
+    path_.clear();
     if (car && gm)
         if (auto* rb = car->getComponent<Rigidbody>()) rb->drag = gm->drag;
 }

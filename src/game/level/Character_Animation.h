@@ -1,9 +1,12 @@
 #pragma once
 // The passenger: walks to the parked vehicle and boards behind a fade, and
 // after the drop-off fade walks away from it and declares the level complete.
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Routine.h"
+#include "platform/math/Math.h"
 
 namespace curbside {
 
@@ -37,10 +40,23 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+    void lateUpdate() override;
+
+    /// What the passenger walks along now: corners round the car, then the
+    /// kerb-side door (boarding) or `point` (getting out). Empty before either.
+    const std::vector<Vec3>& walkPath() const { return path_; }
 
     Routine fadingeffect();
     void Pickupdone();
     void SetComplete();
+
+private:
+    void planBoarding(const GameObject& car);
+    void stepAlong(float maxStep);
+    std::vector<Vec3> path_;
+    Vec3 plannedFor_;          // where the car stood when the boarding walk was planned
+    bool boardingPlanned_ = false;
+    bool outAtDoor_ = false;   // put at the car's door for getting out
 };
 
 } // namespace curbside

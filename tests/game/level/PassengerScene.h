@@ -60,19 +60,22 @@ protected:
         return o;
     }
 
-    /// `carDistance`: how far along +z from the passenger the car stands.
-    void build(float carDistance) {
+    /// The car faces +z with its right-hand (kerb-side) door spot
+    /// `doorDistance` straight ahead (+z) of the waiting passenger.
+    void build(float doorDistance) {
         Log::clear();
         G_manager::car = nullptr;
         Character_Animation::instance = nullptr;
         CarParking::instance = nullptr;
+        engine.reset();  // a test may build the scene more than once
         engine = std::make_unique<Engine>();
         engine->addSystem(std::make_unique<PhysicsSystem>());
 
         gm = engine->createObject("GameManager")->addComponent<G_manager>();
         gm->setEnabled(false);
 
-        car = at(engine->createObject("Car"), {0, 0, carDistance});
+        // Door spot: 0.45 m out from the body's side, a little ahead of its middle.
+        car = at(engine->createObject("Car"), {-(0.9f + 0.45f), 0, doorDistance - 2.1f * 0.15f});
         car->tag = "Player";
         body = car->addComponent<Rigidbody>();
         body->useGravity = false;
@@ -122,9 +125,9 @@ protected:
         G_manager::car = nullptr;
     }
 
-    float distanceToCar() const {
-        return Vec3::distance(passengerObj->transform().position(), car->transform().position());
-    }
+    /// Where the walk to the car ends.
+    Vec3 door() const { return car->transform().position() + Vec3{0.9f + 0.45f, 0, 2.1f * 0.15f}; }
+    float distanceToDoor() const { return Vec3::distance(passengerObj->transform().position(), door()); }
 
     /// Frames until `done` holds, at most `limit`; returns the count or -1.
     template <class F>

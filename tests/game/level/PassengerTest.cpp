@@ -18,13 +18,13 @@ TEST_F(PassengerTest, WaitsUntilAZoneIsFullThenWalksToTheCarAt04PerSecond) {
     EXPECT_TRUE(passengerObj->activeSelf());
     // pos1 took the camera's start position (not its rotation).
     EXPECT_FLOAT_EQ(Vec3::distance(startMark->transform().position(), {3, 4, -6}), 0);
-    EXPECT_FLOAT_EQ(distanceToCar(), 1.0f);  // waiting
+    EXPECT_FLOAT_EQ(distanceToDoor(), 1.0f);  // waiting
     EXPECT_TRUE(drivingCam->enabled());
 
     const Quat heading = passengerObj->transform().rotation();
     gm->isAnimation = true;
     engine->frame(kFrame50);
-    EXPECT_NEAR(distanceToCar(), 1.0f - 0.4f * kFrame50, 1e-6f);
+    EXPECT_NEAR(distanceToDoor(), 1.0f - 0.4f * kFrame50, 1e-6f);
     EXPECT_FALSE(drivingCam->enabled());
     EXPECT_EQ(passenger->campos.get(), viewPos1);
     expectPose(*rig, *viewPos1);
@@ -35,8 +35,8 @@ TEST_F(PassengerTest, WaitsUntilAZoneIsFullThenWalksToTheCarAt04PerSecond) {
     // (1 - 0.5) / 0.4 = 1.25 s: still walking after 62 frames of 0.02 s, in after the 63rd.
     const int frames = framesUntil([&] { return !passenger->enabled(); }, kFrame50);
     EXPECT_EQ(frames + 1, 63);
-    EXPECT_LT(distanceToCar(), 0.5f);
-    EXPECT_GT(distanceToCar(), 0.49f);
+    EXPECT_LT(distanceToDoor(), 0.5f);
+    EXPECT_GT(distanceToDoor(), 0.49f);
     EXPECT_FLOAT_EQ(animator->getFloat("MoveSpeed"), 0);
     EXPECT_TRUE(fade->enabled());
     EXPECT_TRUE(passenger->isdone);
@@ -55,7 +55,7 @@ TEST_F(PassengerTest, ClearedFlagStopsTheWalkWhereItIs) {
     const Vec3 stoppedAt = passengerObj->transform().position();
     engine->runFrames(25, kFrame50);
     EXPECT_FLOAT_EQ(Vec3::distance(passengerObj->transform().position(), stoppedAt), 0);
-    EXPECT_NEAR(distanceToCar(), 3.0f - 25 * 0.4f * kFrame50, 1e-4f);
+    EXPECT_NEAR(distanceToDoor(), 3.0f - 25 * 0.4f * kFrame50, 1e-4f);
     EXPECT_TRUE(passenger->enabled());
     EXPECT_FALSE(fade->enabled());
 }
@@ -126,11 +126,11 @@ TEST_F(PassengerTest, AfterTheDropOffFadeThePassengerGetsOutAndCompletes3sLater)
     fade->setEnabled(true);
     gm->startRoutine(gm->fadingeffect());
     ASSERT_GT(framesUntil([&] { return gm->isDropAnim; }, kFrame60, 400), 0);
-    // Shown again where it was put aboard, before it takes a step.
+    // Shown again at the car's kerb-side door, before it takes a step.
     EXPECT_TRUE(figure->enabled());
     EXPECT_TRUE(passenger->enabled());
     EXPECT_FALSE(fade->enabled());
-    expectPose(*passengerObj, *dropPos);
+    EXPECT_LT(distanceToDoor(), 1e-4f);
     EXPECT_FALSE(gm->isComplete);
 
     engine->frame(kFrame60);  // first alighting frame
@@ -139,18 +139,114 @@ TEST_F(PassengerTest, AfterTheDropOffFadeThePassengerGetsOutAndCompletes3sLater)
     EXPECT_EQ(passenger->campos.get(), viewPos2);
     expectPose(*rig, *viewPos2);
     EXPECT_FLOAT_EQ(animator->getFloat("MoveSpeed"), kWalkSpeed);
-    EXPECT_NEAR(passengerObj->transform().position().x, 52 + 0.3f * kFrame60, 1e-5f);
+    EXPECT_NEAR(distanceToDoor(), 0.3f * kFrame60, 1e-5f);
 
     const int frames = framesUntil([&] { return gm->isComplete; }, kFrame60, 400);
     ASSERT_GT(frames, 0);
     EXPECT_NEAR(engine->time() - firstFrame, 3.0, kFrame60 * 1.5);
-    // Walking away at 0.3 units/s the whole time.
-    EXPECT_NEAR(passengerObj->transform().position().x, 52 + 0.3f * (frames + 1) * kFrame60, 1e-3f);
+    // Walking away at 0.3 units/s the whole time, toward where it is going.
+    EXPECT_NEAR(distanceToDoor(), 0.3f * (frames + 1) * kFrame60, 1e-3f);
+    EXPECT_LT(Vec3::distance(passengerObj->transform().position(), walkTarget->transform().position()),
+              Vec3::distance(door(), walkTarget->transform().position()) - 0.8f);
 
     // The request comes again every frame, even after the manager has cleared it.
     gm->isComplete = false;
     engine->frame(kFrame60);
     EXPECT_TRUE(gm->isComplete);
+}
+
+// Over the car's footprint (1.8 x 4.2 m, facing +z), grown by `margin`.
+bool overCar(const GameObject& car, Vec3 p, float margin) {
+    const Vec3 d = p - car.transform().position();
+    return std::fabs(d.x) < 0.9f + margin && std::fabs(d.z) < 2.1f + margin;
+}
+
+/// A car parked alongside, `side` (+1 right, -1 left) of `car`, one bay over.
+GameObject* parkAlongside(const GameObject& car, float side) {
+    GameObject* other = createObject("ParkedCar");
+    other->transform().setPosition(car.transform().position() + Vec3{side * 2.6f, 0, 0});
+    auto* box = other->addComponent<BoxCollider>();
+    box->size = {1.9f, 1.5f, 4.4f};
+    box->center = {0, 0.75f, 0};
+    return other;
+}
+
+TEST_F(PassengerTest, WalksRoundTheCarToTheDoorOnItsSideNeverThroughTheBody) {
+    struct Row {
+        const char* where;
+        Vec3 start;     // relative to the car's centre
+        float side;     // the door it should end at
+    };
+    const Row rows[] = {
+        {"behind the car, in line with it", {0, 0, -3.5f}, 1},
+        {"ahead of it, a little to the left", {-0.3f, 0, 3.2f}, -1},
+        {"beside it on the right", {2.4f, 0, -1.0f}, 1},
+        {"beside it on the left, level with the tail", {-2.2f, 0, -2.0f}, -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.where);
+        build(1.0f);
+        passengerObj->transform().setPosition(car->transform().position() + r.start);
+        gm->isAnimation = true;
+        int frames = 0;
+        while (passenger->enabled() && frames < 3000) {
+            engine->frame(kFrame50);
+            ++frames;
+            ASSERT_FALSE(overCar(*car, passengerObj->transform().position(), 0.25f))
+                << "inside the car's body at frame " << frames;
+        }
+        ASSERT_FALSE(passenger->enabled()) << "never got in";
+        const Vec3 end = passengerObj->transform().position() - car->transform().position();
+        EXPECT_GT(end.x * r.side, 0.9f) << "beside the car on the door's side";
+        EXPECT_LT(std::fabs(end.z), 2.1f) << "level with the car, at its door";
+        EXPECT_TRUE(fade->enabled());
+    }
+}
+
+TEST_F(PassengerTest, TakesTheOtherDoorWhenACarParkedAlongsideBlocksItsOwnSide) {
+    build(1.0f);
+    GameObject* other = parkAlongside(*car, 1);  // in the next bay, on the passenger's side
+    passengerObj->transform().setPosition(car->transform().position() + Vec3{1.3f, 0, -4.0f});
+    engine->frame(kFrame50);
+    gm->isAnimation = true;
+    int frames = 0;
+    while (passenger->enabled() && frames < 4000) {
+        engine->frame(kFrame50);
+        ++frames;
+        ASSERT_FALSE(overCar(*car, passengerObj->transform().position(), 0.25f)) << "frame " << frames;
+    }
+    ASSERT_FALSE(passenger->enabled());
+    const Vec3 end = passengerObj->transform().position();
+    EXPECT_LT(end.x - car->transform().position().x, -0.9f) << "at the free left door";
+    EXPECT_FALSE(overCar(*other, end, 0.3f));
+}
+
+TEST_F(PassengerTest, GetsOutAtTheFreeDoorClearOfACarParkedAlongside) {
+    for (float blocked : {1.0f, -1.0f}) {
+        SCOPED_TRACE(blocked);
+        build(0.45f);
+        GameObject* other = parkAlongside(*car, blocked);
+        gm->isAnimation = true;
+        ASSERT_GT(framesUntil([&] { return gm->isDropOnce; }, kFrame60, 60 * 40), 0);
+        // The drop mark lies on the blocked side, right where the parked car is.
+        dropPos->transform().setPosition(other->transform().position());
+        passengerObj->transform().setPosition(other->transform().position());
+        walkTarget->transform().setPosition(car->transform().position() + Vec3{blocked * 3, 0, 9});
+        gm->isAnimation = true;
+        fade->setEnabled(true);
+        gm->startRoutine(gm->fadingeffect());
+        ASSERT_GT(framesUntil([&] { return gm->isDropAnim; }, kFrame60, 400), 0);
+        const Vec3 out = passengerObj->transform().position() - car->transform().position();
+        EXPECT_LT(out.x * blocked, -0.9f) << "out on the free side";
+        EXPECT_FALSE(overCar(*other, passengerObj->transform().position(), 0.3f));
+        for (int f = 0; f < 60 * 40; ++f) {
+            engine->frame(kFrame60);
+            ASSERT_FALSE(overCar(*car, passengerObj->transform().position(), 0.25f)) << "frame " << f;
+            ASSERT_FALSE(overCar(*other, passengerObj->transform().position(), 0.25f)) << "frame " << f;
+        }
+        EXPECT_LT(Vec3::distance(passengerObj->transform().position(), walkTarget->transform().position()), 0.05f)
+            << "round the front of the car to where it was going";
+    }
 }
 
 }  // namespace
