@@ -317,13 +317,21 @@ LevelObjects level(int number) {
         parkedCar("ParkedCar", parkingBay(lot, b), colour++, rt);
     }
 
-    buildTraffic(rt, p.spawn);
+    buildTraffic(rt, trafficCircuit(0), p.spawn, 8);
 
     out.root->setActive(false);
     return out;
 }
 
 } // namespace
+
+TrafficCircuit trafficCircuit(int district) {
+    switch (district) {
+    case 1: return {{{-kLoop, 0, kLoop}, {-kLoop, 0, -kLoop}, {0, 0, -kLoop}, {0, 0, kLoop}}};  // round the west block
+    case 2: return {{{0, 0, kLoop}, {0, 0, -kLoop}, {kLoop, 0, -kLoop}, {kLoop, 0, kLoop}}};    // round the east block
+    default: return {{{-kLoop, 0, kLoop}, {-kLoop, 0, -kLoop}, {kLoop, 0, -kLoop}, {kLoop, 0, kLoop}}};  // the loop
+    }
+}
 
 const LevelPlan& levelPlan(int number) { return kPlans[static_cast<size_t>(std::clamp(number, 1, kLevelCount) - 1)]; }
 

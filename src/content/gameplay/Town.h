@@ -11,6 +11,7 @@
 #include <array>
 #include <vector>
 
+#include "content/gameplay/Traffic.h"
 #include "platform/math/Math.h"
 
 namespace curbside {
@@ -49,6 +50,10 @@ struct LevelObjects {
 const LevelPlan& levelPlan(int number);
 /// Bay `bay` (0..4) of car park `lot` (0..5).
 Bay parkingBay(int lot, int bay);
+
+/// The roads traffic goes round in a part of town: 0 the whole loop, 1 the
+/// west block, 2 the east block.
+TrafficCircuit trafficCircuit(int district);
 
 /// Sun, ground, roads, car parks, buildings and trees shared by every level.
 void buildTown();

@@ -7,6 +7,7 @@
 
 #include "content/VehicleLooks.h"
 #include "game/world/NavigationScript.h"
+#include "game/world/TrafficCensus.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/nav/NavAgent.h"
@@ -18,13 +19,12 @@ namespace curbside::content {
 
 namespace {
 
-// The outer lane of the loop road: 2.5 m outside the centre lines at ±45.
-constexpr float kLane = 47.5f;
-constexpr float kSide = 2 * kLane;
-constexpr float kPerimeter = 4 * kSide;
-constexpr int kChainCheckpoints = static_cast<int>(kPerimeter / kTrafficCheckpointSpacing);  // once round
-// Where the middle street meets the loop: the lane's crossroads.
-constexpr std::array<Vec3, 2> kCrossroads{{{0, 0, -kLane}, {0, 0, kLane}}};
+// The chain runs three times round its circuit: routes of 31 checkpoints
+// (30 stretches) from every spawn index up to 60 then all lie on it.
+constexpr int kLaps = 3;
+constexpr int kStretchesPerLap = 30;  // a route goes once round
+constexpr int kTownSpeed = 8;         // m/s, about 30 km/h
+constexpr float kLaneOffset = 2.5f;   // m right of the road's centre line
 
 struct TrafficLook {
     const char* name;
@@ -71,9 +71,11 @@ GameObject* buildTrafficCar(int index) {
     root->tag = kTrafficTag;
 
     auto* agent = root->addComponent<NavAgent>();
-    agent->speed = 3;
-    agent->acceleration = 4;
-    agent->angularSpeed = 180;
+    agent->speed = kTownSpeed;
+    agent->acceleration = 3;
+    agent->angularSpeed = 140;
+    agent->laneOffset = kLaneOffset;
+    agent->autoBraking = false;  // the next checkpoint comes a metre before this one
     agent->stoppingDistance = 0;  // the route is handed on at 1 m; stopping short would stall it
     agent->radius = std::min(1.0f, o.width * 0.5f);
     agent->height = o.height;
@@ -93,30 +95,39 @@ GameObject* buildTrafficCar(int index) {
     GameObject* probe = createObject("RayCast_Point", &root->transform());
     probe->transform().setLocalPosition({0, 0.45f, o.length * 0.5f + 0.15f});
 
-    root->addComponent<NavigationScript>();
+    root->addComponent<NavigationScript>()->speed = kTownSpeed;
     return root;
 }
 
-// The lane point `s` metres round from the north-west corner, anticlockwise
-// seen from above: down the west road, along the south road, up the east road
-// and back along the north road.
-LaneStop lanePoint(float s) {
-    s = std::fmod(s, kPerimeter);
-    if (s < 0) s += kPerimeter;
-    const int side = std::min(3, static_cast<int>(s / kSide));
-    const float t = s - static_cast<float>(side) * kSide;
-    switch (side) {
-    case 0: return {{-kLane, 0, kLane - t}, 180};
-    case 1: return {{-kLane + t, 0, -kLane}, 90};
-    case 2: return {{kLane, 0, -kLane + t}, 0};
-    default: return {{kLane - t, 0, kLane}, 270};
-    }
+float circuitLength(const TrafficCircuit& c) {
+    float total = 0;
+    for (size_t k = 0; k < c.corners.size(); ++k)
+        total += Vec3::distance(c.corners[k], c.corners[(k + 1) % c.corners.size()]);
+    return total;
 }
 
-float nearestOnLane(Vec3 p) {
+// The point `s` metres round the circuit from its first corner, and the way of travel there.
+LaneStop circuitPoint(const TrafficCircuit& c, float s) {
+    const float total = circuitLength(c);
+    s = std::fmod(s, total);
+    if (s < 0) s += total;
+    for (size_t k = 0; k < c.corners.size(); ++k) {
+        const Vec3 a = c.corners[k], b = c.corners[(k + 1) % c.corners.size()];
+        const float len = Vec3::distance(a, b);
+        if (s <= len || k + 1 == c.corners.size()) {
+            const Vec3 d = (b - a) * (1.0f / std::max(len, 1e-3f));
+            return {a + d * std::min(s, len), mathf::wrap360(std::atan2(d.x, d.z) * kRad2Deg)};
+        }
+        s -= len;
+    }
+    return {c.corners.front(), 0};
+}
+
+float nearestOnCircuit(const TrafficCircuit& c, Vec3 p) {
+    const float total = circuitLength(c);
     float best = 0, bestD = 1e9f;
-    for (float s = 0; s < kPerimeter; s += 0.5f) {
-        const Vec3 q = lanePoint(s).position;
+    for (float s = 0; s < total; s += 0.5f) {
+        const Vec3 q = circuitPoint(c, s).position;
         const float d = (q.x - p.x) * (q.x - p.x) + (q.z - p.z) * (q.z - p.z);
         if (d < bestD) {
             bestD = d;
@@ -138,16 +149,19 @@ std::vector<Car_Instantiate::CarTemplate> trafficCarTemplates() {
     return out;
 }
 
-std::vector<LaneStop> trafficLane(Vec3 spawn) {
-    const float start = nearestOnLane(spawn);
+float trafficSpacing(const TrafficCircuit& circuit) { return circuitLength(circuit) / kStretchesPerLap; }
+
+std::vector<LaneStop> trafficLane(const TrafficCircuit& circuit, Vec3 spawn) {
+    const float start = nearestOnCircuit(circuit, spawn);
+    const float spacing = trafficSpacing(circuit);
     std::vector<LaneStop> out;
-    for (int k = 0; k < kChainCheckpoints; ++k)
-        out.push_back(lanePoint(start + static_cast<float>(k) * kTrafficCheckpointSpacing));
+    for (int k = 0; k < kLaps * kStretchesPerLap; ++k)
+        out.push_back(circuitPoint(circuit, start + static_cast<float>(k) * spacing));
     return out;
 }
 
-Car_Instantiate* buildTraffic(Transform* levelRoot, Vec3 spawn) {
-    const std::vector<LaneStop> lane = trafficLane(spawn);
+Car_Instantiate* buildTraffic(Transform* levelRoot, const TrafficCircuit& circuit, Vec3 spawn, int totalCars) {
+    const std::vector<LaneStop> lane = trafficLane(circuit, spawn);
     GameObject* path = createObject("TrafficPath", levelRoot);
     std::vector<GameObject*> chain{path};  // chain index 0 is the path root itself
     for (size_t k = 0; k < lane.size(); ++k) {
@@ -157,21 +171,11 @@ Car_Instantiate* buildTraffic(Transform* levelRoot, Vec3 spawn) {
         chain.push_back(cp);
     }
     const int n = static_cast<int>(chain.size());
-    // A crossroads checkpoint on a spawn index would end every generation
-    // pass there, so the mark goes on the next checkpoint instead.
+    // The chain carries no crossroads: the circuit's cars go straight over
+    // them in their lane. Only the first spawn index without a full route
+    // ahead is marked as one, which ends every generation pass there, so no
+    // car is placed where it would have no route and stand in the lane.
     auto spawnIndex = [](int i) { return i >= 12 && i % 4 == 0; };
-    for (Vec3 x : kCrossroads) {
-        int best = 1;
-        for (int i = 1; i < n; ++i)
-            if (Vec3::distance(chain[static_cast<size_t>(i)]->transform().position(), x) <
-                Vec3::distance(chain[static_cast<size_t>(best)]->transform().position(), x))
-                best = i;
-        if (spawnIndex(best) && best + 1 < n) ++best;
-        chain[static_cast<size_t>(best)]->tag = "Charye";
-    }
-    // The last spawn index with a full route ahead is the end of the traffic:
-    // marked as a crossroads, no car is placed on it or beyond, where a car
-    // would have no route and stand in the lane.
     int end = std::max(12, n - 30);
     while (!spawnIndex(end)) ++end;
     if (end < n) chain[static_cast<size_t>(end)]->tag = "Charye";
@@ -180,6 +184,8 @@ Car_Instantiate* buildTraffic(Transform* levelRoot, Vec3 spawn) {
     auto* spawner = s->addComponent<Car_Instantiate>();
     spawner->PathParent = path;
     spawner->Car = trafficCarTemplates();
+    spawner->totalCars = totalCars;
+    s->addComponent<TrafficCensus>()->spawner = spawner;
     return spawner;
 }
 

@@ -22,6 +22,8 @@ constexpr int kBackwardSteps = 11;
 constexpr float kRemoveDistance = 60.0f;
 constexpr float kReleaseDistance = 70.0f;
 constexpr float kSpawnLift = 2.0f;
+constexpr float kSpawnRoom = 5.0f;     // m from the checkpoint that must be free of the player and other cars
+constexpr float kOutOfSight = 30.0f;   // m from the player, for cars that join once the level is under way
 } // namespace
 
 void Car_Instantiate::start() {
@@ -89,6 +91,29 @@ std::vector<Ref<Transform>> Car_Instantiate::routeFrom(int i) const {
     return route;
 }
 
+bool Car_Instantiate::roomAt(int i) const {
+    const Vec3 at = checkPoints[static_cast<size_t>(i)]->position();
+    const Vec3 player = playerCar->transform().position();
+    // A car placed 60 m or more away would be removed by the next pass: the
+    // far checkpoints would fill and empty frame after frame, one car
+    // flickering in and out at each.
+    // The margin covers the car being put down in its lane beside the checkpoint.
+    if (Vec3::distance(at, player) >= kRemoveDistance - kSpawnRoom) return false;
+    // Never on top of the player or of a car already there (a chain that runs
+    // round a circuit more than once has several indices at one spot).
+    if (Vec3::distance(at, player) < (filled_ ? kOutOfSight : kSpawnRoom)) return false;
+    // Later cars join heading toward the player, or they would be gone again
+    // within a second, past 60 m.
+    if (filled_ && static_cast<size_t>(i) + 1 < checkPoints.size())
+        if (const Transform* next = checkPoints[static_cast<size_t>(i) + 1].get())
+            if (Vec3::distance(next->position(), player) >= Vec3::distance(at, player)) return false;
+    for (const Ref<GameObject>& c : Instantiated_Cars)
+        if (const GameObject* car = c.get(); car && !car->destroyPending() &&
+                                             Vec3::distance(car->transform().position(), at) < kSpawnRoom)
+            return false;
+    return true;
+}
+
 void Car_Instantiate::Genrate_Cars() {
     const int n = static_cast<int>(checkPoints.size());
     if (Car.empty()) return;
@@ -105,12 +130,14 @@ void Car_Instantiate::Genrate_Cars() {
         // School buses stay on the ground-level roads; the pass ends and the next frame draws again.
         if (tpl.name == kSchoolBusName && at.y > 1.0f) return;
         if (cp->gameObject().compareTag(kCrossroadsTag)) return;
+        if (!roomAt(i)) continue;
 
         GameObject* car = instantiate(tpl.build, at, cp->rotation());
         if (!car) return;
         car->transform().setPosition({at.x, at.y + kSpawnLift, at.z});
         Instantiated_Cars.emplace_back(car);
         Car_Generated_At_Index.push_back(i);
+        spotCars_.emplace_back(i, car);
         ++j;
         navScript = car->getComponent<NavigationScript>();
         if (NavigationScript* nav = navScript.get()) {
@@ -122,10 +149,24 @@ void Car_Instantiate::Genrate_Cars() {
 
 void Car_Instantiate::remove_Car_Index() {
     const Vec3 player = playerCar->transform().position();
+    // A checkpoint is free again far from the player, or once the car placed
+    // on it is gone: holding it until the player left the district emptied
+    // the streets around a player who stayed, one removed car at a time.
+    auto carGone = [&](int index) {
+        for (const auto& [i, car] : spotCars_)
+            if (i == index) return !car || car->destroyPending();
+        return false;
+    };
     std::erase_if(Car_Generated_At_Index, [&](int index) {
         const Transform* cp = checkPoints[static_cast<size_t>(index)].get();
-        return cp && Vec3::distance(cp->position(), player) > kReleaseDistance;
+        return (cp && Vec3::distance(cp->position(), player) > kReleaseDistance) || carGone(index);
     });
+    std::erase_if(spotCars_, [&](const auto& entry) {
+        return std::find(Car_Generated_At_Index.begin(), Car_Generated_At_Index.end(), entry.first) ==
+               Car_Generated_At_Index.end();
+    });
+    // The first cars fill the streets before the player sets off; later ones join out of sight.
+    if (j > 0) filled_ = true;
 }
 
 } // namespace curbside

@@ -5,12 +5,18 @@
 // checkpoint (up to totalCars live), and frees checkpoints more than 70 m from
 // the player for reuse. Each new car gets a run of consecutive checkpoints to
 // drive back and forth, cut short before a crossroads (tag "Charye").
+// A checkpoint gets a car only while it lies within 60 m of the player and
+// neither the player nor another car stands on it; once the first cars are
+// out, new ones join at least 30 m from the player, heading toward it. A checkpoint is free
+// again once the car placed on it is gone.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Handle.h"
+#include "platform/math/Math.h"
 
 namespace curbside {
 
@@ -48,6 +54,12 @@ private:
     /// The route of a car spawned at checkpoint i (empty without 30 checkpoints ahead).
     std::vector<Ref<Transform>> routeFrom(int i) const;
     bool isCrossroads(int index) const;
+    /// A car may be placed on checkpoint i: near enough to the player to stay,
+    /// clear of the player and of the cars already out.
+    bool roomAt(int i) const;
+
+    std::vector<std::pair<int, Ref<GameObject>>> spotCars_;  // checkpoint index and the car placed there
+    bool filled_ = false;  // the first cars are out
 };
 
 } // namespace curbside

@@ -60,13 +60,13 @@ void NavigationScript::lookForObstacles() {
         return;
     }
     GameObject* other = hit.gameObject();
-    if (!other) return;
-    if (other->compareTag("2ndCollider")) {
-        a->speed = 0;
-    } else if (other->compareTag("Traffic_Car") &&
-               Vec3::distance(transform().position(), other->transform().position()) < kQueueGap) {
-        a->speed = 0;
-    }
+    const bool player = other && other->compareTag("2ndCollider");
+    const bool carRightAhead = other && other->compareTag("Traffic_Car") &&
+                               Vec3::distance(transform().position(), other->transform().position()) < kQueueGap;
+    // Anything else in the ray (the car ahead pulling away, a house beyond
+    // the corner) lets a held car go: waiting for a clear 20 m held cars at
+    // every corner and behind every queue for good.
+    a->speed = player || carRightAhead ? 0.0f : static_cast<float>(speed);
 }
 
 } // namespace curbside

@@ -3,7 +3,8 @@
 // last checkpoint, back to the first, and again, for as long as the car lives.
 // Twice a second a ray from the car's "RayCast_Point" looks 20 m ahead and
 // holds the car for the player's lower body ("2ndCollider") or for another
-// traffic car right in front; it lets it go once the ray finds nothing.
+// traffic car right in front; it lets it go at the first look that finds
+// neither.
 #include <vector>
 
 #include "platform/core/Component.h"

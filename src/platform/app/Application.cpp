@@ -97,6 +97,11 @@ bool writeReport(const std::string& path, const std::string& outcome, const Engi
     nlohmann::ordered_json prefs = nlohmann::ordered_json::object();
     for (const auto& [k, v] : Prefs::store().entries()) prefs[k] = v;
     j["prefs"] = prefs;
+    for (const RunReport::Section& s : RunReport::sections()) {
+        nlohmann::ordered_json obj = nlohmann::ordered_json::object();
+        for (const auto& [key, value] : s.fields) std::visit([&](const auto& v) { obj[key] = v; }, value);
+        j[s.name] = obj;
+    }
     std::ofstream out(path, std::ios::trunc);
     if (!out) {
         Log::error("cannot write report " + path);

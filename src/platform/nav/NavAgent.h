@@ -18,9 +18,15 @@ public:
     float angularSpeed = 120.0f;    ///< turn rate toward the direction of travel (degrees/s)
     float stoppingDistance = 0.0f;  ///< comes to rest this far short of the destination (m)
     bool isStopped = false;         ///< brakes to a halt but keeps the path
+    bool autoBraking = true;        ///< slows to come to rest at the destination (off: arrives at speed, for routes handed on before the end)
     float radius = 1.0f;            ///< kept from other agents (m)
     float height = 1.5f;            ///< (m)
     float baseOffset = 0.0f;        ///< height of the object's origin above the mesh (m)
+    /// Keeps this far to the right of the line it drives along (m), as road
+    /// traffic keeps to its lane: a destination is taken this far to the right
+    /// of the way from the agent to it, and the first placement this far to
+    /// the right of the object's heading. 0 drives to the points themselves.
+    float laneOffset = 0.0f;
 
     /// Plans a path to the mesh point nearest `target`. False, with the old
     /// path kept, when there is no mesh, the agent is off it, or nothing of the
@@ -59,6 +65,7 @@ private:
     bool warnedNoSystem_ = false;
     bool warnedNoMesh_ = false;
     bool warnedOffMesh_ = false;
+    bool placedOnce_ = false;
 };
 
 } // namespace curbside

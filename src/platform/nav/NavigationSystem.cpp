@@ -69,6 +69,13 @@ NavigationSystem::~NavigationSystem() {
 
 bool NavigationSystem::hasMesh() const { return impl_->crowd != nullptr && mesh_.built(); }
 
+bool NavigationSystem::onSurface(Vec3 p) const {
+    if (!mesh_.built()) return false;
+    const float r = buildSettings.agentRadius + 0.05f;
+    const std::optional<Vec3> q = mesh_.nearestPoint(p, {r, 3.0f, r});
+    return q && std::hypot(q->x - p.x, q->z - p.z) <= r;
+}
+
 int NavigationSystem::activeAgentCount() const {
     int n = 0;
     for (auto& ref : agents_)
@@ -171,7 +178,7 @@ void NavigationSystem::pushParameters(NavAgent& a) {
     p.height = std::max(a.height, 0.01f);
     p.maxAcceleration = std::max(a.acceleration, 0.0f);
     float top = (a.isStopped || !(a.speed > 0)) ? 0.0f : a.speed;
-    if (a.hasDestination_) {
+    if (a.hasDestination_ && a.autoBraking) {
         // Brake in time to come to rest at the stopping distance, not past it.
         const float left = a.remaining_ - std::max(a.stoppingDistance, 0.0f);
         top = left <= 0 ? 0.0f : std::min(top, std::sqrt(2.0f * p.maxAcceleration * left));
@@ -192,6 +199,11 @@ bool NavigationSystem::place(NavAgent& a, Vec3 position) {
     dtCrowd* crowd = impl_->crowd.get();
     dtNavMeshQuery* q = mesh_.detourQuery();
     if (!crowd || !q) return false;
+    if (!a.placedOnce_ && a.laneOffset != 0) {
+        const Vec3 f = a.transform().forward();
+        const Vec3 right = Vec3{f.z, 0, -f.x}.normalized();
+        position = position + right * a.laneOffset;
+    }
     const float pos[3] = {position.x, position.y - a.baseOffset, position.z};
     const float ext[3] = {placementExtents.x, placementExtents.y, placementExtents.z};
     dtPolyRef ref = 0;
@@ -220,6 +232,7 @@ bool NavigationSystem::place(NavAgent& a, Vec3 position) {
         return false;
     }
     a.crowdIndex_ = idx;
+    a.placedOnce_ = true;
     a.warnedOffMesh_ = false;
     a.velocity_ = {};
     Transform& t = a.transform();
@@ -242,6 +255,11 @@ bool NavigationSystem::requestDestination(NavAgent& a, Vec3 target) {
     dtNavMeshQuery* q = mesh_.detourQuery();
     if (!crowd || !q) return false;
     if (a.crowdIndex_ < 0 && !place(a, a.transform().position())) return false;
+    if (a.laneOffset != 0) {
+        const dtCrowdAgent* from = crowd->getAgent(a.crowdIndex_);
+        const Vec3 way{target.x - from->npos[0], 0, target.z - from->npos[2]};
+        if (way.length() > 0.5f) target = target + Vec3{way.z, 0, -way.x}.normalized() * a.laneOffset;
+    }
     const float tpos[3] = {target.x, target.y, target.z};
     const float ext[3] = {destinationExtents.x, destinationExtents.y, destinationExtents.z};
     dtPolyRef endRef = 0;

@@ -43,6 +43,9 @@ public:
     bool hasMesh() const;
     const NavMesh& mesh() const { return mesh_; }
     std::optional<Vec3> nearestPoint(Vec3 p) const { return mesh_.nearestPoint(p, destinationExtents); }
+    /// `p` lies over a drivable surface: the mesh, which keeps the agents'
+    /// radius from every edge, is within the build's agent radius of it.
+    bool onSurface(Vec3 p) const;
     /// Agents currently driven by the crowd.
     int activeAgentCount() const;
     int registeredAgentCount() const { return static_cast<int>(agents_.size()); }

@@ -123,17 +123,17 @@ TEST_F(TrafficNavigationTest, WhatTheProbeAheadFindsDecidesTheSpeed) {
         const char* what;
         const char* tag;    // nullptr: nothing ahead
         float z;            // the thing's origin, from the car's origin at z = 0
-        float speed;        // agent speed after the probes; the scene gave it 7
+        float speed;        // agent speed after the probes; the scene gave it 7, its own is 3
     };
     const std::vector<Case> cases = {
         {"nothing ahead: own speed", nullptr, 0, 3},
         {"player's lower body well ahead", "2ndCollider", 19, 0},
         {"player's lower body beyond 20 m of the probe", "2ndCollider", 23, 3},
         {"traffic car 4.9 m away", "Traffic_Car", 4.9f, 0},
-        {"traffic car 5 m away: unchanged", "Traffic_Car", 5.0f, 7},
-        {"traffic car 12 m away: unchanged", "Traffic_Car", 12, 7},
-        {"a wall: unchanged", "Untagged", 10, 7},
-        {"the player's upper body: unchanged", "PlayerBody", 10, 7},
+        {"traffic car 5 m away: own speed", "Traffic_Car", 5.0f, 3},
+        {"traffic car 12 m away: own speed", "Traffic_Car", 12, 3},
+        {"a wall: own speed", "Untagged", 10, 3},
+        {"the player's upper body: own speed", "PlayerBody", 10, 3},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -146,16 +146,22 @@ TEST_F(TrafficNavigationTest, WhatTheProbeAheadFindsDecidesTheSpeed) {
     }
 }
 
-TEST_F(TrafficNavigationTest, AStoppedCarStaysStoppedBehindATrafficCarFiveMetresOff) {
+TEST_F(TrafficNavigationTest, AHeldCarGoesOnOnceTheCarAheadPullsAwayEvenWithAWallBeyond) {
     GameObject* c = car({0, 0, 0});
     auto* agent = c->getComponent<NavAgent>();
     GameObject* close = thing("Traffic_Car", {0, 0, 4.9f});
     w->seconds(0.6f);
     ASSERT_EQ(agent->speed, 0.0f);
     close->transform().setPosition({0, 0, 5.0f});
-    w->seconds(1.5f);
-    EXPECT_EQ(agent->speed, 0.0f) << "still something ahead within 20 m";
+    w->seconds(0.6f);
+    EXPECT_EQ(agent->speed, 3.0f) << "the car ahead is 5 m off: follow it";
+    // Held again, then the car ahead goes and a house stands within 20 m:
+    // it used to keep the car standing for good.
+    close->transform().setPosition({0, 0, 4.0f});
+    w->seconds(0.6f);
+    ASSERT_EQ(agent->speed, 0.0f);
     destroy(close);
+    thing("Untagged", {0, 0, 15});
     w->seconds(0.6f);
     EXPECT_EQ(agent->speed, 3.0f);
 }

@@ -106,8 +106,8 @@ TEST_F(TrafficSpawnerTest, GathersTheRootFirstThenActiveCheckpointsDepthFirst) {
 TEST_F(TrafficSpawnerTest, FirstFrameFillsEveryFourthCheckpointFrom12To40WithLiftedCars) {
     ASSERT_TRUE(w->built);
     w->player({0, 0, 0});
-    // 1.5 m apart: checkpoint 40 is 60 m off, so no index is freed in the same frame.
-    Car_Instantiate* s = spawner(chain({80, 1.5f, {}, {}}), {TrafficWorld::carTemplate()});
+    // 1.3 m apart: checkpoint 40 is 52 m off, near enough to get a car that stays.
+    Car_Instantiate* s = spawner(chain({80, 1.3f, {}, {}}), {TrafficWorld::carTemplate()});
     w->frames(1);
 
     EXPECT_EQ(s->Car_Generated_At_Index, (std::vector<int>{12, 16, 20, 24, 28, 32, 36, 40}));
@@ -162,7 +162,7 @@ TEST_F(TrafficSpawnerTest, RoutesStopShortOfCrossroadsOrTurnBack) {
 
 TEST_F(TrafficSpawnerTest, ACrossroadsAtAFreeCandidateEndsThePassEveryFrame) {
     w->player({0, 0, 0});
-    Car_Instantiate* s = spawner(chain({60, 1.0f, {20}, {}}), {TrafficWorld::carTemplate()});
+    Car_Instantiate* s = spawner(chain({60, 1.5f, {20}, {}}), {TrafficWorld::carTemplate()});
     w->frames(5);
     EXPECT_EQ(s->Car_Generated_At_Index, (std::vector<int>{12, 16}));
     EXPECT_EQ(s->j, 2);
@@ -267,6 +267,8 @@ TEST_F(TrafficSpawnerTest, CarsNearThePlayerStayAndDriveAndGoOnceItIsSixtyMetres
 
     // The player jumps up the road. Each frame, a car that was already there
     // stands within 60 m; the rest were removed, and the count follows them.
+    // New cars appear only within 60 m of the player: the far checkpoints
+    // are not filled and emptied frame after frame.
     player->transform().setPosition({0, 0, 250});
     std::set<GameObject*> previous, seen;
     for (const auto& c : s->Instantiated_Cars) previous.insert(c.get());
@@ -277,27 +279,44 @@ TEST_F(TrafficSpawnerTest, CarsNearThePlayerStayAndDriveAndGoOnceItIsSixtyMetres
             GameObject* car = c.get();
             if (!car || car->destroyPending()) continue;
             now.insert(car);
-            seen.insert(car);
-            if (previous.count(car))
-                EXPECT_LT(Vec3::distance(car->transform().position(), player->transform().position()), 60.0f)
-                    << "frame " << f;
+            const float d = Vec3::distance(car->transform().position(), player->transform().position());
+            if (seen.insert(car).second && !previous.count(car)) EXPECT_LT(d, 60.0f) << "spawned far off, frame " << f;
+            if (previous.count(car)) EXPECT_LT(d, 60.0f) << "frame " << f;
         }
         ASSERT_EQ(s->j, static_cast<int>(now.size())) << "frame " << f;
         ASSERT_LE(s->j, s->totalCars);
         previous = now;
     }
     for (const auto& c : first) EXPECT_FALSE(c) << "left behind, removed";
-    // Nothing stands within 60 m of the first candidates, so they are refilled
-    // and emptied frame after frame: far more cars than eight come and go.
-    EXPECT_GT(seen.size(), 100u);
+    EXPECT_LE(seen.size(), 8u + static_cast<size_t>(s->totalCars)) << "no churn of cars far away";
+    EXPECT_GT(s->j, 0) << "the checkpoints near the player got cars";
     for (int i : s->Car_Generated_At_Index) EXPECT_EQ(i % 4, 0);
+}
+
+TEST_F(TrafficSpawnerTest, NoCarIsPlacedOnThePlayerOrOnAnotherCar) {
+    // A chain round a 40 m circuit, twice: index 12 and index 32 are one spot,
+    // as are 16 and 36, and so on.
+    w->player({0, 0, 0});
+    GameObject* root = w->engine->createObject("Path");
+    for (int k = 1; k < 80; ++k) {
+        GameObject* cp = w->engine->createObject("CP" + std::to_string(k), &root->transform());
+        cp->transform().setPosition({0, 0, static_cast<float>((k % 20) * 2 - 20)});
+    }
+    Car_Instantiate* s = spawner(root, {TrafficWorld::carTemplate()}, 20);
+    w->frames(1);
+    // Index k stands at z = (k % 20) * 2 - 20: 12 at z = 4 and 28 at z = -4 are
+    // on the player; 16, 20 and 24 (z = 12, -20, -12) get cars, and every later
+    // candidate finds one of those on its spot or the player on it.
+    EXPECT_EQ(s->Car_Generated_At_Index, (std::vector<int>{16, 20, 24}));
+    w->frames(5);
+    EXPECT_EQ(s->j, 3) << "and it stays that way";
 }
 
 TEST_F(TrafficSpawnerTest, WaitsForThePlayerVehicleToAppear) {
     Car_Instantiate* s = spawner(chain({}), {TrafficWorld::carTemplate()});
     w->frames(3);
     EXPECT_TRUE(s->Instantiated_Cars.empty());
-    w->player({0, 0, 0});
+    w->player({0, 0, 50});
     w->frames(1);
     EXPECT_EQ(s->j, 8);
 }

@@ -1,6 +1,7 @@
 // Traffic in the real gameplay scene: every level's spawner on its chain
-// round the loop road, cars driving the lane near the player, and a car
-// holding for the player's car in its way.
+// round its circuit of roads, cars driving their lane near the player and
+// keeping on the move, and a car holding for the player's car in its way.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -9,6 +10,7 @@
 #include "content/gameplay/Traffic.h"
 #include "game/world/Car_Instantiate.h"
 #include "game/world/NavigationScript.h"
+#include "game/world/TrafficCensus.h"
 #include "integration/gameplay/GameplaySceneFixture.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Physics.h"
@@ -30,27 +32,32 @@ protected:
             if (!o->destroyPending()) out.push_back(o);
         return out;
     }
-    /// Horizontal distance from `p` to the nearest checkpoint of the chain.
-    float offLane(const Car_Instantiate& s, Vec3 p) const {
+    /// Horizontal distance from `p` to the chain's line (the road's centre line).
+    float offCentre(const Car_Instantiate& s, Vec3 p) const {
         float best = 1e9f;
-        for (size_t k = 1; k < s.checkPoints.size(); ++k)
-            best = std::min(best, flatDistance(s.checkPoints[k]->position(), p));
+        for (size_t k = 2; k < s.checkPoints.size(); ++k) {
+            const Vec3 a = s.checkPoints[k - 1]->position(), b = s.checkPoints[k]->position();
+            const Vec3 ab{b.x - a.x, 0, b.z - a.z}, ap{p.x - a.x, 0, p.z - a.z};
+            const float t = std::clamp(Vec3::dot(ap, ab) / std::max(Vec3::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+            best = std::min(best, (ap - ab * t).length());
+        }
         return best;
     }
 };
 
-TEST_F(TrafficSceneTest, EveryLevelHasCarsDrivingTheLoopRoadNearThePlayer) {
+TEST_F(TrafficSceneTest, EveryLevelHasCarsDrivingTheirLaneNearThePlayerAndKeepingOnTheMove) {
     for (int level = 1; level <= 10; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         Log::clear();
         Prefs::setStore(std::make_unique<PrefStore>());
+        TrafficCensus::resetTotals();
         play(level);
         ASSERT_NE(car(), nullptr);
         EXPECT_TRUE(engine->system<NavigationSystem>()->hasMesh());
         Car_Instantiate* s = spawner();
         ASSERT_NE(s, nullptr);
         EXPECT_TRUE(s->transform().isChildOf(&engine->find("Level" + std::to_string(level))->transform()));
-        EXPECT_EQ(s->checkPoints.size(), 96u) << "the root and once round the lane at 4 m";
+        EXPECT_EQ(s->checkPoints.size(), 91u) << "the root and three times round the circuit in 30 stretches";
         EXPECT_EQ(s->playerCar.get(), car());
         // The chain starts beside the player's spawn point.
         EXPECT_LT(flatDistance(s->checkPoints[1]->position(), car()->transform().position()), 18.0f);
@@ -73,7 +80,8 @@ TEST_F(TrafficSceneTest, EveryLevelHasCarsDrivingTheLoopRoadNearThePlayer) {
                 // A car that has outlived its first frame is near the player and on the lane.
                 if (++framesSeen[key(c)] > 2) {
                     EXPECT_LT(flatDistance(c->transform().position(), car()->transform().position()), 60.0f);
-                    EXPECT_LT(offLane(*s, c->transform().position()), 3.0f);
+                    EXPECT_TRUE(engine->system<NavigationSystem>()->onSurface(c->transform().position()))
+                        << "on the road";
                     EXPECT_LT(std::fabs(c->transform().position().y), 0.4f) << "on the road";
                 }
             }
@@ -89,6 +97,11 @@ TEST_F(TrafficSceneTest, EveryLevelHasCarsDrivingTheLoopRoadNearThePlayer) {
         }
         EXPECT_GE(stayed, 1) << "some traffic stays about the player";
         EXPECT_EQ(drove, stayed) << "and it drives";
+        // Standing still here the player holds nobody up: the cars keep going.
+        const TrafficCensus::Totals& t = TrafficCensus::totals();
+        EXPECT_GT(t.spawned, 0);
+        EXPECT_GE(t.meanSpeed(), 4.0);
+        EXPECT_LE(t.longestStill, 3.0);
         EXPECT_TRUE(complaints().empty()) << complaints().front();
     }
 }
@@ -106,8 +119,8 @@ TEST_F(TrafficSceneTest, ACarHoldsForThePlayersCarInItsWayAndDrivesOnOnceItHasGo
                 const Transform& ct = c->transform();
                 if (c->getComponent<NavAgent>()->velocity().length() > 2.5f &&
                     flatDistance(ct.position(), car()->transform().position()) < 50.0f &&
-                    offLane(*s, ct.position() + ct.forward() * 8.0f) < 1.0f &&
-                    offLane(*s, ct.position() + ct.forward() * 16.0f) < 1.0f)
+                    std::fabs(offCentre(*s, ct.position() + ct.forward() * 8.0f) - 2.5f) < 0.5f &&
+                    std::fabs(offCentre(*s, ct.position() + ct.forward() * 16.0f) - 2.5f) < 0.5f)
                     t = c;
             }
             return t != nullptr;
@@ -137,7 +150,7 @@ TEST_F(TrafficSceneTest, ACarHoldsForThePlayersCarInItsWayAndDrivesOnOnceItHasGo
     carBody()->setVelocity({0, 0, 0});
     engine->runFor(1.0f, kFrame);
     ASSERT_TRUE(held);
-    EXPECT_EQ(agent->speed, 3.0f);
+    EXPECT_EQ(agent->speed, 8.0f) << "town speed";
     engine->runFor(2.0f, kFrame);
     ASSERT_TRUE(held);
     EXPECT_GT(flatDistance(t->transform().position(), stoppedAt), 2.0f);
