@@ -72,7 +72,7 @@ GameObject* buildTrafficCar(int index) {
 
     auto* agent = root->addComponent<NavAgent>();
     agent->speed = kTownSpeed;
-    agent->acceleration = 3;
+    agent->acceleration = 4;  // stops from town speed well within the probe's 20 m
     agent->angularSpeed = 140;
     agent->laneOffset = kLaneOffset;
     agent->autoBraking = false;  // the next checkpoint comes a metre before this one

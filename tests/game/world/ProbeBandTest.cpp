@@ -65,7 +65,11 @@ TEST(ProbeBand, TrafficHoldsShortOfAPlayersCarStandingAcrossItsLane) {
                              std::to_string(shift));
                 TrafficWorld w;
                 w.block("Ground", "Untagged", {0, -0.5f, 150}, {40, 1, 400});
-                GameObject* car = playerCar(v, {shift, 0.1f, 30}, 90);
+                // Traffic keeps to the right of its way: the lane's middle is that far off the route.
+                GameObject* sample = templates[t].build();
+                const float lane = sample->getComponent<NavAgent>()->laneOffset;
+                destroy(sample);
+                GameObject* car = playerCar(v, {lane + shift, 0.1f, 30}, 90);
                 car->getComponent<VehicleController>()->setEnabled(false);
                 w.seconds(1);  // let it settle on its wheels
                 const Vec3 parked = car->transform().position();

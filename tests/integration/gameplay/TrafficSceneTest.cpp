@@ -61,6 +61,9 @@ TEST_F(TrafficSceneTest, EveryLevelHasCarsDrivingTheirLaneNearThePlayerAndKeepin
         EXPECT_EQ(s->playerCar.get(), car());
         // The chain starts beside the player's spawn point.
         EXPECT_LT(flatDistance(s->checkPoints[1]->position(), car()->transform().position()), 18.0f);
+        // The player's car waits in the west block's car park aisle, out of every lane.
+        car()->transform().setPosition({-22, 0.1f, 15});
+        carBody()->setVelocity({0, 0, 0});
 
         // Keyed by handle: a car destroyed and a new one built in its memory are two cars.
         using Key = std::pair<uint32_t, uint32_t>;
