@@ -14,6 +14,7 @@ void registerScenes(Engine& engine, const AppOptions& options) {
 
 int startScene(Engine& engine, const AppOptions& options) {
     if (options.level >= 1 && options.level <= 10 && engine.hasScene(1)) {
+        const auto batch = Prefs::batch();
         Prefs::setInt(PrefKeys::LevelLoad, options.level);
         if (options.vehicle >= 0) Prefs::setInt(PrefKeys::SelectedVehicle, options.vehicle);
         return 1;

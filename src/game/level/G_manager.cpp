@@ -7,6 +7,7 @@
 #include "game/level/Character_Animation.h"
 #include "game/menu/Menumanager.h"
 #include "game/progress/PrefKeys.h"
+#include "game/progress/Progress.h"
 #include "game/world/followCar.h"
 #include "platform/app/RunReport.h"
 #include "platform/app/Url.h"
@@ -255,8 +256,9 @@ void G_manager::levelcompleted() {
         ads().Intrestitial_NetworkC_First();
         isadshow = false;
     }
-    L_unlock();
-    Prefs::setInt(PrefKeys::Cash, Prefs::getInt(PrefKeys::Cash) + 500);
+    // The unlock and the pay land together: a stop between them would leave
+    // the level marked as done with the next one still locked, for good.
+    Progress::completeLevel();
     setActive(levelCompleteSound, true);
     setActive(levelcomplete_panel, true);
     setActive(gamePlay, false);
@@ -274,18 +276,7 @@ void G_manager::levelcompleted() {
     iscallonce = false;
 }
 
-void G_manager::L_unlock() {
-    for (int n = 1; n <= 10; ++n) {
-        const int level = Prefs::getInt(PrefKeys::LevelLoad);
-        if (n == 1 && level == 1) Log::info("level1");
-        if (level != n) continue;
-        const std::string_view mark = PrefKeys::levelFirstTimeMarks[n - 1];
-        if (!Prefs::hasKey(mark)) {
-            Prefs::setInt(mark, 1);
-            Prefs::setInt(PrefKeys::LockLevel, n);
-        }
-    }
-}
+void G_manager::L_unlock() { Progress::unlockCompletedLevel(); }
 
 Routine G_manager::fadingeffect() {
     float a = 0;
@@ -410,9 +401,7 @@ void G_manager::rateus() { setActive(rateUsPanel, true); }
 
 void G_manager::RateUs() {
     Url::open(rateLink);
-    if (Prefs::hasKey(PrefKeys::RateCarFirst)) return;
-    Prefs::setInt(PrefKeys::RateCarFirst, 1);
-    Prefs::setInt(PrefKeys::ratenow, 1);
+    if (!Progress::recordRatedAfterLevel()) return;
     invoke(&G_manager::DisappearRateus, 1.0f, "DisappearRateus");
 }
 

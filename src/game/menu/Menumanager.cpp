@@ -6,6 +6,7 @@
 
 #include "game/ads/AdManager.h"
 #include "game/progress/PrefKeys.h"
+#include "game/progress/Progress.h"
 #include "platform/app/Url.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -70,9 +71,7 @@ void Menumanager::start() {
             setEntry(soundOnOff, 0, false);
         }
     } else {
-        Prefs::setInt(PrefKeys::FirstTime, 1);
-        Prefs::setInt(PrefKeys::Sound, ON);
-        Prefs::setInt(PrefKeys::Music, ON);
+        Progress::writeFirstRunDefaults();
     }
     // What is heard follows the stored switch, not whatever volume the last
     // scene left: a switch showing OFF must mean silence after a restart.
@@ -203,12 +202,7 @@ void Menumanager::BackLevel() {
 
 void Menumanager::claim_car() {
     click();
-    if (!Prefs::hasKey(PrefKeys::claimcar)) {
-        Prefs::setInt(PrefKeys::claimcar, 1);
-        Prefs::setInt(PrefKeys::get_claim, 1);
-        Prefs::setInt(PrefKeys::Cash, 100);
-        setActive(claimsound, true);
-    }
+    if (Progress::claimStartReward()) setActive(claimsound, true);
     invoke(&Menumanager::Disappear_claimpanel, 1.0f, "Disappear_claimpanel");
 }
 
@@ -217,10 +211,7 @@ void Menumanager::Disappear_claimpanel() { setActive(Claim_panel, false); }
 void Menumanager::Rateus() {
     click();
     OpenUrl(rateLink);
-    if (!Prefs::hasKey(PrefKeys::firsttime)) {
-        Prefs::setInt(PrefKeys::firsttime, 1);
-        Prefs::setInt(PrefKeys::NoDisplay, 1);
-    }
+    Progress::recordRatedFromMenu();
 }
 
 void Menumanager::MoreApps() {
@@ -261,7 +252,7 @@ void Menumanager::planeselection(int option) {
         updateVehicleStats(now);
         updateCashOptions(now);
     } else if (option == 2) {
-        if (Prefs::getInt(PrefKeys::vehicleOwned(vehicleCounter)) == 1) {
+        if (Progress::ownsVehicle(vehicleCounter)) {
             setActive(planeSelection, false);
             setActive(planemodel, false);
             setActive(levelSelection, true);
@@ -288,19 +279,18 @@ void Menumanager::planeselection(int option) {
 
 void Menumanager::buyVehicle() {
     click();
-    int cash = Prefs::getInt(PrefKeys::Cash);
     int price = 0;
     if (vehicleCounter < 0 || static_cast<size_t>(vehicleCounter) >= vehiclePrices.size() ||
         !parsePrice(vehiclePrices[static_cast<size_t>(vehicleCounter)], price))
         return;
-    if (cash < price) {
+    // The flag and the charge land together: a stop between them must not
+    // leave a free vehicle or a charge for nothing.
+    if (!Progress::buyVehicle(vehicleCounter, price)) {
         setActive(displayCashText, false);
         setActive(displayMessageText, true);
         invoke(&Menumanager::disappearMessage, 3.0f, "disappearMessage");
         return;
     }
-    Prefs::setInt(PrefKeys::vehicleOwned(vehicleCounter), 1);
-    Prefs::setInt(PrefKeys::Cash, Prefs::getInt(PrefKeys::Cash) - price);
     updateCashOptions(vehicleCounter);
     updateVehicleStats(vehicleCounter);
 }
@@ -309,7 +299,7 @@ void Menumanager::updateCashOptions(int veh) {
     if (Text* t = vehiclePricePlaceHolder.get())
         if (veh >= 0 && static_cast<size_t>(veh) < vehiclePrices.size()) t->text = vehiclePrices[static_cast<size_t>(veh)];
     if (Text* t = cashPlaceHolder.get()) t->text = std::to_string(Prefs::getInt(PrefKeys::Cash));
-    if (Prefs::getInt(PrefKeys::vehicleOwned(veh)) != 0)
+    if (Progress::ownsVehicle(veh))
         setActive(buyButton, false);
     else
         setActive(buyButton, vehicleCounter != 0);

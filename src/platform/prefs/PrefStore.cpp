@@ -1,31 +1,36 @@
 #include "platform/prefs/PrefStore.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <exception>
 #include <limits>
 #include <system_error>
 
 #include <sqlite3.h>
 
 #include "platform/core/Log.h"
+#include "platform/core/Printable.h"
 
 namespace curbside {
 namespace {
 
-// Keys come from the file too, so a tampered one must not garble the log.
-std::string printable(std::string_view text) {
-    constexpr std::size_t maxShown = 64;
-    std::string out;
-    for (char c : text.substr(0, maxShown)) {
-        const auto u = static_cast<unsigned char>(c);
-        out += (u >= 0x20 && u < 0x7f) ? c : '?';
-    }
-    if (text.size() > maxShown) out += "...";
-    return out;
-}
+namespace fs = std::filesystem;
+
+// An SQLite file is at least one 512-byte page; anything shorter was never a
+// finished save (a crash before the first write, or a disk that filled up).
+constexpr std::uintmax_t kSmallestDatabase = 512;
+
+std::string shown(const fs::path& p) { return printable(p.string()); }
 
 // Codes that mean "this file is not a store we can read", as opposed to "we
 // cannot reach the file right now" (locked, no permission, disk trouble). Only
-// the first kind is moved aside: a file we merely failed to open is left alone.
+// the first kind is kept aside and rebuilt: a file we merely failed to open is
+// left alone.
 bool meansDamaged(int rc) {
     switch (rc & 0xff) {
     case SQLITE_NOTADB:
@@ -45,7 +50,216 @@ struct Statement {
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
+struct Connection {
+    sqlite3* db = nullptr;
+    ~Connection() {
+        if (!db) return;
+        // A file we only read must stay exactly as found.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close_v2(db);
+    }
+};
+
+// Reads rows of (key, value) into `out` until the statement ends or fails;
+// rows that are not a text key with a 32-bit integer value are skipped and
+// named in `skipped`. Returns the last step's code.
+int readRows(sqlite3_stmt* stmt, std::map<std::string, std::int32_t, std::less<>>& out,
+             std::vector<std::string>& skipped) {
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) {
+            skipped.emplace_back("a key that is not text");
+            continue;
+        }
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        std::string key(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+        const sqlite3_int64 value = sqlite3_column_int64(stmt, 1);
+        if (sqlite3_column_type(stmt, 1) != SQLITE_INTEGER || value < std::numeric_limits<std::int32_t>::min() ||
+            value > std::numeric_limits<std::int32_t>::max()) {
+            skipped.push_back("\"" + printable(key, 64) + "\"");
+            continue;
+        }
+        out.insert_or_assign(std::move(key), static_cast<std::int32_t>(value));
+    }
+    return rc;
+}
+
+void warnSkipped(const std::vector<std::string>& skipped) {
+    if (skipped.empty()) return;
+    constexpr std::size_t maxNamed = 5;
+    std::string names;
+    for (std::size_t i = 0; i < skipped.size() && i < maxNamed; ++i) names += (i ? ", " : "") + skipped[i];
+    if (skipped.size() > maxNamed) names += " and " + std::to_string(skipped.size() - maxNamed) + " more";
+    Log::warning("prefs: ignored " + std::to_string(skipped.size()) +
+                 " saved value(s) that are not 32-bit integers: " + names);
+}
+
+enum class Read { Ok, Damaged, Unreadable };
+
+// Checks the file and loads the whole table; reads only, so a file that ends
+// up rejected is still exactly as found. `haveTable` says whether the prefs
+// table exists (a new, empty file has none yet).
+Read readStore(sqlite3* db, std::map<std::string, std::int32_t, std::less<>>& out, bool& haveTable,
+               std::string& reason) {
+    auto failed = [&](int code) {
+        reason = printable(sqlite3_errmsg(db));
+        return meansDamaged(code) ? Read::Damaged : Read::Unreadable;
+    };
+    {
+        Statement check;
+        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check.stmt, nullptr);
+        if (rc != SQLITE_OK) return failed(rc);
+        rc = sqlite3_step(check.stmt);
+        if (rc != SQLITE_ROW) return failed(rc);
+        const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0));
+        if (!verdict || std::string_view(verdict) != "ok") {
+            // The verdict has line breaks of its own; the warning is one line.
+            reason = "integrity check: " + printable(verdict ? verdict : "failed", 120);
+            return Read::Damaged;
+        }
+    }
+    std::string prefsType;
+    int others = 0;
+    {
+        Statement find;
+        int rc = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master WHERE type IN ('table', 'view')",
+                                    -1, &find.stmt, nullptr);
+        if (rc != SQLITE_OK) return failed(rc);
+        while ((rc = sqlite3_step(find.stmt)) == SQLITE_ROW) {
+            const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(find.stmt, 0));
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(find.stmt, 1));
+            if (name && std::string_view(name) == "prefs") prefsType = type ? type : "";
+            else ++others;
+        }
+        if (rc != SQLITE_DONE) return failed(rc);
+    }
+    haveTable = prefsType == "table";
+    if (!haveTable && !prefsType.empty()) {
+        reason = "its \"prefs\" is a " + printable(prefsType) + ", not a table";
+        return Read::Damaged;
+    }
+    if (!haveTable && others > 0) {
+        // Someone else's database: ours would have added a table to it.
+        reason = "it holds another program's data, not this game's progress";
+        return Read::Damaged;
+    }
+    if (!haveTable) return Read::Ok;
+
+    Statement select;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &select.stmt, nullptr);
+    if (rc != SQLITE_OK) return failed(rc);
+    std::vector<std::string> skipped;
+    rc = readRows(select.stmt, out, skipped);
+    if (rc != SQLITE_DONE) return failed(rc);
+    warnSkipped(skipped);
+    return Read::Ok;
+}
+
+// Every row the table still yields, walking the table itself rather than its
+// index, which is what a damaged page most often breaks.
+void salvageRows(const fs::path& file, std::map<std::string, std::int32_t, std::less<>>& out) {
+    Connection c;
+    if (sqlite3_open_v2(file.c_str(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+        return;
+    // Lets a file shorter than its header says be read up to where it ends
+    // (a read-only connection, so nothing can be written through it).
+    sqlite3_exec(c.db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
+    {
+        // Rows are only taken from our own table, never from a view or another shape.
+        Statement find;
+        if (sqlite3_prepare_v2(c.db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1,
+                               &find.stmt, nullptr) != SQLITE_OK ||
+            sqlite3_step(find.stmt) != SQLITE_ROW)
+            return;
+    }
+    // Rows of the wrong type are dropped quietly here: the damaged file, kept
+    // aside, still holds them.
+    Statement select;
+    std::vector<std::string> skipped;
+    if (sqlite3_prepare_v2(c.db, "SELECT key, value FROM prefs NOT INDEXED", -1, &select.stmt, nullptr) == SQLITE_OK)
+        readRows(select.stmt, out, skipped);
+}
+
+// A file: URI for `p`, with everything but plain characters percent-encoded.
+std::string fileUri(const fs::path& p, const char* query) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : p.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += digits[c >> 4];
+            uri += digits[c & 0xf];
+        }
+    }
+    return uri + "?" + query;
+}
+
+const char* kCreateTable = "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
+
+// Writes `rows` into a new file at `target`, whole or not at all.
+bool buildFile(const fs::path& target, const std::map<std::string, std::int32_t, std::less<>>& rows,
+               std::string& reason) {
+    Connection c;
+    if (sqlite3_open_v2(target.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        reason = c.db ? sqlite3_errmsg(c.db) : "cannot create it";
+        return false;
+    }
+    auto fail = [&] {
+        reason = printable(sqlite3_errmsg(c.db));
+        return false;
+    };
+    if (sqlite3_exec(c.db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+    if (sqlite3_exec(c.db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+    Statement insert;
+    if (sqlite3_prepare_v2(c.db, "INSERT INTO prefs (key, value) VALUES (?1, ?2)", -1, &insert.stmt, nullptr) !=
+        SQLITE_OK)
+        return fail();
+    for (const auto& [key, value] : rows) {
+        sqlite3_bind_text(insert.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(insert.stmt, 2, value);
+        if (sqlite3_step(insert.stmt) != SQLITE_DONE) return fail();
+        sqlite3_reset(insert.stmt);
+    }
+    if (sqlite3_exec(c.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+    return true;
+}
+
+fs::path withSuffix(const fs::path& p, const std::string& suffix) {
+    fs::path out = p;
+    out += suffix;
+    return out;
+}
+
 } // namespace
+
+// ------------------------------------------------------------------ batches
+
+PrefStore::Batch::Batch(PrefStore& store) : store_(store), exceptionsAtStart_(std::uncaught_exceptions()) {
+    store_.beginBatch();
+}
+
+PrefStore::Batch::~Batch() { store_.endBatch(std::uncaught_exceptions() <= exceptionsAtStart_); }
+
+void PrefStore::beginBatch() { ++batchDepth_; }
+
+void PrefStore::endBatch(bool keep) {
+    if (--batchDepth_ > 0) return;
+    if (!keep) {
+        for (auto& [key, before] : undo_) {
+            if (before.value) values_.insert_or_assign(key, *before.value);
+            else if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+            if (!before.wasDirty)
+                if (auto it = dirty_.find(key); it != dirty_.end()) dirty_.erase(it);
+        }
+    }
+    undo_.clear();
+    if (keep) commit();
+}
+
+// -------------------------------------------------------------- opening
 
 PrefStore::PrefStore() = default;
 
@@ -54,118 +268,222 @@ PrefStore::PrefStore(std::filesystem::path file) : file_(std::move(file)) {
     if (file_.empty()) return;
     if (file_.has_parent_path()) {
         std::error_code ec;
-        std::filesystem::create_directories(file_.parent_path(), ec);
+        fs::create_directories(file_.parent_path(), ec);
         // A failure here shows up as a clearer open error just below.
     }
-
-    std::string reason;
-    OpenResult result = openDatabase(reason);
-    if (result == OpenResult::Damaged) {
-        closeDatabase();
-        moveAside(reason);
-        if (!std::filesystem::exists(file_)) result = openDatabase(reason);
-        else result = OpenResult::Unavailable;
-    }
-    if (result != OpenResult::Ok) {
-        closeDatabase();
-        Log::error("prefs: cannot use " + file_.string() + " (" + reason +
-                   "); progress from this run will not be kept");
-    }
+    open();
 }
 
-PrefStore::~PrefStore() { closeDatabase(); }
+PrefStore::~PrefStore() {
+    commit();
+    closeDatabase();
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
 
-PrefStore::OpenResult PrefStore::openDatabase(std::string& reason) {
+// One writer per data folder: the lock lives in a file of its own, because
+// closing any descriptor of the database file would drop SQLite's own locks.
+// False only when another process holds it; a lock file we cannot create
+// (a read-only folder) leaves the database itself to say what is possible.
+bool PrefStore::takeWriterLock() {
+    const fs::path lock = withSuffix(file_, ".lock");
+    int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(fd);
+        return !held;
+    }
+    lockFd_ = fd;
+    return true;
+}
+
+void PrefStore::open() {
+    Values loaded;
+    std::string reason;
+    if (!takeWriterLock()) {
+        if (!loadReadOnly(loaded, reason)) salvageRows(file_, loaded);
+        values_ = std::move(loaded);
+        mode_ = Mode::ReadOnly;
+        Log::warning("prefs: another copy of the game is using " + shown(file_) +
+                     "; this copy shows the saved progress and saves nothing");
+        return;
+    }
+
+    std::error_code ec;
+    if (fs::is_regular_file(file_, ec)) {
+        const std::uintmax_t size = fs::file_size(file_, ec);
+        if (!ec && size < kSmallestDatabase) {
+            salvage("too short to be a save: " + std::to_string(size) + (size == 1 ? " byte" : " bytes"));
+            return;
+        }
+    }
+
+    switch (openForWriting(loaded, reason)) {
+    case Opened::Ok:
+        values_ = std::move(loaded);
+        mode_ = Mode::Writable;
+        return;
+    case Opened::Damaged:
+        closeDatabase(false);
+        salvage(reason);
+        return;
+    case Opened::Unwritable:
+        closeDatabase(false);
+        values_ = std::move(loaded);
+        break;
+    case Opened::Unreadable: {
+        closeDatabase(false);
+        std::string why;
+        if (!fs::exists(file_, ec) || !loadReadOnly(loaded, why)) {
+            Log::error("prefs: cannot use " + shown(file_) + " (" + reason +
+                       "); progress from this run will not be kept");
+            return;
+        }
+        values_ = std::move(loaded);
+        break;
+    }
+    }
+    mode_ = Mode::ReadOnly;
+    Log::warning("prefs: cannot write " + shown(file_) + " (" + reason +
+                 "); showing the saved progress, nothing from this run will be saved");
+}
+
+PrefStore::Opened PrefStore::openForWriting(Values& loaded, std::string& reason) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
-        reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-        return OpenResult::Unavailable;
+        reason = printable(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+        return Opened::Unreadable;
     }
     sqlite3_extended_result_codes(db_, 1);
-    // Another copy of the game may hold the file for a moment.
+    // The writer lock keeps other copies of the game out; this covers tools
+    // that hold the file for a moment.
     sqlite3_busy_timeout(db_, 2000);
 
-    auto failed = [&](int code) {
-        reason = sqlite3_errmsg(db_);
-        return meansDamaged(code) ? OpenResult::Damaged : OpenResult::Unavailable;
-    };
-
-    // Everything up to the journal switch only reads, so a file we end up
-    // rejecting is moved aside exactly as we found it.
-    {
-        Statement check;
-        rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check.stmt, nullptr);
-        if (rc != SQLITE_OK) return failed(rc);
-        rc = sqlite3_step(check.stmt);
-        if (rc != SQLITE_ROW) return failed(rc);
-        const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0));
-        if (!verdict || std::string_view(verdict) != "ok") {
-            reason = verdict ? verdict : "integrity check failed";
-            return OpenResult::Damaged;
-        }
-    }
-
     bool haveTable = false;
-    {
-        Statement find;
-        rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1,
-                                &find.stmt, nullptr);
-        if (rc != SQLITE_OK) return failed(rc);
-        rc = sqlite3_step(find.stmt);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failed(rc);
-        haveTable = rc == SQLITE_ROW;
+    switch (readStore(db_, loaded, haveTable, reason)) {
+    case Read::Ok: break;
+    case Read::Damaged: return Opened::Damaged;
+    case Read::Unreadable: return Opened::Unreadable;
     }
-
-    // Loaded aside and swapped in whole, so a half-read file leaves nothing behind.
-    std::map<std::string, std::int32_t, std::less<>> loaded;
-    if (haveTable) {
-        Statement select;
-        rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &select.stmt, nullptr);
-        if (rc != SQLITE_OK) return failed(rc);
-        while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
-            if (sqlite3_column_type(select.stmt, 0) != SQLITE_TEXT) {
-                Log::warning("prefs: ignoring a saved value whose key is not text");
-                continue;
-            }
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 0));
-            const std::string key(text, static_cast<std::size_t>(sqlite3_column_bytes(select.stmt, 0)));
-            const sqlite3_int64 value = sqlite3_column_int64(select.stmt, 1);
-            if (sqlite3_column_type(select.stmt, 1) != SQLITE_INTEGER ||
-                value < std::numeric_limits<std::int32_t>::min() ||
-                value > std::numeric_limits<std::int32_t>::max()) {
-                Log::warning("prefs: ignoring the saved value under \"" + printable(key) +
-                             "\": not a 32-bit integer");
-                continue;
-            }
-            loaded.emplace(key, static_cast<std::int32_t>(value));
-        }
-        if (rc != SQLITE_DONE) return failed(rc);
-
-        // Also proves the key is unique, which a table of another shape may not be.
-        rc = prepareUpsert();
-        if (rc != SQLITE_OK) return failed(rc);
+    // Also proves the key is unique, which a table of another shape may not be.
+    if (haveTable && (rc = prepareUpsert()) != SQLITE_OK) {
+        reason = printable(sqlite3_errmsg(db_));
+        return meansDamaged(rc) ? Opened::Damaged : Opened::Unwritable;
+    }
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        reason = "the file is read-only";
+        return Opened::Unwritable;
     }
 
     // WAL with NORMAL sync: a commit is in the OS's hands as soon as the call
     // returns, which is what survives a killed process, without an fsync per
     // write. flush() is the explicit point where it goes to the disk itself.
-    rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return failed(rc);
-
-    if (!haveTable) {
-        rc = sqlite3_exec(db_,
-                          "CREATE TABLE prefs ("
-                          " key TEXT PRIMARY KEY NOT NULL,"
-                          " value INTEGER NOT NULL)",
-                          nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return failed(rc);
-        rc = prepareUpsert();
-        if (rc != SQLITE_OK) return failed(rc);
+    {
+        Statement wal;
+        rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &wal.stmt, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(wal.stmt);
+        const auto* mode = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(wal.stmt, 0)) : nullptr;
+        if (!mode || std::string_view(mode) != "wal") {
+            reason = rc == SQLITE_ROW ? "cannot keep a write-ahead log beside it" : printable(sqlite3_errmsg(db_));
+            return Opened::Unwritable;
+        }
     }
+    rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        reason = printable(sqlite3_errmsg(db_));
+        return Opened::Unwritable;
+    }
+    if (!haveTable) {
+        rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = prepareUpsert();
+        if (rc != SQLITE_OK) {
+            reason = printable(sqlite3_errmsg(db_));
+            return meansDamaged(rc) ? Opened::Damaged : Opened::Unwritable;
+        }
+    }
+    return Opened::Ok;
+}
 
+// For a file we may not write: opened read-only, and if even the shared-memory
+// index cannot be made beside it, as an unchanging file.
+bool PrefStore::loadReadOnly(Values& loaded, std::string& reason) {
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+        Connection c;
+        const std::string uri = fileUri(file_, query);
+        if (sqlite3_open_v2(uri.c_str(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK)
+            continue;
+        Values rows;
+        bool haveTable = false;
+        const Read r = readStore(c.db, rows, haveTable, reason);
+        if (r == Read::Unreadable) continue;
+        if (r == Read::Damaged) {
+            rows.clear();
+            salvageRows(file_, rows);
+        }
+        loaded = std::move(rows);
+        return true;
+    }
+    return false;
+}
+
+// The damaged file is copied aside byte for byte, every row it still yields
+// goes into a new file built beside it, and only then does the new file take
+// its place. A stop at any step leaves either the damaged file (salvaged again
+// at the next start) or the rebuilt one, and the copy aside in both cases.
+void PrefStore::salvage(const std::string& reason) {
+    std::error_code ec;
+    Values rows;
+    if (fs::file_size(file_, ec) >= kSmallestDatabase && !ec) salvageRows(file_, rows);
+
+    // Keep every damaged copy: the first free name of prefs.sqlite3.damaged, .damaged.1, ...
+    fs::path aside;
+    for (int n = 0;; ++n) {
+        aside = withSuffix(file_, n == 0 ? std::string(".damaged") : ".damaged." + std::to_string(n));
+        if (!fs::exists(aside, ec) && !fs::exists(withSuffix(aside, "-wal"), ec)) break;
+    }
+    const fs::path wal = withSuffix(file_, "-wal"), shm = withSuffix(file_, "-shm");
+    const fs::path rebuilt = withSuffix(file_, ".rebuilt");
+
+    auto giveUp = [&](const std::string& what) {
+        fs::remove(rebuilt, ec);
+        values_ = std::move(rows);
+        mode_ = Mode::ReadOnly;
+        Log::warning("prefs: " + shown(file_) + " is damaged (" + reason + ") and " + what + "; showing the " +
+                     std::to_string(values_.size()) + " saved value(s) it still holds, nothing will be saved");
+    };
+
+    fs::copy_file(file_, aside, ec);
+    if (!ec && fs::exists(wal)) fs::copy_file(wal, withSuffix(aside, "-wal"), ec);
+    if (ec) return giveUp("could not be kept aside (" + printable(ec.message()) + ")");
+
+    std::string why;
+    fs::remove(rebuilt, ec);
+    fs::remove(withSuffix(rebuilt, "-journal"), ec);
+    if (!buildFile(rebuilt, rows, why)) return giveUp("could not be rebuilt (" + why + ")");
+    // The old log must go first: left beside the new file it would be replayed into it.
+    fs::remove(wal, ec);
+    fs::remove(shm, ec);
+    fs::rename(rebuilt, file_, ec);
+    if (ec) return giveUp("could not be replaced (" + printable(ec.message()) + ")");
+
+    Values loaded;
+    if (openForWriting(loaded, why) != Opened::Ok) {
+        closeDatabase(false);
+        return giveUp("its rebuilt copy cannot be written (" + why + ")");
+    }
     values_ = std::move(loaded);
-    return OpenResult::Ok;
+    mode_ = Mode::Writable;
+    if (values_.empty())
+        Log::warning("prefs: " + shown(file_) + " is damaged (" + reason +
+                     ") and nothing in it could be read; kept it as " + shown(aside) +
+                     " and starting with fresh progress");
+    else
+        Log::warning("prefs: " + shown(file_) + " is damaged (" + reason + "); kept " +
+                     std::to_string(values_.size()) + " saved value(s) in a rebuilt file and the damaged one as " +
+                     shown(aside));
 }
 
 int PrefStore::prepareUpsert() {
@@ -175,45 +493,15 @@ int PrefStore::prepareUpsert() {
                               -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
 }
 
-void PrefStore::closeDatabase() {
+void PrefStore::closeDatabase(bool checkpoint) {
     sqlite3_finalize(upsert_);
     upsert_ = nullptr;
+    if (db_ && !checkpoint) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
 }
 
-void PrefStore::moveAside(const std::string& reason) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-
-    // Keep every damaged copy: the first free name of prefs.sqlite3.damaged, .damaged.1, ...
-    fs::path aside;
-    for (int n = 0;; ++n) {
-        aside = file_;
-        aside += n == 0 ? std::string(".damaged") : ".damaged." + std::to_string(n);
-        fs::path wal = aside;
-        wal += "-wal";
-        if (!fs::exists(aside, ec) && !fs::exists(wal, ec)) break;
-    }
-
-    fs::rename(file_, aside, ec);
-    if (ec) {
-        Log::error("prefs: " + file_.string() + " is damaged (" + reason + ") and could not be moved aside (" +
-                   ec.message() + ")");
-        return;
-    }
-    // The log beside it belongs to the damaged copy; the shared-memory index is
-    // rebuilt from nothing.
-    fs::path wal = file_, shm = file_, asideWal = aside;
-    wal += "-wal";
-    shm += "-shm";
-    asideWal += "-wal";
-    if (fs::exists(wal, ec)) fs::rename(wal, asideWal, ec);
-    fs::remove(shm, ec);
-
-    Log::warning("prefs: " + file_.string() + " is damaged (" + reason + "); moved it to " + aside.string() +
-                 " and starting with fresh progress");
-}
+// ------------------------------------------------------------ reads and writes
 
 bool PrefStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
@@ -224,36 +512,55 @@ std::int32_t PrefStore::getInt(std::string_view key) const {
 
 void PrefStore::setInt(std::string_view key, std::int32_t value) {
     const auto it = values_.find(key);
+    if (batchDepth_ > 0 && undo_.find(key) == undo_.end()) {
+        std::optional<std::int32_t> before;
+        if (it != values_.end()) before = it->second;
+        undo_.emplace(std::string(key), Undo{before, dirty_.find(key) != dirty_.end()});
+    }
     if (it != values_.end()) {
-        if (it->second == value) return; // already on disk
+        if (it->second == value) return; // already saved, or already waiting to be
         it->second = value;
     } else {
         values_.emplace(std::string(key), value);
     }
-    if (db_) writeThrough(key, value);
+    if (mode_ != Mode::Writable) return;
+    if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+    if (batchDepth_ == 0) commit();
 }
 
-bool PrefStore::writeThrough(std::string_view key, std::int32_t value) {
-    // A default string_view has no data pointer, and binding null would store NULL.
-    const char* bytes = key.data() ? key.data() : "";
-    sqlite3_bind_text(upsert_, 1, bytes, static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(upsert_, 2, value);
-    const int rc = sqlite3_step(upsert_);
-    sqlite3_reset(upsert_);
-    sqlite3_clear_bindings(upsert_);
-    if (rc != SQLITE_DONE) {
-        // The value stays in memory, so this run still sees it.
-        Log::error("prefs: could not save \"" + printable(key) + "\" (" + sqlite3_errmsg(db_) + ")");
-        return false;
+// Every key changed since the last good commit goes in one transaction, so
+// what is on disk is always the whole state as of some moment of the run.
+void PrefStore::commit() {
+    if (mode_ != Mode::Writable || !db_ || dirty_.empty() || batchDepth_ > 0) return;
+    bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (auto key = dirty_.begin(); ok && key != dirty_.end(); ++key) {
+        sqlite3_bind_text(upsert_, 1, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
+        sqlite3_bind_int(upsert_, 2, values_.find(*key)->second);
+        ok = sqlite3_step(upsert_) == SQLITE_DONE;
+        sqlite3_reset(upsert_);
+        sqlite3_clear_bindings(upsert_);
     }
-    return true;
+    if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        const std::string why = printable(sqlite3_errmsg(db_));
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!saveFailing_)
+            Log::error("prefs: could not save progress to " + shown(file_) + " (" + why +
+                       "); keeping it for this run and trying again at the next change");
+        saveFailing_ = true;
+        return;
+    }
+    dirty_.clear();
+    if (saveFailing_) Log::info("prefs: progress saved again");
+    saveFailing_ = false;
 }
 
 void PrefStore::flush() {
-    if (!db_) return;
+    if (mode_ != Mode::Writable || !db_) return;
+    commit();
     int logFrames = 0, checkpointed = 0;
     const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, &logFrames, &checkpointed);
-    if (rc != SQLITE_OK) Log::warning(std::string("prefs: flush incomplete (") + sqlite3_errmsg(db_) + ")");
+    if (rc != SQLITE_OK) Log::warning("prefs: flush incomplete (" + printable(sqlite3_errmsg(db_)) + ")");
 }
 
 std::vector<std::pair<std::string, std::int32_t>> PrefStore::entries() const {

@@ -1,15 +1,21 @@
 #pragma once
 // The persistent preference store: 32-bit integers under case-sensitive string
-// keys. Reads come from memory; with a file behind it, every write is committed
-// to an SQLite file at once, so a killed process loses nothing it had written.
-// Bad saved data never stops the game: a damaged file is moved aside and the
-// store starts empty, and a file that cannot be opened at all leaves the store
-// working from memory for the rest of the run.
+// keys. Reads come from memory; with a file behind it, every write outside a
+// batch is committed to an SQLite file at once, so a killed process loses
+// nothing it had written. A batch commits all of its writes in one transaction,
+// so a player action that changes several keys is on disk whole or not at all.
+//
+// Bad saved data never stops the game and never costs more than it must: a
+// damaged file is kept aside exactly as found and every row it still yields is
+// carried into a fresh file; a file that can be read but not written (read-only
+// folder, full disk, another copy of the game using it) shows the saved
+// progress and saves nothing, saying so in one line.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +30,29 @@ class PrefStore {
 public:
     /// Name of the store's file inside the data folder.
     static constexpr const char* fileName = "prefs.sqlite3";
+
+    /// Where writes go.
+    enum class Mode {
+        Memory,   ///< no file: tests, no data folder, or a file that cannot be used at all
+        Writable, ///< every commit reaches the file
+        ReadOnly, ///< the file's progress is shown, nothing is written to it
+    };
+
+    /// Groups writes into one commit: every write made while a batch lives
+    /// reaches the file in a single transaction when the outermost batch ends.
+    /// Reads see the batch's writes at once. A batch left by an exception puts
+    /// back the values it changed and writes nothing.
+    class [[nodiscard]] Batch {
+    public:
+        explicit Batch(PrefStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        PrefStore& store_;
+        int exceptionsAtStart_;
+    };
 
     /// A store that lives in memory only (tests, or when no data folder exists).
     PrefStore();
@@ -47,9 +76,12 @@ public:
     /// Every key and value, sorted by key (for the run report and debugging).
     std::vector<std::pair<std::string, std::int32_t>> entries() const;
 
-    /// True while writes reach the file; false for a memory-only store and after
-    /// the file could not be opened.
-    bool persistent() const { return db_ != nullptr; }
+    Mode mode() const { return mode_; }
+    /// True while writes reach the file; false for a memory-only or read-only store.
+    bool persistent() const { return mode_ == Mode::Writable; }
+    /// Keys changed in this run that are not on disk yet (a commit failed, for
+    /// instance on a full disk); the next commit tries them again.
+    std::size_t unsavedCount() const { return dirty_.size(); }
     /// The file asked for; empty for a memory-only store.
     const std::filesystem::path& file() const { return file_; }
 
@@ -58,19 +90,36 @@ public:
     static std::optional<std::filesystem::path> defaultDataDir();
 
 private:
-    enum class OpenResult { Ok, Damaged, Unavailable };
+    using Values = std::map<std::string, std::int32_t, std::less<>>;
+    enum class Opened { Ok, Damaged, Unreadable, Unwritable };
 
-    OpenResult openDatabase(std::string& reason);
+    void open();
+    bool takeWriterLock();
+    Opened openForWriting(Values& loaded, std::string& reason);
+    bool loadReadOnly(Values& loaded, std::string& reason);
+    void salvage(const std::string& reason);
     int prepareUpsert();
-    void closeDatabase();
-    void moveAside(const std::string& reason);
-    bool writeThrough(std::string_view key, std::int32_t value);
+    void closeDatabase(bool checkpoint = true);
+    void commit();
+    void beginBatch();
+    void endBatch(bool keep);
 
     std::filesystem::path file_;
+    Mode mode_ = Mode::Memory;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    int lockFd_ = -1;
     // std::less<> so lookups by string_view need no temporary string.
-    std::map<std::string, std::int32_t, std::less<>> values_;
+    Values values_;
+    std::set<std::string, std::less<>> dirty_;
+    bool saveFailing_ = false; // one line per run of failures, not one per write
+
+    int batchDepth_ = 0;
+    struct Undo {
+        std::optional<std::int32_t> value;
+        bool wasDirty;
+    };
+    std::map<std::string, Undo, std::less<>> undo_; // first value of each key the outer batch touched
 };
 
 } // namespace curbside

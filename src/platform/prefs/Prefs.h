@@ -24,6 +24,9 @@ public:
     static std::int32_t getInt(std::string_view key) { return store().getInt(key); }
     static void setInt(std::string_view key, std::int32_t value) { store().setInt(key, value); }
     static void flush() { store().flush(); }
+    /// Groups the writes of one player action into one commit on the store in
+    /// use: `const auto batch = Prefs::batch();` before the first write.
+    static PrefStore::Batch batch() { return PrefStore::Batch(store()); }
 };
 
 } // namespace curbside

@@ -202,22 +202,32 @@ TEST_F(GarageTest, SelectingAnOwnedVehicleStoresItWithoutAMessage) {
 }
 
 TEST_F(GarageTest, SelectingAVehicleNotOwnedKeepsTheGarageOpen) {
-    // Only exactly 1 counts as owned for choosing.
-    Prefs::setInt(PrefKeys::vehicleOwned(1), 2);
     openGarage();
-    for (int v : {1, 3}) {
+    showVehicle(3);
+    ASSERT_TRUE(click("GarageSelectButton"));
+    EXPECT_FALSE(Prefs::hasKey(PrefKeys::SelectedVehicle));
+    EXPECT_TRUE(shown("PlaneSelection"));
+    EXPECT_FALSE(shown("LevelSelection"));
+    EXPECT_TRUE(shown("NotOwnedMessage"));
+    seconds(3.1f);
+    EXPECT_FALSE(shown("NotOwnedMessage"));
+}
+
+TEST_F(GarageTest, AnyNonZeroOwnedFlagCountsAsOwnedForBuyingAndChoosing) {
+    // An edited save with 2 under the flag: hiding Buy but refusing Select
+    // would leave a vehicle that can be neither bought nor used.
+    Prefs::setInt(PrefKeys::vehicleOwned(1), 2);
+    Prefs::setInt(PrefKeys::vehicleOwned(2), -1);
+    openGarage();
+    for (int v : {1, 2}) {
         showVehicle(v);
-        ASSERT_TRUE(click("GarageSelectButton"));
-        EXPECT_FALSE(Prefs::hasKey(PrefKeys::SelectedVehicle)) << v;
-        EXPECT_TRUE(shown("PlaneSelection"));
-        EXPECT_FALSE(shown("LevelSelection"));
-        EXPECT_TRUE(shown("NotOwnedMessage"));
-        seconds(3.1f);
-        EXPECT_FALSE(shown("NotOwnedMessage"));
+        EXPECT_FALSE(shown("BuyButton")) << v;
     }
-    // A value other than 0 still hides the buy button, so nothing is bought twice.
-    showVehicle(1);
-    EXPECT_FALSE(shown("BuyButton"));
+    showVehicle(2);
+    ASSERT_TRUE(click("GarageSelectButton"));
+    EXPECT_EQ(Prefs::getInt(PrefKeys::SelectedVehicle), 2);
+    EXPECT_TRUE(shown("LevelSelection"));
+    EXPECT_FALSE(shown("NotOwnedMessage"));
 }
 
 TEST_F(GarageTest, BackReturnsToTheMainMenu) {

@@ -13,8 +13,10 @@
 #include <limits>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/core/Log.h"
+#include "support/SmallTmpfs.h"
 
 namespace curbside {
 namespace {
@@ -246,81 +248,307 @@ TEST_F(PrefStoreFileTest, RewritingTheSameValueLeavesItSaved) {
     EXPECT_EQ(PrefStore(file_).entries(), (Entries{{"claimcar", 1}}));
 }
 
+// --- batches ------------------------------------------------------------------
+
+// What another reader of the file sees right now, without going through a store.
+Entries onDisk(const fs::path& p) {
+    Entries out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs ORDER BY key", -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_int(st, 1));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+TEST_F(PrefStoreFileTest, ABatchIsInvisibleOnDiskUntilItEndsAndItsReadsSeeItsWrites) {
+    PrefStore store(file_);
+    store.setInt("Cash", 100);
+    {
+        const auto batch = PrefStore::Batch(store);
+        store.setInt("claimcar", 1);
+        store.setInt("Cash", store.getInt("Cash") + 500);
+        EXPECT_EQ(store.getInt("Cash"), 600) << "reads inside see the batch's writes";
+        EXPECT_TRUE(store.hasKey("claimcar"));
+        {
+            const auto inner = PrefStore::Batch(store);
+            store.setInt("LockLevel", 2);
+        }
+        EXPECT_EQ(onDisk(file_), (Entries{{"Cash", 100}})) << "an inner batch's end commits nothing";
+    }
+    EXPECT_EQ(onDisk(file_), (Entries{{"Cash", 600}, {"LockLevel", 2}, {"claimcar", 1}}));
+}
+
+TEST_F(PrefStoreFileTest, ABatchLeftByAnExceptionPutsBackWhatItChanged) {
+    PrefStore store(file_);
+    store.setInt("Cash", 100);
+    try {
+        const auto batch = PrefStore::Batch(store);
+        store.setInt("Cash", 50);
+        store.setInt("Vehicle 2", 1);
+        throw std::runtime_error("interrupted");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(store.entries(), (Entries{{"Cash", 100}}));
+    EXPECT_EQ(store.unsavedCount(), 0u);
+    store.setInt("LockLevel", 1);
+    EXPECT_EQ(onDisk(file_), (Entries{{"Cash", 100}, {"LockLevel", 1}})) << "nothing of the batch reaches the file";
+}
+
+// --- one writer per data folder ----------------------------------------------------
+
+TEST_F(PrefStoreFileTest, ASecondCopyShowsTheProgressAndOverwritesNothing) {
+    PrefStore first(file_);
+    first.setInt("Cash", 1200);
+    first.setInt("Vehicle 1", 1);
+
+    Log::clear();
+    PrefStore second(file_);
+    EXPECT_EQ(second.mode(), PrefStore::Mode::ReadOnly);
+    EXPECT_EQ(second.entries(), (Entries{{"Cash", 1200}, {"Vehicle 1", 1}})) << "the saved progress shows";
+    ASSERT_EQ(Log::lines().size(), 1u);
+    EXPECT_TRUE(logMentions("another copy of the game is using " + file_.string()));
+
+    // What the second copy does stays in its own run.
+    second.setInt("Cash", 0);
+    second.setInt("Vehicle 2", 1);
+    EXPECT_EQ(second.getInt("Cash"), 0);
+    second.flush();
+    first.setInt("Cash", 700);
+    first.setInt("LockLevel", 3);
+    EXPECT_EQ(Log::lines().size(), 1u) << "and tries no write";
+    EXPECT_EQ(onDisk(file_), (Entries{{"Cash", 700}, {"LockLevel", 3}, {"Vehicle 1", 1}}));
+}
+
+TEST_F(PrefStoreFileTest, TheFolderIsFreeOnceTheFirstCopyEnds) {
+    { PrefStore first(file_); first.setInt("Cash", 5); }
+    PrefStore next(file_);
+    EXPECT_EQ(next.mode(), PrefStore::Mode::Writable);
+    next.setInt("Cash", 6);
+    EXPECT_EQ(onDisk(file_), (Entries{{"Cash", 6}}));
+}
+
+// --- a save that can be read but not written ------------------------------------------
+
+TEST_F(PrefStoreFileTest, ASaveOnAReadOnlyDiskShowsTheProgressAndSavesNothing) {
+    const fs::path mount = dir_ / "ro";
+    const fs::path file = mount / PrefStore::fileName;
+    const testing::TmpfsRun run = testing::inSmallTmpfs(mount, 1024, [&](testing::TmpfsReport& report) {
+        {
+            PrefStore store(file);
+            store.setInt("Cash", 900);
+            store.setInt("LockLevel", 4);
+        }
+        report.expect(testing::remountReadOnly(mount), "remount read-only");
+        Log::clear();
+        PrefStore store(file);
+        report.expect(store.mode() == PrefStore::Mode::ReadOnly, "opens read-only");
+        report.expect(store.entries() == Entries{{"Cash", 900}, {"LockLevel", 4}}, "the player's progress shows");
+        report.expect(Log::lines().size() == 1, "one line");
+        report.expect(logMentions("nothing from this run will be saved"), "that says nothing will be saved");
+        store.setInt("Cash", 1400);
+        store.flush();
+        report.expect(store.getInt("Cash") == 1400, "the run goes on");
+        report.expect(Log::lines().size() == 1, "no write is attempted");
+    });
+    if (!run.mounted) GTEST_SKIP() << "cannot mount a read-only tmpfs here: " << run.whyNot;
+    for (const std::string& f : run.failures) ADD_FAILURE() << f;
+}
+
 // --- bad saved data -----------------------------------------------------------
 
-struct DamageCase {
+// 400 keys: enough for the table and its index to span several pages.
+Entries fourHundred() {
+    Entries all;
+    for (int i = 0; i < 400; ++i) all.emplace_back("key number " + std::to_string(i), i * 7);
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+void writeFourHundred(const fs::path& p) {
+    PrefStore store(p);
+    const auto batch = PrefStore::Batch(store);
+    for (const auto& [k, v] : fourHundred()) store.setInt(k, v);
+}
+
+int rootPageOf(const fs::path& p, const char* name) {
+    sqlite3* db = nullptr;
+    sqlite3_open(p.c_str(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?1", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
+    const int page = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return page;
+}
+
+struct DamagedSave {
     const char* name;
-    std::function<void(const fs::path&)> damage;
+    std::function<void(const fs::path&)> make;
+    Entries kept;             ///< what the game starts with
+    bool keptIsSomeOf400;     ///< a truncated file: some of the 400 rows, each with its own value
+    const char* warning;      ///< part of the one line about the save
+    bool keptAside;           ///< the file found is kept aside, unchanged
+    bool writable = true;     ///< the game can save afterwards
+    std::size_t atLeast = 0;  ///< a truncated file: rows that must come through
 };
+void PrintTo(const DamagedSave& d, std::ostream* os) { *os << d.name; }
 
-class PrefStoreDamageTest : public PrefStoreFileTest, public ::testing::WithParamInterface<DamageCase> {};
+class PrefStoreDamageTest : public PrefStoreFileTest, public ::testing::WithParamInterface<DamagedSave> {};
 
-TEST_P(PrefStoreDamageTest, DamagedFileIsMovedAsideAndTheGameStartsFresh) {
-    GetParam().damage(file_);
-    const std::string original = readFile(file_);
-    ASSERT_FALSE(original.empty());
+TEST_P(PrefStoreDamageTest, StartsWithWhatCanBeReadAndKeepsTheFileAside) {
+    const DamagedSave& c = GetParam();
+    c.make(file_);
+    const bool wasFile = fs::is_regular_file(file_);
+    const std::string original = wasFile ? readFile(file_) : "";
     Log::clear();
 
     {
         PrefStore store(file_);
-        EXPECT_TRUE(store.persistent());
-        EXPECT_TRUE(store.entries().empty());
-        EXPECT_EQ(store.getInt("Cash"), 0);
-        store.setInt("Cash", 100);
+        if (c.keptIsSomeOf400) {
+            const Entries all = fourHundred();
+            for (const auto& e : store.entries())
+                EXPECT_TRUE(std::binary_search(all.begin(), all.end(), e)) << e.first << " = " << e.second;
+            EXPECT_GE(store.entries().size(), c.atLeast);
+        } else {
+            EXPECT_EQ(store.entries(), c.kept);
+        }
+        EXPECT_EQ(store.persistent(), c.writable);
+
+        int lines = 0;
+        for (const auto& l : Log::lines()) {
+            EXPECT_EQ(l.text.find('\n'), std::string::npos) << l.text;
+            if (l.level != LogLevel::Info && l.text.rfind("prefs:", 0) == 0) ++lines;
+        }
+        EXPECT_EQ(lines, 1) << "one line about the save";
+        EXPECT_TRUE(logMentions(c.warning)) << (Log::lines().empty() ? "" : Log::lines().front().text);
+        store.setInt("after", 1);
     }
 
     const fs::path aside = fs::path(file_.string() + ".damaged");
-    EXPECT_TRUE(readFile(aside) == original) << "the damaged copy is kept as it was";
-    EXPECT_TRUE(logMentions("is damaged")) << "the move is logged";
-    EXPECT_TRUE(logMentions(aside.string()));
-
+    if (c.keptAside) {
+        EXPECT_TRUE(readFile(aside) == original) << "kept aside exactly as found";
+        EXPECT_TRUE(logMentions(aside.string())) << "the warning names the copy";
+    } else {
+        EXPECT_FALSE(fs::exists(aside));
+    }
+    if (!wasFile) {
+        EXPECT_TRUE(fs::is_directory(file_)) << "what is in the way is left alone";
+        return;
+    }
+    // The next start finds a sound file with what was kept and the new value.
     Log::clear();
     PrefStore again(file_);
-    EXPECT_EQ(again.entries(), (Entries{{"Cash", 100}})) << "the fresh file works";
-    EXPECT_TRUE(Log::lines().empty());
+    EXPECT_EQ(again.getInt("after"), 1);
+    if (!c.keptIsSomeOf400) {
+        Entries expected = c.kept;
+        expected.emplace_back("after", 1);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(again.entries(), expected);
+    }
+    // Rows of the wrong type stay in the player's file, untouched, and are named again.
+    if (c.keptAside) EXPECT_TRUE(Log::lines().empty()) << Log::lines().front().text;
+}
+
+void truncateFourHundred(const fs::path& p, std::uintmax_t length) {
+    writeFourHundred(p);
+    fs::resize_file(p, length); // cut, as a full disk or a failed copy might leave it
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrefStoreDamageTest,
     ::testing::Values(
-        DamageCase{"NotADatabase",
-                   [](const fs::path& p) {
-                       std::string junk;
-                       for (int i = 0; i < 200; ++i) junk += "this is not a database at all\n";
-                       writeFile(p, junk);
-                   }},
-        DamageCase{"ScrambledPages",
-                   [](const fs::path& p) {
-                       {
-                           PrefStore store(p);
-                           for (int i = 0; i < 400; ++i) store.setInt("key number " + std::to_string(i), i);
-                           store.flush();
-                       }
-                       std::string bytes = readFile(p);
-                       ASSERT_GT(bytes.size(), 3u * 4096u);
-                       for (std::size_t i = 4096; i < 3 * 4096; ++i) bytes[i] = static_cast<char>(0xA5 ^ i);
-                       writeFile(p, bytes);
-                   }},
-        DamageCase{"Truncated",
-                   [](const fs::path& p) {
-                       {
-                           PrefStore store(p);
-                           for (int i = 0; i < 400; ++i) store.setInt("key number " + std::to_string(i), i);
-                       }
-                       fs::resize_file(p, 6000); // cut mid-page, as a full disk might leave it
-                   }},
-        DamageCase{"TableOfAnotherShape",
-                   [](const fs::path& p) {
-                       runSql(p, "CREATE TABLE prefs (name TEXT, amount REAL);"
-                                 "INSERT INTO prefs VALUES ('Cash', 1.5);");
-                   }},
-        DamageCase{"KeysNotUnique",
-                   [](const fs::path& p) {
-                       runSql(p, "CREATE TABLE prefs (key TEXT, value INTEGER);"
-                                 "INSERT INTO prefs VALUES ('Cash', 5);"
-                                 "INSERT INTO prefs VALUES ('Cash', 6);");
-                   }}),
+        DamagedSave{"Empty", [](const fs::path& p) { writeFile(p, ""); }, {}, false,
+                    "too short to be a save: 0 bytes", true},
+        DamagedSave{"OneByte", [](const fs::path& p) { writeFile(p, "S"); }, {}, false,
+                    "too short to be a save: 1 byte", true},
+        DamagedSave{"TruncatedToItsHeader", [](const fs::path& p) { truncateFourHundred(p, 100); }, {}, false,
+                    "too short to be a save: 100 bytes", true},
+        DamagedSave{"TruncatedToOnePage", [](const fs::path& p) { truncateFourHundred(p, 4096); }, {}, true,
+                    "is damaged", true},
+        DamagedSave{"TruncatedMidPage", [](const fs::path& p) { truncateFourHundred(p, 6000); }, {}, true,
+                    "is damaged", true},
+        DamagedSave{"TruncatedAfterSomeRows", [](const fs::path& p) { truncateFourHundred(p, 4 * 4096 + 7); }, {},
+                    true, "is damaged", true, true, 100},
+        DamagedSave{"TruncatedByOnePage", [](const fs::path& p) { truncateFourHundred(p, 8 * 4096); }, {}, true,
+                    "is damaged", true, true, 100},
+        DamagedSave{"Garbage",
+                    [](const fs::path& p) {
+                        std::string junk;
+                        for (int i = 0; i < 200; ++i) junk += "this is not a database at all\n";
+                        writeFile(p, junk);
+                    },
+                    {}, false, "nothing in it could be read", true},
+        DamagedSave{"ZeroedIndexPage",
+                    [](const fs::path& p) {
+                        writeFourHundred(p);
+                        const int page = rootPageOf(p, "sqlite_autoindex_prefs_1");
+                        ASSERT_GT(page, 1);
+                        std::string bytes = readFile(p);
+                        const std::size_t at = static_cast<std::size_t>(page - 1) * 4096;
+                        ASSERT_LE(at + 4096, bytes.size());
+                        std::fill(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at) + 4096,
+                                  '\0');
+                        writeFile(p, bytes);
+                    },
+                    fourHundred(), false, "kept 400 saved value(s)", true},
+        DamagedSave{"ADirectory", [](const fs::path& p) { fs::create_directories(p / "inside"); }, {}, false,
+                    "cannot use", false, false},
+        DamagedSave{"AnotherProgramsDatabase",
+                    [](const fs::path& p) {
+                        runSql(p, "CREATE TABLE contacts (name TEXT, phone TEXT);"
+                                  "INSERT INTO contacts VALUES ('Ann', '555');");
+                    },
+                    {}, false, "another program's data", true},
+        DamagedSave{"PrefsIsAView",
+                    [](const fs::path& p) {
+                        runSql(p, "CREATE TABLE t (key TEXT, value INTEGER); INSERT INTO t VALUES ('Cash', 5);"
+                                  "CREATE VIEW prefs AS SELECT key, value FROM t;");
+                    },
+                    {}, false, "is a view, not a table", true},
+        DamagedSave{"WrongValueTypes",
+                    [](const fs::path& p) {
+                        runSql(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                                  "INSERT INTO prefs VALUES ('Cash', 700);"
+                                  "INSERT INTO prefs VALUES ('LockLevel', 'three');"
+                                  "INSERT INTO prefs VALUES ('Big', 5000000000);"
+                                  "INSERT INTO prefs VALUES ('Half', 2.5);"
+                                  "INSERT INTO prefs VALUES (x'00ff', 1);");
+                    },
+                    {{"Cash", 700}}, false, "ignored 4 saved value(s)", false},
+        DamagedSave{"TableOfAnotherShape",
+                    [](const fs::path& p) {
+                        runSql(p, "CREATE TABLE prefs (name TEXT, amount REAL);"
+                                  "INSERT INTO prefs VALUES ('Cash', 1.5);");
+                    },
+                    {}, false, "is damaged", true},
+        DamagedSave{"KeysNotUnique",
+                    [](const fs::path& p) {
+                        runSql(p, "CREATE TABLE prefs (key TEXT, value INTEGER);"
+                                  "INSERT INTO prefs VALUES ('Cash', 5);"
+                                  "INSERT INTO prefs VALUES ('Cash', 6);"
+                                  "INSERT INTO prefs VALUES ('LockLevel', 2);");
+                    },
+                    {{"Cash", 6}, {"LockLevel", 2}}, false, "kept 2 saved value(s)", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefStoreFileTest, TheDamagedLineIsOneLineWhateverThePathHolds) {
+    // The folder name comes from the environment; the check's verdict has line breaks of its own.
+    const fs::path odd = dir_ / "line\nbreak\x1b[31m";
+    fs::create_directories(odd);
+    const fs::path file = odd / PrefStore::fileName;
+    writeFile(file, std::string(3000, 'x'));
+    PrefStore store(file);
+    ASSERT_EQ(Log::lines().size(), 1u);
+    EXPECT_EQ(Log::lines()[0].text.find('\n'), std::string::npos);
+    EXPECT_EQ(Log::lines()[0].text.find('\x1b'), std::string::npos);
+    EXPECT_TRUE(logMentions("line\\x0abreak\\x1b[31m"));
+}
 
 TEST_F(PrefStoreFileTest, EarlierDamagedCopiesAreKept) {
     writeFile(file_, std::string(3000, 'x'));
