@@ -675,7 +675,11 @@ VehicleInput Autopilot::leaveBay(const VehicleState& st, const CarPose& p) {
     const Vec3 ahead = follower_.lookahead(4.0f);
     const float bearing = bearingTo(p, ahead);
     const bool wallBehind = probeBehind(p, 1.5f) < 1.0f;
-    if (backed > 6.5f || std::fabs(bearing) < 60.0f * kDeg2Rad || wallBehind || moveFor_ > 8.0f) {
+    // The way ahead is judged only once the swing has begun: backing straight
+    // down the path, its first points pass beside the car and would seem to
+    // lie ahead of it.
+    const bool swung = backed > halfLength_ + 1.8f;
+    if (backed > 6.5f || (swung && std::fabs(bearing) < 60.0f * kDeg2Rad) || wallBehind || moveFor_ > 8.0f) {
         move_ = Move::Follow;
         stuckFor_ = 0;
         replan_ = true;

@@ -53,6 +53,8 @@ GameObject* buildVehicle(int index) {
     rb->mass = h.mass;
     rb->drag = 0.05f;
     rb->angularDrag = 0.5f;
+    // A knock sends the car back a little instead of stopping it dead.
+    rb->bounciness = 0.12f;
     // Low and a touch forward: stable in turns, no tipping over the kerb.
     rb->centerOfMass = {0, o.wheelRadius + 0.05f, 0.1f};
 

@@ -43,7 +43,7 @@ public:
     std::map<std::string, std::vector<int>, std::less<>> buttons;
     AxisKeys tilt;                    ///< negative: lean left, positive: lean right
     float sensitivity = 3.0f;         ///< keyboard axis ramp toward a held key (units/s)
-    float gravity = 3.0f;             ///< keyboard axis return to 0 after release (units/s)
+    float gravity = 8.0f;             ///< keyboard axis return to 0 after release (units/s): let go is let go
     float deadZone = 0.2f;            ///< stick travel ignored around the centre (0..1)
 
     /// The largest remap file read; anything bigger is not a settings file.

@@ -236,6 +236,11 @@ struct PhysicsSystem::Impl {
         world->setForceUpdateAllAabbs(false);
         filter.impl = this;
         world->getPairCache()->setOverlapFilterCallback(&filter);
+        // A bouncy body bounces off anything: ground, walls and trees keep
+        // the default of none, and a product of the two would be none too.
+        gCalculateCombinedRestitutionCallback = [](const btCollisionObject* a, const btCollisionObject* b) {
+            return std::max(a->getRestitution(), b->getRestitution());
+        };
     }
 
     ~Impl() {
@@ -966,6 +971,7 @@ struct PhysicsSystem::Impl {
             float ang = 1.0f / (1.0f + std::max(b->rb->angularDrag, 0.0f) * dt);
             b->body->setLinearVelocity(b->body->getLinearVelocity() * lin);
             b->body->setAngularVelocity(b->body->getAngularVelocity() * ang);
+            b->body->setRestitution(std::clamp(b->rb->bounciness, 0.0f, 1.0f));
         }
     }
 

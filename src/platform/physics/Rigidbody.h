@@ -31,6 +31,7 @@ public:
     float mass = 1.0f;                ///< kg
     float drag = 0.0f;                ///< linear damping, 1/s
     float angularDrag = 0.05f;        ///< angular damping, 1/s
+    float bounciness = 0.0f;          ///< share of the closing speed a hit gives back, 0..1 (the higher of the two bodies' counts)
     bool useGravity = true;
     bool isKinematic = false;         ///< moved by its transform, pushes others, feels nothing
     uint32_t constraints = RigidbodyConstraints::None;  ///< RigidbodyConstraints flags

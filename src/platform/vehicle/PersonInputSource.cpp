@@ -1,8 +1,10 @@
 #include "platform/vehicle/PersonInputSource.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/input/Input.h"
+#include "platform/math/Math.h"
 #include "platform/vehicle/DrivingControlsModel.h"
 #include "platform/vehicle/VehicleSettings.h"
 
@@ -13,6 +15,14 @@ VehicleInput PersonInputSource::read(const VehicleState& state) {
     float horizontal = axis ? axis("Horizontal") : Input::getAxis("Horizontal");
     bool jump = button ? button("Jump") : Input::getButton("Jump");
 
+    // The lock (as a share of full) that turns at keySteerGrip at this speed.
+    const float v2 = state.forwardSpeed * state.forwardSpeed;
+    float keyShare = 1;
+    if (v2 > 1e-3f && state.steerLimit > 0) {
+        const float turnDeg = std::atan(state.wheelbase * keySteerGrip / v2) * kRad2Deg;
+        keyShare = std::clamp(turnDeg / state.steerLimit, 0.0f, 1.0f);
+    }
+
     float steer = 0;
     if (controls_) controls_->update(state.dt);
     // The settings are class-wide and may change between any two steps.
@@ -22,8 +32,9 @@ VehicleInput PersonInputSource::read(const VehicleState& state) {
         float t = tilt ? tilt() : Input::tilt();
         steer = fullTilt > 0 ? t / fullTilt : t;
     } else if (controls_) {
-        steer = controls_->buttonSteer();
+        steer = controls_->buttonSteer() * keyShare;
     }
+    horizontal *= keyShare;
 
     float gas = std::max(vertical, 0.0f);
     float brake = std::max(-vertical, 0.0f);

@@ -29,6 +29,11 @@ public:
     /// Below this forward speed (m/s) the brake pedal turns into reverse.
     float reverseBelowSpeed = 0.5f;
 
+    /// Keys and on-screen arrows steer all or nothing, so at speed their
+    /// lock is cut to what keeps a turn within this sideways pull (m/s^2).
+    /// The on-screen wheel and tilt steer by degrees and are left alone.
+    float keySteerGrip = 7.0f;
+
     void setControls(DrivingControlsModel* controls) { controls_ = controls; }
     DrivingControlsModel* controls() const { return controls_; }
 

@@ -95,6 +95,16 @@ void VehicleController::findWheels() {
     }
     if (steeredWheels.empty() && rearWheels.empty())
         Log::warning("VehicleController on '" + gameObject().name + "' found no wheels");
+    float front = 0, rear = 0;
+    for (WheelCollider* w : steeredWheels) front += transform().inverseTransformPoint(w->transform().position()).z;
+    for (WheelCollider* w : rearWheels) rear += transform().inverseTransformPoint(w->transform().position()).z;
+    if (!steeredWheels.empty() && !rearWheels.empty())
+        wheelbase_ = front / static_cast<float>(steeredWheels.size()) - rear / static_cast<float>(rearWheels.size());
+}
+
+float VehicleController::steerLimitAt(float speed) const {
+    float t = highSpeedForSteer > 0 ? std::clamp(std::fabs(speed) / highSpeedForSteer, 0.0f, 1.0f) : 1.0f;
+    return maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * t;
 }
 
 float VehicleController::drivenWheelRpm() const {
@@ -112,6 +122,8 @@ void VehicleController::fixedUpdate() {
     st.engineRunning = engineRunning();
     st.gear = gear_;
     st.dt = dt;
+    st.steerLimit = steerLimitAt(st.forwardSpeed);
+    st.wheelbase = wheelbase_;
     VehicleInput in = source_ ? source_->read(st) : VehicleInput{};
     in.throttle = std::clamp(in.throttle, 0.0f, 1.0f);
     in.brake = std::clamp(in.brake, 0.0f, 1.0f);
@@ -195,10 +207,15 @@ void VehicleController::applyInput(const VehicleInput& in, float dt) {
             if (std::find(all.begin(), all.end(), w) == all.end()) all.push_back(w);
 
     float perDriven = drivenWheels.empty() ? 0 : drive / static_cast<float>(drivenWheels.size());
+    // Off the gas the engine drags the car down gently, so a tap of gas
+    // rolls it on a little instead of the hold catching it at once.
+    float engineBrake = 0;
+    if (running && throttle <= 0 && !drivenWheels.empty() && body_)
+        engineBrake = engineBrakeDecel * body_->mass * drivenWheels.front()->radius / static_cast<float>(drivenWheels.size());
     for (WheelCollider* w : all) {
         bool driven = isDriven(w);
         float b = brake * maxBrakeTorque;
-        if (running && throttle <= 0 && driven) b += engineBrakeTorque;
+        if (driven) b += engineBrake;
         if (hold) b += holdBrakeTorque;
         float m = driven ? perDriven : 0;
         if (in.handbrake > 0 && isRear(w)) {
@@ -209,10 +226,11 @@ void VehicleController::applyInput(const VehicleInput& in, float dt) {
         w->brakeTorque = b;
     }
 
-    // Less lock as speed rises, and the wheels turn at a hand's pace.
-    float t = highSpeedForSteer > 0 ? std::clamp(std::fabs(v) / highSpeedForSteer, 0.0f, 1.0f) : 1.0f;
-    float limit = maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * t;
-    currentSteer_ = mathf::moveTowards(currentSteer_, in.steer * limit, steerSpeed * dt);
+    // Less lock as speed rises; the wheels turn at a hand's pace and spring
+    // back toward the centre faster, as a let-go wheel does.
+    const float want = in.steer * steerLimitAt(v);
+    const bool returning = std::fabs(want) < std::fabs(currentSteer_) || want * currentSteer_ < 0;
+    currentSteer_ = mathf::moveTowards(currentSteer_, want, (returning ? steerReturnSpeed : steerSpeed) * dt);
     for (WheelCollider* w : steeredWheels) w->steerAngle = currentSteer_;
 }
 

@@ -37,8 +37,8 @@ public:
     // --- brakes
     float maxBrakeTorque = 2200.0f;      ///< Nm per wheel at full pedal
     float handbrakeTorque = 3500.0f;     ///< Nm per rear wheel
-    float engineBrakeTorque = 60.0f;     ///< Nm per driven wheel off throttle
-    float holdSpeed = 0.8f;              ///< m/s under which a car with no pedal held is held still
+    float engineBrakeDecel = 0.7f;       ///< m/s^2 the engine slows the car by off throttle (as brake torque on the driven wheels)
+    float holdSpeed = 0.2f;              ///< m/s under which a car with no pedal held is held still
     float holdBrakeTorque = 900.0f;      ///< Nm per wheel for that hold
 
     // --- steering
@@ -46,6 +46,7 @@ public:
     float highSpeedSteerAngle = 8.0f;    ///< degrees at highSpeedForSteer and above
     float highSpeedForSteer = 30.0f;     ///< m/s
     float steerSpeed = 160.0f;           ///< how fast the wheels turn toward the demand (degrees/s)
+    float steerReturnSpeed = 420.0f;     ///< how fast they come back toward the centre (degrees/s)
 
     // --- wheels; found under the body at start when left empty
     std::vector<WheelCollider*> steeredWheels;  ///< front
@@ -76,6 +77,10 @@ public:
     /// The input applied at the last step (zero while disabled).
     const VehicleInput& lastInput() const { return last_; }
     Rigidbody* body() const { return body_; }
+    /// The most the front wheels turn at `speed` m/s (degrees).
+    float steerLimitAt(float speed) const;
+    /// Front axle to rear axle (m), from the wheels found at start.
+    float wheelbase() const { return wheelbase_; }
 
     void awake() override;
     void start() override;
@@ -97,6 +102,7 @@ private:
     int gear_ = 0;
     float engineRpm_ = 0;
     float currentSteer_ = 0;
+    float wheelbase_ = 2.6f;
     VehicleInput last_;
 };
 

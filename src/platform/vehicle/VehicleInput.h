@@ -19,6 +19,8 @@ struct VehicleState {
     bool engineRunning = false;
     int gear = 0;             ///< -1 reverse, 0 neutral, 1.. forward gears
     float dt = 0;             ///< length of the step the input is for (s)
+    float steerLimit = 38;    ///< the most the front wheels turn at this speed (degrees)
+    float wheelbase = 2.6f;   ///< m
 };
 
 } // namespace curbside

@@ -28,13 +28,14 @@ TEST_F(InputAxes, HeldKeyRampsTheAxisUpAndGravityBringsItBack) {
     frames(30);
     EXPECT_EQ(Input::getAxis("Vertical"), 1.0f);  // never past full
 
+    // Let go, it comes back faster: 8 units/s, two fifteenths a frame.
     while (Input::getKey("W")) frames(1);  // the release at 1 s
-    EXPECT_NEAR(Input::getAxis("Vertical"), 0.95f, 1e-4f);
+    EXPECT_NEAR(Input::getAxis("Vertical"), 13.0f / 15.0f, 1e-4f);
     EXPECT_EQ(Input::getAxisRaw("Vertical"), 0.0f);
     EXPECT_FALSE(Input::getButton("Vertical"));
-    frames(9);
-    EXPECT_NEAR(Input::getAxis("Vertical"), 0.5f, 1e-4f);
-    frames(10);
+    frames(3);
+    EXPECT_NEAR(Input::getAxis("Vertical"), 7.0f / 15.0f, 1e-4f);
+    frames(4);
     EXPECT_EQ(Input::getAxis("Vertical"), 0.0f);
     frames(5);
     EXPECT_EQ(Input::getAxis("Vertical"), 0.0f);  // never past the centre

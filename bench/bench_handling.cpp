@@ -1,0 +1,215 @@
+// What each garage vehicle does under a keyboard: the real vehicle templates
+// on flat ground, driven by key presses through the input system as a
+// player's keys would be. One run per vehicle; the figures are the counters
+// (the time per run is only the cost of simulating it).
+//
+//   ./build/dev/bench/bench_handling --benchmark_counters_tabular=true
+//
+//   top_4s      m/s after holding gas for 4 s from a standstill
+//   to50        s from a standstill to 50 km/h
+//   top         m/s top speed (40 s of gas)
+//   turn3s      degrees turned in 3 s of gas and full right from a standstill
+//   circle      m turning-circle diameter (body centre) at about 8 km/h
+//   lat10       m/s^2 sideways in a steady full-right turn at 10 m/s
+//   after       degrees the car still turns after the steering key is let go at 8 m/s
+//   coast       m/s^2 slowing with no pedal from 10 m/s (first 2 s)
+//   tap         m rolled after a 0.3 s tap of gas from a standstill
+//   brake50     m from 50 km/h to a stop on the brake key
+//   bounce      m/s back off a wall hit square at 10 m/s
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "content/gameplay/PlayerVehicles.h"
+#include "platform/app/PlatformSystems.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/math/Math.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleSettings.h"
+
+namespace {
+
+using namespace curbside;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class Track {
+public:
+    explicit Track(int vehicle, bool wall = false) {
+        Log::setEcho(false);
+        VehicleSettings::steerByWheel = false;
+        VehicleSettings::steerByAccelerometer = false;
+        engine_ = std::make_unique<Engine>();
+        AppOptions o;
+        o.headless = true;
+        input_ = addPlatformSystems(*engine_, o).input;
+        GameObject* g = engine_->createObject("Ground");
+        auto* box = g->addComponent<BoxCollider>();
+        box->size = {6000, 1, 6000};
+        box->center = {0, -0.5f, 0};
+        if (wall) {
+            GameObject* w = engine_->createObject("Wall");
+            w->transform().setPosition({0, 1.5f, 40});
+            w->addComponent<BoxCollider>()->size = {20, 3, 1};
+        }
+        car_ = content::playerVehicleTemplate(vehicle)();
+        car_->transform().setPosition({0, 0.15f, 0});
+        vc_ = car_->getComponent<VehicleController>();
+        engine_->runFrames(2, kFrame);
+        vc_->ToggleEngine();
+        run(vc_->engineStartTime + 0.1f);
+    }
+
+    void key(const char* name, bool down) { input_->pressKey(name, down); }
+    void run(float seconds) { engine_->runFor(seconds, kFrame); }
+    float speed() const { return vc_->forwardSpeed(); }
+    float heading() const { return car_->transform().eulerAngles().y; }
+    Vec3 position() const { return car_->transform().position(); }
+    Rigidbody* body() const { return vc_->body(); }
+
+    /// Holds gas until `mps`, then lets go of it.
+    void reach(float mps) {
+        key("W", true);
+        for (int i = 0; i < 3000 && speed() < mps; ++i) run(kFrame);
+        key("W", false);
+    }
+
+private:
+    std::unique_ptr<Engine> engine_;
+    InputSystem* input_ = nullptr;
+    GameObject* car_ = nullptr;
+    VehicleController* vc_ = nullptr;
+};
+
+void BM_Handling(benchmark::State& state) {
+    const int v = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        {
+            Track t(v);
+            t.key("W", true);
+            float time = 0, to50 = -1, top = 0, at4 = 0;
+            while (time < 40) {
+                t.run(kFrame);
+                time += kFrame;
+                top = std::max(top, t.speed());
+                if (time <= 4.0f) at4 = t.speed();
+                if (to50 < 0 && t.speed() * 3.6f >= 50) to50 = time;
+            }
+            state.counters["top_4s"] = at4;
+            state.counters["to50"] = to50;
+            state.counters["top"] = top;
+        }
+        {
+            Track t(v);
+            t.key("W", true);
+            t.key("D", true);
+            float turned = 0, last = t.heading();
+            for (float time = 0; time < 3.0f; time += kFrame) {
+                t.run(kFrame);
+                turned += mathf::deltaAngle(last, t.heading());
+                last = t.heading();
+            }
+            state.counters["turn3s"] = turned;
+        }
+        {
+            // Full right at a crawl: gas on and off to hold about 8 km/h.
+            Track t(v);
+            t.key("D", true);
+            float turned = 0, last = t.heading(), minX = 1e9f, maxX = -1e9f;
+            bool gas = false;
+            for (int i = 0; i < 6000 && turned < 400; ++i) {
+                const bool want = t.speed() < 2.2f;
+                if (want != gas) t.key("W", gas = want);
+                t.run(kFrame);
+                turned += mathf::deltaAngle(last, t.heading());
+                last = t.heading();
+                if (turned > 30) minX = std::min(minX, t.position().x), maxX = std::max(maxX, t.position().x);
+            }
+            state.counters["circle"] = maxX - minX;
+        }
+        {
+            // A steady full-right turn at 10 m/s: v^2 / r from the heading rate.
+            Track t(v);
+            t.reach(10);
+            t.key("D", true);
+            bool gas = false;
+            float turned = 0, last = t.heading(), time = 0, sum = 0;
+            for (int i = 0; i < 600; ++i) {
+                const bool want = t.speed() < 10;
+                if (want != gas) t.key("W", gas = want);
+                t.run(kFrame);
+                const float d = mathf::deltaAngle(last, t.heading());
+                last = t.heading();
+                if (i >= 240) turned += d, time += kFrame, sum += t.speed();
+            }
+            const float rate = turned * kDeg2Rad / time;
+            state.counters["lat10"] = std::fabs(rate * sum / (time / kFrame));
+        }
+        {
+            Track t(v);
+            t.reach(8);
+            t.key("W", true);
+            t.key("D", true);
+            t.run(1.0f);
+            t.key("D", false);
+            float turned = 0, last = t.heading();
+            for (float time = 0; time < 3.0f; time += kFrame) {
+                t.run(kFrame);
+                const float d = mathf::deltaAngle(last, t.heading());
+                last = t.heading();
+                turned += d;
+                if (std::fabs(d) / kFrame < 1.0f) break;
+            }
+            state.counters["after"] = turned;
+        }
+        {
+            Track t(v);
+            t.reach(10);
+            const float from = t.speed();
+            t.run(2.0f);
+            state.counters["coast"] = (from - t.speed()) / 2.0f;
+        }
+        {
+            Track t(v);
+            const Vec3 from = t.position();
+            t.key("W", true);
+            t.run(0.3f);
+            t.key("W", false);
+            t.run(5.0f);
+            state.counters["tap"] = Vec3::distance(from, t.position());
+        }
+        {
+            Track t(v);
+            t.reach(50 / 3.6f);
+            const Vec3 from = t.position();
+            t.key("S", true);
+            for (int i = 0; i < 600 && t.speed() > 0.05f; ++i) t.run(kFrame);
+            state.counters["brake50"] = Vec3::distance(from, t.position());
+        }
+        {
+            Track t(v, true);
+            t.reach(10);
+            t.key("W", true);
+            for (int i = 0; i < 600 && t.speed() > 8; ++i) t.run(kFrame);  // hold 10 m/s up to the wall
+            t.key("W", false);
+            float back = 0;
+            for (float time = 0; time < 1.5f; time += kFrame) {
+                t.run(kFrame);
+                back = std::max(back, -t.speed());
+            }
+            state.counters["bounce"] = back;
+        }
+    }
+}
+BENCHMARK(BM_Handling)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
