@@ -7,6 +7,7 @@
 #include "content/gameplay/MinimapPlayerLink.h"
 #include "content/gameplay/ParkingFit.h"
 #include "content/gameplay/PlayerVehicles.h"
+#include "content/gameplay/Radar.h"
 #include "content/gameplay/Town.h"
 #include "content/gameplay/TrafficRoads.h"
 #include "content/menu/MenuConfig.h"
@@ -138,7 +139,11 @@ void buildHudAndWire(Built& b) {
     gm->adLink3 = cfg.adLink1;
     gm->adLink4 = cfg.adLink2;
 
+    buildRadar(h.gamePlay);
     for (LevelObjects& l : b.levels) {
+        // The zone marker moves to the drop-off after boarding: its blip is the active zone's.
+        if (!l.boxes.empty()) trackOnRadar(l.boxes.front()->parkArea.get(), RadarBlip::Zone);
+        if (l.passenger) trackOnRadar(&l.passenger->gameObject(), RadarBlip::Passenger);
         for (CarParking* box : l.boxes) box->park_image = h.parkGauge;
         if (Character_Animation* p = l.passenger) {
             p->fadingImage = h.fade;

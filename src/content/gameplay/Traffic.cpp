@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/VehicleLooks.h"
+#include "content/gameplay/Radar.h"
 #include "game/world/NavigationScript.h"
 #include "game/world/TrafficCensus.h"
 #include "platform/core/Engine.h"
@@ -96,6 +97,7 @@ GameObject* buildTrafficCar(int index) {
     probe->transform().setLocalPosition({0, 0.45f, o.length * 0.5f + 0.15f});
 
     root->addComponent<NavigationScript>()->speed = kTownSpeed;
+    trackOnRadar(root, RadarBlip::Traffic);
     return root;
 }
 

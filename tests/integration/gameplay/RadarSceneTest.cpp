@@ -1,0 +1,144 @@
+// The radar in the gameplay HUD: blips of traffic, the active zone and the
+// passenger round the player's vehicle, heading up; the zone's blip pinned
+// to the rim when it is off the radar; shapes and colours of their own.
+#include <cmath>
+#include <string>
+
+#include "content/gameplay/Radar.h"
+#include "game/level/CarParking.h"
+#include "game/radar/MApRadar.h"
+#include "integration/gameplay/GameplaySceneFixture.h"
+#include "platform/minimap/Minimap.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiRect.h"
+
+namespace curbside::testing {
+namespace {
+
+using content::RadarBlip;
+
+class RadarSceneTest : public GameplaySceneTest {
+protected:
+    MApRadar* radar() const {
+        GameObject* r = obj("Radar");
+        return r ? r->getComponent<MApRadar>() : nullptr;
+    }
+    /// The blips of `kind`, with their owners.
+    std::vector<RadarObject> blips(RadarBlip kind) const {
+        std::vector<RadarObject> out;
+        for (const RadarObject& r : MApRadar::radarobjects)
+            if (Image* i = r.Icon.get(); i && i->gameObject().name == content::radarBlipName(kind)) out.push_back(r);
+        return out;
+    }
+    /// Where a blip for `owner` belongs, heading up, in canvas units from the centre (unclamped).
+    Vec3 expected(const GameObject& owner) const {
+        const Vec3 rel = owner.transform().position() - car()->transform().position();
+        const float d = rel.length() * content::kRadarRadius / content::kRadarRange;
+        const float r = (std::atan2(rel.x, rel.z) * kRad2Deg - car()->transform().eulerAngles().y) * kDeg2Rad;
+        return {d * std::sin(r), d * std::cos(r), 0};
+    }
+    static Vec3 at(const RadarObject& r) { return r.Icon->transform().localPosition(); }
+    static bool visible(const RadarObject& r) { return r.Icon->gameObject().activeInHierarchy(); }
+};
+
+TEST_F(RadarSceneTest, ShowsTheZoneThePassengerAndNearbyTrafficHeadingUp) {
+    play(1);
+    ASSERT_NE(radar(), nullptr);
+    ASSERT_TRUE(radar()->gameObject().transform().isChildOf(&obj("GamePlay")->transform()));
+    ASSERT_TRUE(runUntil([&] { return !blips(RadarBlip::Traffic).empty(); }, 10)) << "no traffic on the radar";
+    ASSERT_EQ(blips(RadarBlip::Zone).size(), 1u);
+    ASSERT_EQ(blips(RadarBlip::Passenger).size(), 1u);
+
+    // Turn the car: blips turn round the centre the other way.
+    for (float heading : {0.0f, 90.0f, 215.0f}) {
+        SCOPED_TRACE(heading);
+        car()->transform().setRotation(Quat::angleAxis(heading, Vec3::up()));
+        frames(1);
+        int inRange = 0;
+        for (RadarBlip kind : {RadarBlip::Traffic, RadarBlip::Zone, RadarBlip::Passenger})
+            for (const RadarObject& r : blips(kind)) {
+                const Vec3 want = expected(*r.Owner.get());
+                if (want.length() > content::kRadarRadius - 20) continue;
+                ++inRange;
+                EXPECT_TRUE(visible(r)) << r.Owner->name;
+                EXPECT_NEAR(at(r).x, want.x, 0.05f) << r.Owner->name;
+                EXPECT_NEAR(at(r).y, want.y, 0.05f) << r.Owner->name;
+            }
+        EXPECT_GE(inRange, 1);
+    }
+    // Something straight ahead is drawn straight up.
+    const RadarObject zone = blips(RadarBlip::Zone).front();
+    const Vec3 toZone = zone.Owner->transform().position() - car()->transform().position();
+    car()->transform().setRotation(Quat::lookRotation({toZone.x, 0, toZone.z}));
+    frames(1);
+    EXPECT_NEAR(at(zone).x, 0, 0.05f);
+    EXPECT_GT(at(zone).y, 0);
+}
+
+TEST_F(RadarSceneTest, TheZoneStaysPinnedToTheRimTowardItWhenFarAndOtherBlipsHide) {
+    play(3);
+    frames(2);
+    const RadarObject zone = blips(RadarBlip::Zone).front();
+    const Vec3 zonePos = zone.Owner->transform().position();
+    struct Row {
+        Vec3 offset;  // of the car from the zone
+        float heading;
+    };
+    const Row rows[] = {{{0, 0, -150}, 0}, {{200, 0, 0}, 30}, {{-90, 0, 90}, 270}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.heading);
+        car()->transform().setPosition(zonePos + row.offset + Vec3{0, 0.1f, 0});
+        car()->transform().setRotation(Quat::angleAxis(row.heading, Vec3::up()));
+        carBody()->setVelocity({0, 0, 0});
+        frames(1);
+        const Vec3 want = expected(*zone.Owner.get());
+        ASSERT_GT(want.length(), content::kRadarRadius * 1.5f);
+        EXPECT_TRUE(visible(zone));
+        const Vec3 got = at(zone);
+        EXPECT_LT(got.length(), content::kRadarRadius);
+        EXPECT_GT(got.length(), content::kRadarRadius - 20);
+        EXPECT_GT(Vec3::dot(got.normalized(), want.normalized()), 0.9999f) << "pointing the way to the zone";
+        // The passenger waits by the zone: far off, its blip is hidden.
+        EXPECT_FALSE(visible(blips(RadarBlip::Passenger).front()));
+        for (const RadarObject& r : blips(RadarBlip::Traffic))
+            if (expected(*r.Owner.get()).length() > content::kRadarRadius) EXPECT_FALSE(visible(r));
+    }
+}
+
+TEST_F(RadarSceneTest, APassengerAboardIsOffTheRadar) {
+    play(1);
+    frames(2);
+    const RadarObject p = blips(RadarBlip::Passenger).front();
+    car()->transform().setPosition(p.Owner->transform().position() + Vec3{0, 0.1f, -8});
+    frames(1);
+    EXPECT_TRUE(visible(p));
+    p.Owner->getComponentInChildren<SkinnedMeshRenderer>(true)->setEnabled(false);  // as boarding hides it
+    frames(1);
+    EXPECT_FALSE(visible(p));
+}
+
+TEST_F(RadarSceneTest, BlipsLookUnlikeTheMinimapsMarkers) {
+    play(1);
+    ASSERT_TRUE(runUntil([&] { return !blips(RadarBlip::Traffic).empty(); }, 10));
+    const Minimap* map = obj("Minimap")->getComponent<Minimap>();
+    ASSERT_FALSE(map->markers.empty());
+    std::vector<Color> seen;
+    for (RadarBlip kind : {RadarBlip::Traffic, RadarBlip::Zone, RadarBlip::Passenger}) {
+        const Image* icon = blips(kind).front().Icon.get();
+        for (const MinimapMarkerStyle& m : map->markers) {
+            EXPECT_NE(icon->color, m.color) << content::radarBlipName(kind) << " in the colour of " << m.tag;
+            // The map draws squares and dots: a blip is neither a plain square nor a plain dot.
+            const UiVec2 size = icon->gameObject().getComponent<UiRect>()->size;
+            const bool plain = icon->gameObject().transform().childCount() == 0;
+            const bool square = plain && icon->shape != ImageShape::Ellipse && std::fabs(size.x - size.y) < 1;
+            const bool dot = plain && icon->shape == ImageShape::Ellipse;
+            EXPECT_FALSE(square || dot) << content::radarBlipName(kind);
+        }
+        for (const Color& c : seen) EXPECT_NE(icon->color, c) << "two kinds of blip alike";
+        seen.push_back(icon->color);
+    }
+}
+
+} // namespace
+} // namespace curbside::testing
