@@ -152,7 +152,7 @@ void buildHudAndWire(Built& b) {
         }
     }
 
-    ensureAdManager();
+    ensureAdManager(&shippedAdConfig());
 }
 
 } // namespace

@@ -140,7 +140,7 @@ void buildWorld(Built& built) {
 // --- the user interface -----------------------------------------------------------
 void buildUi(const Built& built) {
     const MenuConfig cfg = loadMenuConfig();
-    ensureAdManager();
+    ensureAdManager(&shippedAdConfig());
 
     GameObject* managerObj = createObject("MenuManager");
     Menumanager* m = managerObj->addComponent<Menumanager>();

@@ -1,11 +1,13 @@
 #pragma once
-// The one place the game asks for an advertisement. Each operation names the
-// order in which networks are tried. Until the network wrappers are in the
-// game, no network has anything ready: every request is recorded and logged,
-// and nothing is shown, which is what the game sees on a device with no fill.
+// The one place the game asks for an advertisement. It keeps no advertising
+// state of its own: each operation names an order of networks and hands the
+// request to the first whose wrapper has something ready. The three wrappers
+// live on the facade's own object, so they last exactly as long as it does;
+// a missing wrapper counts as a network with nothing to show.
 #include <string>
 #include <vector>
 
+#include "platform/ads_sdk/AdConfig.h"
 #include "platform/core/Engine.h"
 
 namespace curbside {
@@ -33,10 +35,7 @@ public:
     void NetworkB_Show_Intrestitial();
     void NetworkC_VideoAd();
 
-    /// Readiness the level run manager asks about before offering a refill.
-    bool anyRewardedReady() const { return false; }
-
-    /// Every operation called on the facade, in order (for the run report and tests).
+    /// Every operation called on the facade, in order (for tests and the log).
     const std::vector<std::string>& requests() const { return requests_; }
     int count(const std::string& op) const;
 
@@ -45,7 +44,9 @@ private:
     std::vector<std::string> requests_;
 };
 
-/// Finds or creates the facade's object in the current scene.
-AdManager* ensureAdManager();
+/// Finds the facade, or creates its object in the current scene with the
+/// three wrappers on it, set up with `config`'s identifiers (without one
+/// they have none, and nothing is preloaded).
+AdManager* ensureAdManager(const AdConfig* config = nullptr);
 
 } // namespace curbside

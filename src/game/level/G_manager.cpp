@@ -4,6 +4,8 @@
 #include <string>
 
 #include "game/ads/AdManager.h"
+#include "game/ads/AdNetworkA.h"
+#include "game/ads/AdNetworkC.h"
 #include "game/level/Character_Animation.h"
 #include "game/menu/Menumanager.h"
 #include "game/progress/PrefKeys.h"
@@ -421,7 +423,11 @@ void G_manager::AdLink4() { Url::open(adLink4); }
 
 void G_manager::ShowRewardedAd() {
     AdManager& facade = ads();
-    if (!facade.anyRewardedReady()) return;
+    AdNetworkA* a = AdNetworkA::Instance();
+    AdNetworkC* c = AdNetworkC::Instance();
+    const bool ready = (a && a->IsloadedRewardedAd()) || (a && a->isloadedRewardIntrestitial) ||
+                       (c && c->isloadedRewardedVideoAd);
+    if (!ready) return;
     facade.RewardIntrestitial_First();
     isgame = false;
 }

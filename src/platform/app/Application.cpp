@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "platform/app/LogFile.h"
+#include "platform/ads_sdk/AdService.h"
 #include "platform/app/PlatformSystems.h"
 #include "platform/app/RunReport.h"
 #include "platform/app/Screen.h"
@@ -77,6 +78,25 @@ private:
     int sink_ = 0;
 };
 
+// Per network and format: what the simulated ad service was asked and did.
+nlohmann::ordered_json adsReport(const Engine& engine) {
+    nlohmann::ordered_json ads = nlohmann::ordered_json::object();
+    const AdService* service = engine.system<AdService>();
+    if (!service) return ads;
+    for (int n = 0; n < kAdNetworkCount; ++n) {
+        nlohmann::ordered_json net = nlohmann::ordered_json::object();
+        for (int f = 0; f < kAdFormatCount; ++f) {
+            if (!servesFormat(AdNetwork(n), AdFormat(f))) continue;
+            const AdCounts& c = service->counts(AdNetwork(n), AdFormat(f));
+            net[adFormatName(AdFormat(f))] = {{"requested", c.requested}, {"loaded", c.loaded}, {"failed", c.failed},
+                                              {"shown", c.shown},         {"closed", c.closed}, {"rewarded", c.rewarded},
+                                              {"capped", c.capped}};
+        }
+        ads[adNetworkName(AdNetwork(n))] = net;
+    }
+    return ads;
+}
+
 bool writeReport(const std::string& path, const std::string& outcome, const Engine& engine, double wallSeconds,
                  const std::vector<LogLine>& lines) {
     nlohmann::ordered_json j;
@@ -97,6 +117,7 @@ bool writeReport(const std::string& path, const std::string& outcome, const Engi
     nlohmann::ordered_json prefs = nlohmann::ordered_json::object();
     for (const auto& [k, v] : Prefs::store().entries()) prefs[k] = v;
     j["prefs"] = prefs;
+    j["ads"] = adsReport(engine);
     for (const RunReport::Section& s : RunReport::sections()) {
         nlohmann::ordered_json obj = nlohmann::ordered_json::object();
         for (const auto& [key, value] : s.fields) std::visit([&](const auto& v) { obj[key] = v; }, value);

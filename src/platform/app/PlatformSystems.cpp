@@ -1,5 +1,6 @@
 #include "platform/app/PlatformSystems.h"
 
+#include "platform/ads_sdk/AdService.h"
 #include "platform/app/EventPump.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/nav/NavigationSystem.h"
@@ -17,6 +18,8 @@ PlatformSystems addPlatformSystems(Engine& engine, const AppOptions& options, In
     s.nav = engine.addSystem(std::make_unique<NavigationSystem>());
     s.physics = engine.addSystem(std::make_unique<PhysicsSystem>());
     s.audio = engine.addSystem(std::make_unique<AudioSystem>(options.headless));
+    // Before the UI, so a showing that goes up at the end of a frame is laid out and drawn in it.
+    s.ads = engine.addSystem(std::make_unique<AdService>(engine, shippedAdConfig(), options.seed, options.headless));
     s.render = engine.addSystem(std::make_unique<RenderSystem>(options, s.pump));
     s.ui = engine.addSystem(std::make_unique<UiSystem>(engine, options.headless, s.pump, s.render));
     return s;

@@ -9,6 +9,7 @@
 
 namespace curbside {
 
+class AdService;
 class EventPump;
 class NavigationSystem;
 class PhysicsSystem;
@@ -22,6 +23,7 @@ struct PlatformSystems {
     NavigationSystem* nav = nullptr;
     PhysicsSystem* physics = nullptr;
     AudioSystem* audio = nullptr;
+    AdService* ads = nullptr;
     RenderSystem* render = nullptr;
     UiSystem* ui = nullptr;
 };
