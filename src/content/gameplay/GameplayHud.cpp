@@ -5,7 +5,7 @@
 
 #include "content/UiBuild.h"
 #include "content/gameplay/BackKeyPause.h"
-#include "content/gameplay/FocusPause.h"
+#include "content/gameplay/PauseRequests.h"
 #include "content/gameplay/DrivingControlsLink.h"
 #include "content/menu/MenuConfig.h"
 #include "game/level/G_manager.h"
@@ -118,7 +118,7 @@ HudObjects buildHud(G_manager* gm) {
         }
     play->addComponent<DrivingControlsLink>()->controls = controls;
     canvas->addComponent<BackKeyPause>();  // on the canvas: it stays active while panels show
-    canvas->addComponent<FocusPause>();
+    canvas->addComponent<PauseRequests>();
 
     // ------------------------------------------------------------ steering chooser
     GameObject* box = nullptr;
@@ -157,7 +157,8 @@ HudObjects buildHud(G_manager* gm) {
     h.pausePanel = dialog("PausePanel", canvas, {1100, 760}, &box);
     {
         label("PauseTitle", box, {0.5f, 1}, {0, -40}, {900, 120}, "PAUSED", 96, kGold);
-        button("ResumeButton", box, {0.5f, 1}, {0, -190}, {560, 130}, "RESUME", kGreen, op(&G_manager::Resume), "Resume", 58);
+        button("ResumeButton", box, {0.5f, 1}, {0, -190}, {560, 130}, "RESUME", kGreen, op(&G_manager::Resume), "Resume", 58)
+            ->defaultFocus = true;
         button("PauseRestartButton", box, {0.5f, 1}, {-150, -350}, {260, 120}, "RESTART", kOrange, op(&G_manager::Restart),
                "Restart", 44);
         button("PauseMainMenuButton", box, {0.5f, 1}, {150, -350}, {260, 120}, "MENU", kBlue, op(&G_manager::Mainmenu),
@@ -177,7 +178,7 @@ HudObjects buildHud(G_manager* gm) {
         label("FailedTitle", box, {0.5f, 1}, {0, -50}, {1000, 130}, "LEVEL FAILED", 100, kRed);
         label("FailedText", box, {0.5f, 1}, {0, -190}, {1000, 70}, "The passenger is still waiting. Try again!", 44);
         button("FailRestartButton", box, {0.5f, 0}, {-220, 70}, {380, 140}, "RETRY", kOrange, op(&G_manager::Restart),
-               "Restart", 56);
+               "Restart", 56)->defaultFocus = true;
         button("FailMainMenuButton", box, {0.5f, 0}, {220, 70}, {380, 140}, "MENU", kBlue, op(&G_manager::Mainmenu),
                "Mainmenu", 56);
     }
@@ -189,7 +190,8 @@ HudObjects buildHud(G_manager* gm) {
         stars(box, -80, 3, kGold);
         label("CompleteTitle", box, {0.5f, 1}, {0, -170}, {1100, 130}, "LEVEL COMPLETE!", 100, kGold);
         label("CompleteReward", box, {0.5f, 1}, {0, -290}, {1100, 80}, "+500 CASH", 64, kGreen);
-        button("NextButton", box, {0.5f, 0}, {0, 250}, {420, 140}, "NEXT", kGreen, op(&G_manager::Nextclick), "Nextclick", 60);
+        button("NextButton", box, {0.5f, 0}, {0, 250}, {420, 140}, "NEXT", kGreen, op(&G_manager::Nextclick), "Nextclick", 60)
+            ->defaultFocus = true;
         button("CompleteRestartButton", box, {0.5f, 0}, {-410, 255}, {270, 120}, "REPLAY", kOrange, op(&G_manager::Restart),
                "Restart", 44);
         button("CompleteMainMenuButton", box, {0.5f, 0}, {410, 255}, {270, 120}, "MENU", kBlue, op(&G_manager::Mainmenu),
@@ -210,7 +212,7 @@ HudObjects buildHud(G_manager* gm) {
         label("RateText", box, {0.5f, 1}, {0, -270}, {900, 70}, "Rate us five stars!", 46, Color(1, 1, 1, 0.85f));
         button("RateYes", box, {0.5f, 0}, {-200, 60}, {340, 130}, "RATE NOW", kGreen, op(&G_manager::RateUs), "RateUs", 50);
         button("RateNo", box, {0.5f, 0}, {200, 60}, {340, 130}, "NOT NOW", Color::rgb8(120, 120, 130),
-               op(&G_manager::Notnow), "Notnow", 50);
+               op(&G_manager::Notnow), "Notnow", 50)->defaultFocus = true;
     }
     h.rateUsPanel->setActive(false);
 

@@ -5,6 +5,7 @@
 
 #include "content/UiBuild.h"
 #include "content/VehicleLooks.h"
+#include "content/menu/ControlsPage.h"
 #include "content/menu/MenuConfig.h"
 #include "game/ads/AdManager.h"
 #include "game/menu/LevelButtonLock.h"
@@ -368,10 +369,42 @@ void buildUi(const Built& built) {
         moff->setActive(false);
         musicLooks.emplace_back(moff);
 
-        button("SettingsBackButton", box, {0.5f, 0}, {0, 50}, {360, 120}, "DONE", kOrange,
+        button("SettingsBackButton", box, {0.5f, 0}, {200, 50}, {360, 120}, "DONE", kOrange,
                op(&Menumanager::BackSettings), "BackSettings", 52);
     }
     settings->setActive(false);
+    GameObject* settingsBox = box;
+
+    // ------------------------------------------------------------- controls page
+    // Over the settings panel: what every key and gamepad button does now.
+    GameObject* controlsPage = dialog("ControlsPage", canvas, {1500, 980}, &box);
+    {
+        label("ControlsPageTitle", box, {0.5f, 1}, {0, -30}, {1300, 100}, "CONTROLS", 76, kGold);
+        auto* page = controlsPage->addComponent<ControlsPage>();
+        const auto rows = ControlsPage::rows();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const float y = -130 - 48.0f * static_cast<float>(i);
+            const std::string n = std::to_string(i);
+            label("ControlsAction" + n, box, {0, 1}, {60, y}, {420, 50}, rows[i].action, 36, Color(1, 1, 1, 0.85f),
+                  TextAlign::MiddleLeft);
+            page->keys.emplace_back(label("ControlsKeys" + n, box, {0, 1}, {490, y}, {480, 50}, rows[i].keys, 36,
+                                          Color::white(), TextAlign::MiddleLeft));
+            page->pads.emplace_back(label("ControlsPad" + n, box, {0, 1}, {990, y}, {460, 50}, rows[i].pad, 36,
+                                          Color::white(), TextAlign::MiddleLeft));
+        }
+        label("ControlsPageHint", box, {0.5f, 0}, {0, 150}, {1400, 50},
+              "Change them in ~/.config/curbside/input.json (see the README)", 32, Color(1, 1, 1, 0.7f));
+        Ref<GameObject> pageRef(controlsPage);
+        button("ControlsBackButton", box, {0.5f, 0}, {0, 30}, {360, 110}, "BACK", kOrange,
+               [pageRef] { if (GameObject* p = pageRef.get()) p->setActive(false); }, "CloseControls", 48)
+            ->defaultFocus = true;
+    }
+    controlsPage->setActive(false);
+    {
+        Ref<GameObject> pageRef(controlsPage);
+        button("ControlsButton", settingsBox, {0.5f, 0}, {-200, 50}, {360, 120}, "CONTROLS", kBlue,
+               [pageRef] { if (GameObject* p = pageRef.get()) p->setActive(true); }, "OpenControls", 48);
+    }
 
     // ------------------------------------------------------------- start-up reward
     GameObject* claim = dialog("ClaimPanel", canvas, {1000, 620}, &box);
@@ -383,7 +416,7 @@ void buildUi(const Built& built) {
         addText(stretched("ClaimCoinSign", &bigCoin->gameObject()), "$", 100, Color::rgb8(150, 90, 0));
         label("ClaimText", box, {0.5f, 0.5f}, {0, -100}, {880, 80}, "100 cash to start your driving career", 46);
         button("ClaimButton", box, {0.5f, 0}, {0, 45}, {460, 140}, "CLAIM 100", kGreen, op(&Menumanager::claim_car),
-               "claim_car", 60);
+               "claim_car", 60)->defaultFocus = true;
     }
 
     // --------------------------------------------------------------- exit dialog
@@ -393,7 +426,9 @@ void buildUi(const Built& built) {
     {
         label("QuitTitle", box, {0.5f, 1}, {0, -50}, {840, 200}, "Leave the game?", 76);
         button("QuitYesButton", box, {0.5f, 0}, {-210, 50}, {340, 130}, "YES", kRed, op(&Menumanager::Yes), "Yes", 56);
-        button("QuitNoButton", box, {0.5f, 0}, {210, 50}, {340, 130}, "NO", kGreen, op(&Menumanager::No), "No", 56);
+        // Staying is the safe answer to a stray press.
+        button("QuitNoButton", box, {0.5f, 0}, {210, 50}, {340, 130}, "NO", kGreen, op(&Menumanager::No), "No", 56)
+            ->defaultFocus = true;
     }
     quit->setActive(false);
 

@@ -1,7 +1,9 @@
 #include "platform/input/InputBindings.h"
 
+#include <SDL2/SDL.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -48,6 +50,44 @@ struct Reader {
         return out;
     }
 
+    // The same for gamepad button names.
+    std::optional<std::vector<int>> padKeys(const nlohmann::json& j, const std::string& where) const {
+        if (!j.is_array()) {
+            warn(where + " should be a list of gamepad button names; ignored");
+            return std::nullopt;
+        }
+        std::vector<int> out;
+        for (const auto& item : j) {
+            int c = item.is_string() ? InputBindings::padCode(item.get<std::string>()) : -1;
+            if (c < 0) {
+                warn("unknown gamepad button " + item.dump() + " in " + where + "; ignored");
+                continue;
+            }
+            out.push_back(c);
+        }
+        if (out.empty()) return std::nullopt;
+        return out;
+    }
+
+    // "buttons" or "pad": button name to a list; unknown names and bad lists are skipped.
+    template <class ReadList>
+    void buttonTable(const nlohmann::json& v, const std::string& section,
+                     std::map<std::string, std::vector<int>, std::less<>>& target, const std::string& unknownSuffix,
+                     ReadList read) const {
+        if (!v.is_object()) {
+            warn("\"" + section + "\" should be an object; ignored");
+            return;
+        }
+        for (auto b = v.begin(); b != v.end(); ++b) {
+            auto found = target.find(b.key());
+            if (found == target.end()) {
+                warn("unknown button \"" + b.key() + "\"" + unknownSuffix + "; ignored");
+                continue;
+            }
+            if (auto list = read(b.value(), section + "." + b.key())) found->second = *list;
+        }
+    }
+
     void axisKeys(const nlohmann::json& j, const std::string& where, AxisKeys& target, const char* negName,
                   const char* posName) const {
         if (!j.is_object()) {
@@ -76,13 +116,58 @@ struct Reader {
     }
 };
 
+std::vector<int> pad(std::initializer_list<SDL_GameControllerButton> list) {
+    std::vector<int> out;
+    for (SDL_GameControllerButton b : list) out.push_back(static_cast<int>(b));
+    return out;
+}
+
+// Where a "not valid JSON" error sits, as an editor counts: line and column from 1.
+std::string position(std::string_view text, size_t byte) {
+    byte = std::min(byte, text.size());
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i + 1 < byte; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return std::to_string(line) + ":" + std::to_string(col);
+}
+
+// nlohmann's own text after its "[json.exception...] parse error at ...: " preamble.
+std::string reason(const char* what) {
+    std::string w = what;
+    size_t colon = w.find(": ");
+    return colon == std::string::npos ? w : w.substr(colon + 2);
+}
+
 } // namespace
 
 InputBindings::InputBindings() {
+    using B = SDL_GameControllerButton;
     axes["Vertical"] = {codes({"Up", "W"}), codes({"Down", "S"})};
     axes["Horizontal"] = {codes({"Right", "D"}), codes({"Left", "A"})};
     buttons["Jump"] = codes({"Space"});
     buttons["Back"] = codes({"Escape"});
+    buttons["View"] = codes({"C"});
+    buttons["Pause"] = codes({"P"});
+    buttons["MenuUp"] = codes({"Up"});
+    buttons["MenuDown"] = codes({"Down"});
+    buttons["MenuLeft"] = codes({"Left"});
+    buttons["MenuRight"] = codes({"Right"});
+    buttons["MenuSelect"] = codes({"Return", "Keypad Enter"});
+    padButtons["Jump"] = pad({B::SDL_CONTROLLER_BUTTON_A});
+    padButtons["Back"] = pad({B::SDL_CONTROLLER_BUTTON_B, B::SDL_CONTROLLER_BUTTON_BACK});
+    padButtons["View"] = pad({B::SDL_CONTROLLER_BUTTON_Y});
+    padButtons["Pause"] = pad({B::SDL_CONTROLLER_BUTTON_START});
+    padButtons["MenuUp"] = pad({B::SDL_CONTROLLER_BUTTON_DPAD_UP});
+    padButtons["MenuDown"] = pad({B::SDL_CONTROLLER_BUTTON_DPAD_DOWN});
+    padButtons["MenuLeft"] = pad({B::SDL_CONTROLLER_BUTTON_DPAD_LEFT});
+    padButtons["MenuRight"] = pad({B::SDL_CONTROLLER_BUTTON_DPAD_RIGHT});
+    padButtons["MenuSelect"] = pad({B::SDL_CONTROLLER_BUTTON_A});
     tilt = {codes({"E"}), codes({"Q"})};
 }
 
@@ -91,9 +176,58 @@ const std::vector<std::string>& InputBindings::axisNames() {
     return names;
 }
 
+const std::vector<ActionInfo>& InputBindings::buttonActions() {
+    static const std::vector<ActionInfo> actions{
+        {"Jump", "Handbrake"},     {"View", "Change view"},  {"Pause", "Pause / resume"},
+        {"Back", "Back"},          {"MenuUp", "Menu up"},    {"MenuDown", "Menu down"},
+        {"MenuLeft", "Menu left"}, {"MenuRight", "Menu right"}, {"MenuSelect", "Menu select"},
+    };
+    return actions;
+}
+
 const std::vector<std::string>& InputBindings::buttonNames() {
-    static const std::vector<std::string> names{"Jump", "Back"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const ActionInfo& a : buttonActions()) out.push_back(a.name);
+        return out;
+    }();
     return names;
+}
+
+bool InputBindings::keyDoes(std::string_view name, int code) const {
+    auto it = buttons.find(name);
+    return it != buttons.end() && std::find(it->second.begin(), it->second.end(), code) != it->second.end();
+}
+
+bool InputBindings::padDoes(std::string_view name, int button) const {
+    auto it = padButtons.find(name);
+    return it != padButtons.end() && std::find(it->second.begin(), it->second.end(), button) != it->second.end();
+}
+
+std::string InputBindings::keysOf(std::string_view name) const {
+    std::string s;
+    if (auto it = buttons.find(name); it != buttons.end())
+        for (int c : it->second) s += (s.empty() ? "" : ", ") + KeyNames::name(c);
+    return s;
+}
+
+std::string InputBindings::padOf(std::string_view name) const {
+    std::string s;
+    if (auto it = padButtons.find(name); it != padButtons.end())
+        for (int b : it->second) s += (s.empty() ? "" : ", ") + padName(b);
+    return s;
+}
+
+int InputBindings::padCode(std::string_view name) {
+    if (name.empty() || name.size() > 32) return -1;
+    std::string copy(name);
+    SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(copy.c_str());
+    return b == SDL_CONTROLLER_BUTTON_INVALID ? -1 : static_cast<int>(b);
+}
+
+std::string InputBindings::padName(int button) {
+    const char* n = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button));
+    return n ? n : "";
 }
 
 bool InputBindings::isAxis(std::string_view name) {
@@ -126,9 +260,12 @@ bool InputBindings::loadFile(const std::string& path) {
 
 bool InputBindings::loadText(std::string_view text, std::string_view source) {
     Reader r{std::string(source)};
-    nlohmann::json root = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded()) {
-        r.warn("not valid JSON; default keys kept");
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(text.begin(), text.end());
+    } catch (const nlohmann::json::parse_error& e) {
+        Log::warning("input settings " + std::string(source) + ":" + position(text, e.byte) + ": not valid JSON (" +
+                     reason(e.what()) + "); default keys kept");
         return false;
     }
     if (!root.is_object()) {
@@ -154,18 +291,10 @@ bool InputBindings::loadText(std::string_view text, std::string_view source) {
                 r.axisKeys(a.value(), "axes." + a.key(), found->second, "negative", "positive");
             }
         } else if (k == "buttons") {
-            if (!v.is_object()) {
-                r.warn("\"buttons\" should be an object; ignored");
-                continue;
-            }
-            for (auto b = v.begin(); b != v.end(); ++b) {
-                auto found = next.buttons.find(b.key());
-                if (found == next.buttons.end()) {
-                    r.warn("unknown button \"" + b.key() + "\"; ignored");
-                    continue;
-                }
-                if (auto keys = r.keys(b.value(), "buttons." + b.key())) found->second = *keys;
-            }
+            r.buttonTable(v, k, next.buttons, "", [&](const nlohmann::json& j, const std::string& w) { return r.keys(j, w); });
+        } else if (k == "pad") {
+            r.buttonTable(v, k, next.padButtons, " in pad",
+                          [&](const nlohmann::json& j, const std::string& w) { return r.padKeys(j, w); });
         } else if (k == "tilt") {
             r.axisKeys(v, "tilt", next.tilt, "left", "right");
         } else if (k == "sensitivity") {

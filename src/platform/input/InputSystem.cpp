@@ -163,8 +163,8 @@ void InputSystem::beginFrame() {
 
     updateAxes(dt);
     updateButtons();
-    backPressed_ = backQueued_ || buttons_["Back"].down ||
-                   (padPressed_ & (bit(SDL_CONTROLLER_BUTTON_BACK) | bit(SDL_CONTROLLER_BUTTON_B))) != 0;
+    // Any press of one of its pad buttons counts, even while another of them is held.
+    backPressed_ = backQueued_ || buttons_["Back"].down || (padPressed_ & padBitsOf("Back")) != 0;
     backQueued_ = false;
     updatePointer();
     updateTilt(dt);
@@ -337,6 +337,13 @@ void InputSystem::updateAxes(float dt) {
     }
 }
 
+uint32_t InputSystem::padBitsOf(std::string_view name) const {
+    uint32_t bits = 0;
+    if (auto pb = bindings_.padButtons.find(name); pb != bindings_.padButtons.end())
+        for (int button : pb->second) bits |= bit(static_cast<SDL_GameControllerButton>(button));
+    return bits;
+}
+
 void InputSystem::updateButtons() {
     uint32_t padHeld = 0;
     for (const auto& [id, pad] : pads_) padHeld |= pad.buttons;
@@ -345,8 +352,7 @@ void InputSystem::updateButtons() {
         if (auto bk = bindings_.buttons.find(name); bk != bindings_.buttons.end()) {
             held = anyHeld(bk->second);
             pressed = anyWentDown(bk->second);
-            uint32_t padBits = name == "Jump" ? bit(SDL_CONTROLLER_BUTTON_A)
-                                              : bit(SDL_CONTROLLER_BUTTON_BACK) | bit(SDL_CONTROLLER_BUTTON_B);
+            const uint32_t padBits = padBitsOf(name);
             held = held || (padHeld & padBits);
             pressed = pressed || (padPressed_ & padBits);
         } else if (auto ak = bindings_.axes.find(name); ak != bindings_.axes.end()) {
@@ -538,8 +544,11 @@ std::string InputSystem::describeControls() const {
     out << "Brake / reverse (Vertical -): " << list(v.negative) << "; gamepad left trigger, left stick down\n";
     out << "Steer left (Horizontal -): " << list(h.negative) << "; gamepad left stick\n";
     out << "Steer right (Horizontal +): " << list(h.positive) << "; gamepad left stick\n";
-    out << "Handbrake (Jump): " << list(bindings_.buttons.at("Jump")) << "; gamepad A\n";
-    out << "Back: " << list(bindings_.buttons.at("Back")) << "; gamepad Back, B\n";
+    for (const ActionInfo& a : InputBindings::buttonActions()) {
+        std::string pad = bindings_.padOf(a.name);
+        out << a.label << " (" << a.name << "): " << bindings_.keysOf(a.name) << "; gamepad "
+            << (pad.empty() ? "none" : pad) << "\n";
+    }
     out << "Tilt left / right: " << list(bindings_.tilt.negative) << " / " << list(bindings_.tilt.positive)
         << "; gamepad right stick; the accelerometer where there is one\n";
     return out.str();

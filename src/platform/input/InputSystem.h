@@ -124,6 +124,7 @@ private:
     void releaseAllKeys();
     void updateAxes(float dt);
     void updateButtons();
+    uint32_t padBitsOf(std::string_view name) const;
     void updatePointer();
     void updateTilt(float dt);
     float padAxis(std::string_view axisName) const;

@@ -11,6 +11,9 @@ public:
     bool interactable = true;
     /// False: arrow keys and the d-pad skip it (on-screen pedals, for instance).
     bool navigable = true;
+    /// Where keyboard/gamepad focus starts when this control's panel comes up
+    /// (the safe or the expected answer); without one, the top-left control.
+    bool defaultFocus = false;
 
     /// Interactable and live.
     bool usable() const { return interactable && live(); }

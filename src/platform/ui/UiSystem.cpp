@@ -7,6 +7,8 @@
 
 #include "platform/app/EventPump.h"
 #include "platform/app/Screen.h"
+#include "platform/input/InputBindings.h"
+#include "platform/input/InputSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -209,7 +211,21 @@ void UiSystem::beginFrame() {
         // A panel may have opened or closed under a resting mouse.
         p.overUi = hitNodes(p.x, p.y) != nullptr;
     }
-    if (UiSelectable* f = focus_.get(); f && !f->usable()) setFocus(nullptr);
+    if (UiSelectable* f = focus_.get()) {
+        const Node* n = nodeOf(&f->gameObject());
+        if (!f->usable() || !n || !reachable(f, n->px.intersect(n->clip))) {
+            // A panel opened over it or it went away: the panel's default
+            // control where one is in reach, else the nearest (after a bought
+            // car's BUY button goes, the button beside it).
+            auto controls = navigableControls();
+            UiSelectable* next = nullptr;
+            for (auto& [s, r] : controls)
+                if (s->defaultFocus) next = s;
+            setFocus(next ? next : nearestControl(controls, focusRect_));
+        } else {
+            focusRect_ = n->px.intersect(n->clip);
+        }
+    }
 }
 
 void UiSystem::lateFrame() { updateLayout(); }
@@ -410,6 +426,8 @@ UiSelectable* UiSystem::focused() const { return focus_.get(); }
 void UiSystem::setFocus(UiSelectable* s) {
     if (UiSelectable* old = focus_.get()) old->focused_ = false;
     focus_ = s;
+    if (s)
+        if (const Node* n = nodeOf(&s->gameObject())) focusRect_ = n->px.intersect(n->clip);
     refreshFocusFlags();
 }
 
@@ -423,9 +441,46 @@ std::vector<std::pair<UiSelectable*, UiPixelRect>> UiSystem::navigableControls()
         const UiPixelRect seen = n.px.intersect(n.clip);
         if (seen.w <= 0 || seen.h <= 0) continue;
         for (auto& c : n.obj->components())
-            if (auto* s = dynamic_cast<UiSelectable*>(c.get()); s && s->navigable && s->usable()) out.emplace_back(s, seen);
+            if (auto* s = dynamic_cast<UiSelectable*>(c.get()); s && s->navigable && s->usable() && reachable(s, seen))
+                out.emplace_back(s, seen);
     }
     return out;
+}
+
+bool UiSystem::reachable(const UiSelectable* s, const UiPixelRect& seen) const {
+    // What a tap on the middle of its visible part would hit: itself or one of
+    // its own parts, not a panel's backdrop drawn over it.
+    const UiWidget* hit = hitNodes(seen.centerX(), seen.centerY());
+    if (!hit) return false;
+    for (const Transform* t = &hit->transform(); t; t = t->parent())
+        if (&t->gameObject() == &s->gameObject()) return true;
+    return false;
+}
+
+UiSelectable* UiSystem::nearestControl(const std::vector<std::pair<UiSelectable*, UiPixelRect>>& controls,
+                                       const UiPixelRect& near) const {
+    UiSelectable* best = nullptr;
+    float bestD = 0;
+    for (auto& [s, r] : controls) {
+        const float dx = r.centerX() - near.centerX(), dy = r.centerY() - near.centerY();
+        const float d = dx * dx + dy * dy;
+        if (!best || d < bestD) {
+            best = s;
+            bestD = d;
+        }
+    }
+    return best;
+}
+
+UiSelectable* UiSystem::startingControl(const std::vector<std::pair<UiSelectable*, UiPixelRect>>& controls) const {
+    if (controls.empty()) return nullptr;
+    for (auto& [s, r] : controls)
+        if (s->defaultFocus) return s;
+    auto first = std::min_element(controls.begin(), controls.end(), [](auto& a, auto& b) {
+        if (std::fabs(a.second.y - b.second.y) > 1) return a.second.y < b.second.y;
+        return a.second.x < b.second.x;
+    });
+    return first->first;
 }
 
 void UiSystem::navigate(UiNavDirection dir) {
@@ -441,31 +496,31 @@ void UiSystem::navigate(UiNavDirection dir) {
     const UiPixelRect* from = nullptr;
     for (auto& [s, r] : controls)
         if (s == cur) from = &r;
-    if (!from) {
-        // Nothing focused yet: start at the top-left control.
-        auto first = std::min_element(controls.begin(), controls.end(), [](auto& a, auto& b) {
-            if (std::fabs(a.second.y - b.second.y) > 1) return a.second.y < b.second.y;
-            return a.second.x < b.second.x;
-        });
-        return setFocus(first->first);
-    }
+    if (!from) return setFocus(startingControl(controls));  // nothing focused yet
     if (!wasShown) return refreshFocusFlags();
-    const float cx = from->centerX(), cy = from->centerY();
+    const UiPixelRect a = *from;
     UiSelectable* best = nullptr;
     float bestScore = 0;
     for (auto& [s, r] : controls) {
         if (s == cur) continue;
-        const float dx = r.centerX() - cx, dy = r.centerY() - cy;
-        float along = 0, across = 0;
+        // ahead: centre to centre that way; gaps: edge to edge, 0 where they overlap.
+        float ahead = 0, gapAlong = 0, gapAcross = 0;
+        const float gapX = std::max({0.0f, r.x - (a.x + a.w), a.x - (r.x + r.w)});
+        const float gapY = std::max({0.0f, r.y - (a.y + a.h), a.y - (r.y + r.h)});
         switch (dir) {
-        case UiNavDirection::Up: along = -dy; across = dx; break;
-        case UiNavDirection::Down: along = dy; across = dx; break;
-        case UiNavDirection::Left: along = -dx; across = dy; break;
-        case UiNavDirection::Right: along = dx; across = dy; break;
+        case UiNavDirection::Up: ahead = a.centerY() - r.centerY(); gapAlong = gapY; gapAcross = gapX; break;
+        case UiNavDirection::Down: ahead = r.centerY() - a.centerY(); gapAlong = gapY; gapAcross = gapX; break;
+        case UiNavDirection::Left: ahead = a.centerX() - r.centerX(); gapAlong = gapX; gapAcross = gapY; break;
+        case UiNavDirection::Right: ahead = r.centerX() - a.centerX(); gapAlong = gapX; gapAcross = gapY; break;
         }
-        if (along <= 1) continue;
-        // Straight ahead beats diagonal: sideways distance counts double.
-        const float score = along + 2 * std::fabs(across);
+        if (ahead <= 1) continue;
+        // Nearest edge first, sideways distance counting double; anything
+        // more sideways than ahead (outside a 45-degree cone from the edges)
+        // only when nothing lies inside it, so Right on "<" finds ">" across
+        // the screen rather than a button just above, and Up from a small
+        // button finds the wide one over it.
+        const bool inCone = gapAcross <= gapAlong;
+        const float score = gapAlong + 2 * gapAcross + 0.01f * ahead + (inCone ? 0 : 1e6f);
         if (!best || score < bestScore) {
             best = s;
             bestScore = score;
@@ -473,6 +528,27 @@ void UiSystem::navigate(UiNavDirection dir) {
     }
     if (best) setFocus(best);
     else refreshFocusFlags();
+}
+
+const InputBindings& UiSystem::bindings() const {
+    static const InputBindings defaults;
+    const InputSystem* input = engine_.system<InputSystem>();
+    return input ? input->bindings() : defaults;
+}
+
+void UiSystem::stickMoved(int axis, float value) {
+    // Past half-way counts as a push; it must come back near the centre
+    // before it pushes again, so a held stick does not race down a list.
+    constexpr float kPush = 0.5f, kRelease = 0.25f;
+    bool& pushed = stickPushed_[axis == SDL_CONTROLLER_AXIS_LEFTY ? 1 : 0];
+    if (pushed) {
+        if (std::fabs(value) < kRelease) pushed = false;
+        return;
+    }
+    if (std::fabs(value) < kPush) return;
+    pushed = true;
+    if (axis == SDL_CONTROLLER_AXIS_LEFTY) navigate(value > 0 ? UiNavDirection::Down : UiNavDirection::Up);
+    else navigate(value > 0 ? UiNavDirection::Right : UiNavDirection::Left);
 }
 
 void UiSystem::submit() {
@@ -585,31 +661,32 @@ void UiSystem::handleEvent(const SDL_Event& e) {
     }
     case SDL_KEYDOWN: {
         if (!keyboardNavigation_) break;
-        switch (e.key.keysym.sym) {
-        case SDLK_UP: navigate(UiNavDirection::Up); break;
-        case SDLK_DOWN: navigate(UiNavDirection::Down); break;
-        case SDLK_LEFT: navigate(UiNavDirection::Left); break;
-        case SDLK_RIGHT: navigate(UiNavDirection::Right); break;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            if (!e.key.repeat) submit();
-            break;
-        default: break;
-        }
+        // By position on the keyboard, as the driving keys are, and as remapped.
+        const InputBindings& b = bindings();
+        const int sc = static_cast<int>(e.key.keysym.scancode);
+        if (b.keyDoes("MenuUp", sc)) navigate(UiNavDirection::Up);
+        else if (b.keyDoes("MenuDown", sc)) navigate(UiNavDirection::Down);
+        else if (b.keyDoes("MenuLeft", sc)) navigate(UiNavDirection::Left);
+        else if (b.keyDoes("MenuRight", sc)) navigate(UiNavDirection::Right);
+        else if (b.keyDoes("MenuSelect", sc) && !e.key.repeat) submit();
         break;
     }
     case SDL_CONTROLLERBUTTONDOWN: {
         if (!keyboardNavigation_) break;
-        switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: navigate(UiNavDirection::Up); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: navigate(UiNavDirection::Down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: navigate(UiNavDirection::Left); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: navigate(UiNavDirection::Right); break;
-        case SDL_CONTROLLER_BUTTON_A: submit(); break;
-        default: break;
-        }
+        const InputBindings& b = bindings();
+        const int button = e.cbutton.button;
+        if (b.padDoes("MenuUp", button)) navigate(UiNavDirection::Up);
+        else if (b.padDoes("MenuDown", button)) navigate(UiNavDirection::Down);
+        else if (b.padDoes("MenuLeft", button)) navigate(UiNavDirection::Left);
+        else if (b.padDoes("MenuRight", button)) navigate(UiNavDirection::Right);
+        else if (b.padDoes("MenuSelect", button)) submit();
         break;
     }
+    case SDL_CONTROLLERAXISMOTION:
+        if (!keyboardNavigation_) break;
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+            stickMoved(e.caxis.axis, e.caxis.value / 32767.0f);
+        break;
     default: break;
     }
 }

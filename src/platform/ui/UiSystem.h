@@ -32,6 +32,7 @@ class UiWidget;
 class UiSelectable;
 class ScrollList;
 class ImGuiPainter;
+class InputBindings;
 
 /// One bound handler of a button, for listings.
 struct UiControlInfo {
@@ -81,7 +82,9 @@ public:
     UiWidget* hitTest(float x, float y);
 
     // --- keyboard and gamepad --------------------------------------------
-    /// Moves the focus to the nearest usable control that way (or the first, if none has it).
+    /// Moves the focus to the nearest usable control that way (or, if none has
+    /// it, the default or top-left one). Only controls a tap could reach take
+    /// the focus, so it stays inside the topmost modal panel.
     void navigate(UiNavDirection dir);
     /// Clicks the focused control.
     void submit();
@@ -127,6 +130,12 @@ private:
     void refreshFocusFlags();
     void drawOverlay();
     std::vector<std::pair<UiSelectable*, UiPixelRect>> navigableControls() const;
+    bool reachable(const UiSelectable* s, const UiPixelRect& seen) const;
+    UiSelectable* startingControl(const std::vector<std::pair<UiSelectable*, UiPixelRect>>& controls) const;
+    UiSelectable* nearestControl(const std::vector<std::pair<UiSelectable*, UiPixelRect>>& controls,
+                                 const UiPixelRect& near) const;
+    void stickMoved(int axis, float value);
+    const InputBindings& bindings() const;  // the input system's, or the defaults without one
 
     Engine& engine_;
     bool headless_;
@@ -141,8 +150,11 @@ private:
     std::map<int, Pointer> pointers_;
     std::map<int64_t, int> fingerIds_;
     Ref<UiSelectable> focus_;
+    UiPixelRect focusRect_;   // where the focused control was last seen
     bool showFocus_ = false;
     bool keyboardNavigation_ = true;
+    // Left stick as a d-pad: one step per push past the threshold.
+    bool stickPushed_[2] = {false, false};
     int screenW_ = 0, screenH_ = 0;
     int64_t layoutFrame_ = -1;
     std::vector<UiRect*> laidOut_;   // scratch of the last layout

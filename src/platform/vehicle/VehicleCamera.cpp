@@ -37,7 +37,7 @@ void VehicleCamera::snap() {
 
 void VehicleCamera::lateUpdate() {
     // On a desktop the C key does what the on-screen view button does.
-    if (Input::getKeyDown("C")) NextCameraMode();
+    if (Input::getButtonDown("View")) NextCameraMode();
     place(Time::deltaTime(), !placed_);
 }
 

@@ -146,7 +146,7 @@ protected:
     std::vector<std::string> complaints() const {
         std::vector<std::string> out;
         for (const LogLine& l : Log::lines())
-            if (l.level != LogLevel::Info) out.push_back(l.text);
+            if (l.level >= LogLevel::Warning) out.push_back(l.text);
         return out;
     }
 

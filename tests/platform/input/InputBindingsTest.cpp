@@ -76,8 +76,8 @@ TEST_F(InputRemap, BadEntriesWarnAndKeepTheirDefaults) {
         {R"({"colour": "red"})", "unknown entry \"colour\"; ignored"},
         {R"({"sensitivity": -3})", "sensitivity should be a number from 0.1 to 100; ignored"},
         {R"({"sensitivity": "fast"})", "sensitivity should be a number from 0.1 to 100; ignored"},
-        {"{\"axes\": {\"Vertical\": ", "not valid JSON; default keys kept"},
-        {"\x89PNG\r\n\x1a\n garbage", "not valid JSON; default keys kept"},
+        {R"({"pad": {"Pause": ["start", "trigger"]}})", "unknown gamepad button \"trigger\" in pad.Pause; ignored"},
+        {R"({"pad": {"Fire": ["a"]}})", "unknown button \"Fire\" in pad; ignored"},
         {"[1, 2, 3]", "should hold a JSON object; default keys kept"},
     };
     for (const auto& c : cases) {
@@ -91,6 +91,51 @@ TEST_F(InputRemap, BadEntriesWarnAndKeepTheirDefaults) {
         input->pressKey("Space", false);
         frames(1);
     }
+}
+
+TEST_F(InputRemap, FilesThatAreNotJsonSayWhereAsAnEditorCounts) {
+    struct Case {
+        const char* file;
+        const char* where;  // line:column of the first character that cannot be right
+    };
+    const Case cases[] = {
+        {"{\"axes\": {\"Vertical\": ", ":1:22: not valid JSON ("},
+        {"{\n  \"buttons\": {\n    \"View\": [\"V\"],\n  }\n}\n", ":4:3: not valid JSON ("},
+        {"\x89PNG\r\n\x1a\n garbage", ":1:1: not valid JSON ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        startWith(c.file);
+        EXPECT_TRUE(logHas("input settings " + path + c.where)) << (Log::lines().empty() ? "" : Log::lines().back().text);
+        EXPECT_TRUE(logHas("); default keys kept"));
+        EXPECT_EQ(verticalAfterHolding("W"), 1.0f);
+    }
+}
+
+TEST_F(InputRemap, EveryActionMovesToOtherKeysAndPadButtons) {
+    startWith(R"({"buttons": {"View": ["V"], "Pause": ["F1"], "Back": ["Backspace"], "MenuUp": ["I"],
+                              "MenuSelect": ["Space"]},
+                  "pad": {"View": ["x"], "Pause": ["back"], "MenuSelect": ["b"]}})");
+    EXPECT_FALSE(logHas("input settings"));
+    const InputBindings& b = input->bindings();
+    EXPECT_TRUE(b.keyDoes("View", KeyNames::code("V")));
+    EXPECT_FALSE(b.keyDoes("View", KeyNames::code("C")));
+    EXPECT_TRUE(b.keyDoes("MenuUp", KeyNames::code("I")));
+    EXPECT_TRUE(b.keyDoes("MenuDown", KeyNames::code("Down"))) << "unmentioned actions keep their keys";
+    EXPECT_TRUE(b.padDoes("MenuSelect", InputBindings::padCode("b")));
+    EXPECT_FALSE(b.padDoes("MenuSelect", InputBindings::padCode("a")));
+    EXPECT_EQ(b.padOf("Pause"), "back");
+    input->pressKey("V", true);
+    frames(1);
+    EXPECT_TRUE(Input::getButtonDown("View"));
+    input->pressKey("Backspace", true);
+    frames(1);
+    EXPECT_TRUE(Input::backPressed()) << "the back key follows its binding";
+    input->pressKey("Escape", true);
+    frames(1);
+    EXPECT_FALSE(Input::backPressed());
+    EXPECT_NE(input->describeControls().find("Change view (View): V; gamepad x"), std::string::npos)
+        << input->describeControls();
 }
 
 TEST_F(InputRemap, GoodEntriesNextToBadOnesStillApply) {

@@ -86,7 +86,7 @@ TEST(ScriptedInputParse, BadLinesNameTheFileAndLine) {
         {"1 key down", "input script s.txt:1: key down needs a key name"},
         {"1 key down Wubble", "input script s.txt:1: unknown key \"Wubble\""},
         {"1 button press Jump", "input script s.txt:1: button needs \"down\" or \"up\", not \"press\""},
-        {"1 button down Fire", "input script s.txt:1: unknown button \"Fire\" (Jump or Back)"},
+        {"1 button down Fire", "input script s.txt:1: unknown button \"Fire\" (Jump, View, Pause, Back, MenuUp, MenuDown, MenuLeft, MenuRight or MenuSelect)"},
         {"1 button down Jump now", "input script s.txt:1: unexpected \"now\" at the end"},
         {"1 axis Sideways 1", "input script s.txt:1: unknown axis \"Sideways\" (Vertical or Horizontal)"},
         {"1 axis", "input script s.txt:1: axis needs an axis name and a value"},

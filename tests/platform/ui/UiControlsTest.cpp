@@ -69,11 +69,12 @@ protected:
         right = button("Right", nullptr, {400, 0}, {200, 100}, &rightClicks);
         volume = object("Volume", nullptr, {200, -300}, {400, 40})->addComponent<Slider>();
     }
-    void key(SDL_Keycode k) {
+    // Keys by position, the way the menus read them.
+    void key(SDL_Scancode k) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.state = SDL_PRESSED;
-        e.key.keysym.sym = k;
+        e.key.keysym.scancode = k;
         pump->inject(e);
     }
     void pad(SDL_GameControllerButton b) {
@@ -88,18 +89,18 @@ protected:
 };
 
 TEST_F(UiNavigation, ArrowsMoveTheFocusAndEnterClicks) {
-    key(SDLK_RETURN);
+    key(SDL_SCANCODE_RETURN);
     EXPECT_EQ(leftClicks + middleClicks + rightClicks, 0) << "nothing is focused yet";
-    key(SDLK_RIGHT);  // the first press shows the focus on the first control
+    key(SDL_SCANCODE_RIGHT);  // the first press shows the focus on the first control
     EXPECT_EQ(ui->focused(), left);
     EXPECT_TRUE(left->focused());
-    key(SDLK_RIGHT);
+    key(SDL_SCANCODE_RIGHT);
     EXPECT_EQ(ui->focused(), middle);
     EXPECT_FALSE(left->focused());
-    key(SDLK_RETURN);
+    key(SDL_SCANCODE_RETURN);
     EXPECT_EQ(middleClicks, 1);
-    key(SDLK_RIGHT);
-    key(SDLK_RIGHT);  // nothing further right: stays
+    key(SDL_SCANCODE_RIGHT);
+    key(SDL_SCANCODE_RIGHT);  // nothing further right: stays
     EXPECT_EQ(ui->focused(), right);
     pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
     pad(SDL_CONTROLLER_BUTTON_A);
@@ -108,31 +109,31 @@ TEST_F(UiNavigation, ArrowsMoveTheFocusAndEnterClicks) {
 
 TEST_F(UiNavigation, UnusableControlsAreSkippedAndSlidersTakeLeftRight) {
     middle->interactable = false;
-    key(SDLK_RIGHT);
-    key(SDLK_RIGHT);
+    key(SDL_SCANCODE_RIGHT);
+    key(SDL_SCANCODE_RIGHT);
     EXPECT_EQ(ui->focused(), right) << "the greyed-out middle button is passed over";
-    key(SDLK_DOWN);
+    key(SDL_SCANCODE_DOWN);
     EXPECT_EQ(ui->focused(), volume);
-    key(SDLK_RIGHT);
-    key(SDLK_RIGHT);
+    key(SDL_SCANCODE_RIGHT);
+    key(SDL_SCANCODE_RIGHT);
     EXPECT_NEAR(volume->value(), 0.2f, 1e-6f);
     EXPECT_EQ(ui->focused(), volume);
-    key(SDLK_LEFT);
+    key(SDL_SCANCODE_LEFT);
     EXPECT_NEAR(volume->value(), 0.1f, 1e-6f);
-    key(SDLK_UP);
+    key(SDL_SCANCODE_UP);
     EXPECT_EQ(ui->focused(), right) << "up from the slider: the nearest control above, straight ahead wins";
 }
 
 TEST_F(UiNavigation, PointerUseHidesTheRingAndNavigationCanBeSwitchedOff) {
-    key(SDLK_RIGHT);
+    key(SDL_SCANCODE_RIGHT);
     EXPECT_TRUE(left->focused());
     tap(5, 5);  // anywhere
     EXPECT_FALSE(left->focused());
-    key(SDLK_RETURN);
+    key(SDL_SCANCODE_RETURN);
     EXPECT_EQ(leftClicks, 0) << "no click through a hidden focus";
     ui->setKeyboardNavigation(false);  // driving with the arrow keys
-    key(SDLK_RIGHT);
-    key(SDLK_RETURN);
+    key(SDL_SCANCODE_RIGHT);
+    key(SDL_SCANCODE_RETURN);
     EXPECT_FALSE(left->focused());
     EXPECT_EQ(leftClicks, 0);
 }

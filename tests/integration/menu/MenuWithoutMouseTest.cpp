@@ -1,0 +1,214 @@
+// The whole road from a first start to a running level with only a keyboard,
+// and again with only a gamepad (SDL's virtual controller, through SDL's own
+// controller events): claim the reward, buy and select a vehicle, pick a level,
+// choose the steering and drive off. Focus never strays behind a panel.
+#include <SDL2/SDL.h>
+
+#include "integration/gameplay/GameplaySceneFixture.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSelectable.h"
+
+namespace curbside::testing {
+namespace {
+
+enum class Press { Up, Down, Left, Right, Select };
+
+class MenuWithoutMouse : public GameplaySceneTest {
+protected:
+    void TearDown() override {
+        if (pad_) SDL_GameControllerClose(pad_);
+        if (virtualIndex_ >= 0) SDL_JoystickDetachVirtual(virtualIndex_);
+        if (sdl_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        GameplaySceneTest::TearDown();
+    }
+
+    void startMenu() {
+        makeEngine();
+        engine->loadSceneNow(0);
+        tick(3);
+    }
+
+    /// A frame, with whatever SDL has to say (the virtual pad) handed to the game first.
+    void tick(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            if (sdl_) {
+                SDL_Event e;
+                while (SDL_PollEvent(&e)) pump->inject(e);
+            }
+            frames(1);
+        }
+    }
+
+    bool openPad() {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
+        sdl_ = true;
+        virtualIndex_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                  SDL_CONTROLLER_BUTTON_MAX, 0);
+        if (virtualIndex_ < 0) return false;
+        pad_ = SDL_GameControllerOpen(virtualIndex_);
+        return pad_ != nullptr;
+    }
+
+    void padButton(SDL_GameControllerButton b) {
+        SDL_Joystick* j = SDL_GameControllerGetJoystick(pad_);
+        SDL_JoystickSetVirtualButton(j, b, SDL_PRESSED);
+        tick(2);
+        SDL_JoystickSetVirtualButton(j, b, SDL_RELEASED);
+        tick(2);
+    }
+
+    void padStick(SDL_GameControllerAxis axis, int16_t value) {
+        SDL_Joystick* j = SDL_GameControllerGetJoystick(pad_);
+        SDL_JoystickSetVirtualAxis(j, axis, value);
+        tick(2);
+        SDL_JoystickSetVirtualAxis(j, axis, 0);
+        tick(2);
+    }
+
+    void key(const char* name) {
+        auto* input = engine->system<InputSystem>();
+        input->pressKey(name, true);
+        tick(1);
+        input->pressKey(name, false);
+        tick(1);
+    }
+
+    void press(Press p) {
+        if (!usePad_) {
+            static const char* keys[] = {"Up", "Down", "Left", "Right", "Return"};
+            return key(keys[static_cast<int>(p)]);
+        }
+        switch (p) {
+        // Up and down on the left stick, the rest on the d-pad, so both are used.
+        case Press::Up: return padStick(SDL_CONTROLLER_AXIS_LEFTY, -30000);
+        case Press::Down: return padStick(SDL_CONTROLLER_AXIS_LEFTY, 30000);
+        case Press::Left: return padButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+        case Press::Right: return padButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+        case Press::Select: return padButton(SDL_CONTROLLER_BUTTON_A);
+        }
+    }
+
+    std::string focusedName() const {
+        UiSelectable* f = ui->focused();
+        return f ? f->gameObject().name : "";
+    }
+
+    /// Steps the focus toward the control named `name` the way a player would,
+    /// looking at where it is on the screen; then presses it.
+    void choose(const std::string& name) {
+        GameObject* target = engine->find(name);
+        ASSERT_NE(target, nullptr) << name << " is not on screen";
+        if (!ui->focused()) press(Press::Down);  // the first press shows the focus
+        for (int step = 0; step < 30 && focusedName() != name; ++step) {
+            ASSERT_NE(ui->focused(), nullptr);
+            const UiPixelRect from = ui->focused()->gameObject().getComponent<UiRect>()->pixelRect();
+            const UiPixelRect to = target->getComponent<UiRect>()->pixelRect();
+            const float dx = to.centerX() - from.centerX(), dy = to.centerY() - from.centerY();
+            // Another row first, then along it.
+            if (std::fabs(dy) > from.h / 2) press(dy > 0 ? Press::Down : Press::Up);
+            else press(dx > 0 ? Press::Right : Press::Left);
+        }
+        ASSERT_EQ(focusedName(), name);
+        press(Press::Select);
+    }
+
+    void playTheWholeRoad() {
+        startMenu();
+        ASSERT_TRUE(shown("ClaimPanel"));
+        // The first press lands on the panel's own button, not on the menu behind it.
+        press(Press::Down);
+        EXPECT_EQ(focusedName(), "ClaimButton");
+        press(Press::Down);
+        press(Press::Left);
+        EXPECT_EQ(focusedName(), "ClaimButton") << "the focus stays inside the panel";
+        press(Press::Select);
+        EXPECT_EQ(Prefs::getInt(PrefKeys::claimcar), 1);
+        tick(90);  // the panel leaves after a second
+        ASSERT_FALSE(shown("ClaimPanel"));
+
+        Prefs::setInt(PrefKeys::Cash, 1000);  // as if earned in a few levels
+        choose("PlayButton");
+        tick(5);
+        choose("GarageNextButton");
+        tick(5);
+        choose("BuyButton");
+        tick(5);
+        ASSERT_EQ(Prefs::getInt("Vehicle 1"), 1);
+        EXPECT_EQ(Prefs::getInt(PrefKeys::Cash), 0);
+        choose("GarageSelectButton");
+        tick(5);
+        EXPECT_EQ(Prefs::getInt(PrefKeys::SelectedVehicle), 1);
+        choose("Level1Button");
+        EXPECT_EQ(Prefs::getInt(PrefKeys::LevelLoad), 1);
+        for (int i = 0; i < 600 && !(engine->activeSceneIndex() == 1 && engine->find("ControlsPanel")); ++i) tick(1);
+        ASSERT_EQ(engine->activeSceneIndex(), 1);
+        tick(5);
+        // The steering choice: the first press shows the focus inside that panel.
+        press(Press::Down);
+        ASSERT_NE(ui->focused(), nullptr);
+        EXPECT_EQ(ui->focused()->gameObject().transform().parent()->gameObject().name, "ControlsPanelBox");
+        press(Press::Select);
+        tick(5);
+        EXPECT_FALSE(shown("ControlsPanel"));
+        ASSERT_NE(gm(), nullptr);
+        EXPECT_TRUE(gm()->isgame) << "the level clock runs";
+    }
+
+    bool usePad_ = false;
+    bool sdl_ = false;
+    int virtualIndex_ = -1;
+    SDL_GameController* pad_ = nullptr;
+};
+
+TEST_F(MenuWithoutMouse, KeyboardOnlyFromFirstStartToARunningLevel) { playTheWholeRoad(); }
+
+TEST_F(MenuWithoutMouse, GamepadOnlyFromFirstStartToARunningLevelAndStartPauses) {
+    ASSERT_TRUE(openPad()) << SDL_GetError();
+    usePad_ = true;
+    playTheWholeRoad();
+    padButton(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_TRUE(shown("PausePanel")) << "Start pauses the level";
+    EXPECT_EQ(focusedName(), "ResumeButton") << "the pause panel's default";
+    padButton(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_FALSE(shown("PausePanel")) << "and Start again resumes";
+}
+
+TEST_F(MenuWithoutMouse, TheControlsPageListsTheBindingsInForce) {
+    Prefs::setInt(PrefKeys::claimcar, 1);
+    startMenu();
+    choose("SettingsButton");
+    tick(3);
+    choose("ControlsButton");
+    tick(3);
+    ASSERT_TRUE(shown("ControlsPage"));
+    EXPECT_EQ(focusedName(), "ControlsBackButton") << "the page opens on its way out";
+    auto text = [&](const std::string& name) { return obj(name)->getComponent<Text>()->text; };
+    EXPECT_EQ(text("ControlsAction5"), "Change view");
+    EXPECT_EQ(text("ControlsKeys5"), "C");
+    EXPECT_EQ(text("ControlsPad5"), "Y");
+    EXPECT_EQ(text("ControlsPad8"), "D-pad up");
+    EXPECT_EQ(text("ControlsKeys0"), "Up, W");
+    key("Return");
+    tick(2);
+    EXPECT_FALSE(shown("ControlsPage"));
+    EXPECT_TRUE(shown("SettingsPanel"));
+}
+
+TEST_F(MenuWithoutMouse, TheExitQuestionStartsOnStaying) {
+    Prefs::setInt(PrefKeys::claimcar, 1);
+    startMenu();
+    engine->system<InputSystem>()->pressBack();
+    tick(2);
+    ASSERT_TRUE(shown("QuitOptions"));
+    key("Down");
+    EXPECT_EQ(focusedName(), "QuitNoButton");
+    key("Return");
+    tick(2);
+    EXPECT_FALSE(engine->quitRequested());
+    EXPECT_FALSE(shown("QuitOptions"));
+}
+
+} // namespace
+} // namespace curbside::testing
