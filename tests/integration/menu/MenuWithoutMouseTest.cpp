@@ -4,6 +4,8 @@
 // choose the steering and drive off. Focus never strays behind a panel.
 #include <SDL2/SDL.h>
 
+#include <functional>
+
 #include "integration/gameplay/GameplaySceneFixture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -114,6 +116,29 @@ protected:
         press(Press::Select);
     }
 
+    bool adUp() const {
+        GameObject* a = engine->find("AdShowing");
+        return a && a->activeInHierarchy();
+    }
+    bool adClosable() const {
+        GameObject* x = engine->find("AdCloseButton");
+        return x && x->activeInHierarchy();
+    }
+
+    /// Frames until `done`, closing with keys or pad whatever advert shows up
+    /// in between (its close button comes after a countdown).
+    bool waitClosingAds(const std::function<bool()>& done, int maxFrames = 1200) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (adClosable()) {
+                choose("AdCloseButton");
+                tick(3);
+            }
+            if (done()) return true;
+            tick(1);
+        }
+        return done();
+    }
+
     void playTheWholeRoad() {
         startMenu();
         ASSERT_TRUE(shown("ClaimPanel"));
@@ -142,8 +167,11 @@ protected:
         EXPECT_EQ(Prefs::getInt(PrefKeys::SelectedVehicle), 1);
         choose("Level1Button");
         EXPECT_EQ(Prefs::getInt(PrefKeys::LevelLoad), 1);
-        for (int i = 0; i < 600 && !(engine->activeSceneIndex() == 1 && engine->find("ControlsPanel")); ++i) tick(1);
-        ASSERT_EQ(engine->activeSceneIndex(), 1);
+        // An advert may come first; the player closes it with the same keys.
+        ASSERT_TRUE(waitClosingAds([&] {
+            GameObject* p = engine->activeSceneIndex() == 1 ? engine->find("ControlsPanel") : nullptr;
+            return p && !adUp();
+        }));
         tick(5);
         // The steering choice: the first press shows the focus inside that panel.
         press(Press::Down);
@@ -170,6 +198,8 @@ TEST_F(MenuWithoutMouse, GamepadOnlyFromFirstStartToARunningLevelAndStartPauses)
     playTheWholeRoad();
     padButton(SDL_CONTROLLER_BUTTON_START);
     EXPECT_TRUE(shown("PausePanel")) << "Start pauses the level";
+    ASSERT_TRUE(waitClosingAds([&] { return !adUp(); }));
+    tick(2);
     EXPECT_EQ(focusedName(), "ResumeButton") << "the pause panel's default";
     padButton(SDL_CONTROLLER_BUTTON_START);
     EXPECT_FALSE(shown("PausePanel")) << "and Start again resumes";
