@@ -9,6 +9,7 @@
 #include "content/gameplay/PlayerVehicles.h"
 #include "content/gameplay/Radar.h"
 #include "content/gameplay/Town.h"
+#include "content/gameplay/TownSounds.h"
 #include "content/gameplay/TrafficRoads.h"
 #include "content/menu/MenuConfig.h"
 #include "game/ads/AdManager.h"
@@ -104,7 +105,10 @@ void buildCamerasAndManager(Built& b) {
     b.click->playOnAwake = false;
     b.completeSound = soundObject("LevelCompleteSound", AudioLibrary::kComplete, false, 1.0f, false);
     b.failSound = soundObject("LevelFailSound", AudioLibrary::kFailed, false, 1.0f, false);
-    soundObject("Music", AudioLibrary::kMusic, true, 0.35f, true);
+    // The sound player starts the music and the town's ambience, each as its switch says.
+    GameObject* music = soundObject("Music", AudioLibrary::kMusic, true, 0.35f, true);
+    music->getComponent<AudioSource>()->playOnAwake = false;
+    buildTownSoundPlayer(music->getComponent<AudioSource>());
 
     GameObject* manager = createObject("GameManager");
     b.gm = manager->addComponent<G_manager>();

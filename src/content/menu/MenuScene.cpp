@@ -8,6 +8,8 @@
 #include "content/menu/ControlsPage.h"
 #include "content/menu/MenuConfig.h"
 #include "game/ads/AdManager.h"
+#include "game/audio/MyAudioSettings.h"
+#include "game/audio/PlaySound.h"
 #include "game/menu/LevelButtonLock.h"
 #include "game/menu/Menumanager.h"
 #include "game/menu/ScrollbarIncrementer.h"
@@ -164,7 +166,13 @@ void buildUi(const Built& built) {
     musicSrc->clip = AudioLibrary::get(AudioLibrary::kMusic);
     musicSrc->loop = true;
     musicSrc->volume = 0.55f;
-    musicSrc->playOnAwake = true;
+    // The sound player starts the music, a moment after the menu opens, when music is on.
+    GameObject* player = createObject("SoundPlayer");
+    player->addComponent<MyAudioSettings>();
+    auto* soundPlayer = player->addComponent<PlaySound>();
+    soundPlayer->awakeAudioSources.emplace_back(musicSrc);
+    soundPlayer->buttonClickSound = AudioLibrary::get(AudioLibrary::kClick);
+    soundPlayer->collectSound = AudioLibrary::get(AudioLibrary::kCoin);
     GameObject* clickObj = createObject("ButtonClick");
     AudioSource* clickSrc = clickObj->addComponent<AudioSource>();
     clickSrc->clip = AudioLibrary::get(AudioLibrary::kClick);
@@ -453,6 +461,7 @@ void buildUi(const Built& built) {
     // ----------------------------------------------------------------- wiring
     m->musicSource = musicSrc;
     m->BtnSound = clickSrc;
+    m->soundPlayer = soundPlayer;
     m->mainmenu = mainmenu;
     m->SettingsPanel = settings;
     m->QuitOptions = quit;

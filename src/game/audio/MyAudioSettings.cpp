@@ -10,7 +10,13 @@ void MyAudioSettings::awake() {
     AudioListener::volume = 0;
     if (Prefs::hasKey(PrefKeys::SFX)) soundEffects = Prefs::getInt(PrefKeys::SFX);
     if (Prefs::hasKey(PrefKeys::BackgroundSound)) background = Prefs::getInt(PrefKeys::BackgroundSound);
-    AudioListener::volume = 1;
+    AudioListener::volume = listenerVolume();
+}
+
+float MyAudioSettings::listenerVolume() {
+    // The menu keeps these flags in step with its sound switch, so unmuting
+    // to them never makes a game heard whose switch says OFF.
+    return soundEffects == 1 ? 1.0f : 0.0f;
 }
 
 int MyAudioSettings::ToggleSaveSoundEffectsSettings() {

@@ -35,7 +35,7 @@ void PlaySound::start() { invoke(&PlaySound::startDelay, 0.3f, "startDelay"); }
 void PlaySound::startDelay() {
     BgMusicCheck();
     PlaneSoundCheck();
-    AudioListener::volume = 1;
+    AudioListener::volume = MyAudioSettings::listenerVolume();
 }
 
 void PlaySound::BgMusicCheck() {

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "game/ads/AdManager.h"
+#include "game/audio/PlaySound.h"
 #include "game/progress/PrefKeys.h"
 #include "game/progress/Progress.h"
 #include "platform/app/Url.h"
@@ -76,10 +77,26 @@ void Menumanager::start() {
     // What is heard follows the stored switch, not whatever volume the last
     // scene left: a switch showing OFF must mean silence after a restart.
     AudioListener::volume = Prefs::getInt(PrefKeys::Sound) == OFF ? 0.0f : 1.0f;
+    keepSoundPlayerInStep();
     UnLockingLevels();
     // Leaving a level from its pause panel leaves time nearly stopped.
     Time::setTimeScale(1);
     setActive(Loading, false);
+}
+
+void Menumanager::keepSoundPlayerInStep() {
+    // The player sees one pair of switches. The sound player's own keys run
+    // the other way round (1 = on) and follow them, so the sound player in
+    // either scene never plays what a switch here shows as OFF.
+    const int effects = Prefs::getInt(PrefKeys::Sound) == OFF ? 0 : 1;
+    const int music = Prefs::getInt(PrefKeys::Music) == OFF ? 0 : 1;
+    if (!Prefs::hasKey(PrefKeys::SFX) || Prefs::getInt(PrefKeys::SFX) != effects ||
+        !Prefs::hasKey(PrefKeys::BackgroundSound) || Prefs::getInt(PrefKeys::BackgroundSound) != music) {
+        const auto batch = Prefs::batch();
+        Prefs::setInt(PrefKeys::SFX, effects);
+        Prefs::setInt(PrefKeys::BackgroundSound, music);
+    }
+    if (PlaySound* p = soundPlayer.get()) p->UpdateValuesFromPrefs();
 }
 
 void Menumanager::UnLockingLevels() {
@@ -149,6 +166,8 @@ void Menumanager::switchSoundStatus() {
         setEntry(soundOnOff, 1, true);
         setEntry(soundOnOff, 0, false);
     }
+    keepSoundPlayerInStep();
+    if (PlaySound* p = soundPlayer.get()) p->PlaneSoundCheck();
 }
 
 void Menumanager::switchMusicStatus() {
@@ -164,6 +183,8 @@ void Menumanager::switchMusicStatus() {
         setEntry(musicOnOff, 0, false);
         if (AudioSource* m = musicSource.get()) m->setEnabled(false);
     }
+    keepSoundPlayerInStep();
+    if (PlaySound* p = soundPlayer.get()) p->BgMusicCheck();
 }
 
 void Menumanager::Exit() {

@@ -15,6 +15,7 @@ namespace curbside {
 
 class AudioSource;
 class Image;
+class PlaySound;
 class Text;
 
 class Menumanager : public Behaviour {
@@ -30,6 +31,7 @@ public:
 
     // --- menu flow: scene references --------------------------------------
     Ref<AudioSource> musicSource;      ///< the menu's background music
+    Ref<PlaySound> soundPlayer;        ///< the scene's sound player, kept in step with the switches
     Ref<AudioSource> BtnSound;         ///< the button click
     Ref<GameObject> mainmenu;
     Ref<GameObject> SettingsPanel;
@@ -113,6 +115,7 @@ public:
 
 private:
     void click();
+    void keepSoundPlayerInStep();
     void refreshGarage();
     std::shared_ptr<AsyncSceneLoad> loadOp_;
 };

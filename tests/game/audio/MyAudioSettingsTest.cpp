@@ -43,17 +43,23 @@ TEST_F(MyAudioSettingsTest, CreationLoadsStoredFlagsAndKeepsTheCurrentOnesForAbs
     }
 }
 
-TEST_F(MyAudioSettingsTest, CreationUnmutesTheListenerWhateverTheMenuSwitchesSay) {
+TEST_F(MyAudioSettingsTest, CreationUnmutesTheListenerToTheEffectsSettingOnly) {
     Prefs::setInt(PrefKeys::Sound, 1);  // the menu's "off"
     Prefs::setInt(PrefKeys::Music, 1);
     AudioListener::volume = 0;
     createSettings(engine);
-    EXPECT_EQ(AudioListener::volume, 1.0f);
+    EXPECT_EQ(AudioListener::volume, 1.0f);  // effects on (nothing stored)
     // The menu's switches are not this pair: they neither steer the flags nor get written.
     EXPECT_EQ(MyAudioSettings::soundEffects, 1);
     EXPECT_EQ(MyAudioSettings::background, 1);
     EXPECT_EQ(Prefs::getInt(PrefKeys::Sound), 1);
     EXPECT_EQ(Prefs::getInt(PrefKeys::Music), 1);
+
+    // Effects stored off: loading never unmutes past it.
+    Prefs::setInt(PrefKeys::SFX, 0);
+    AudioListener::volume = 1;
+    createSettings(engine);
+    EXPECT_EQ(AudioListener::volume, 0.0f);
 }
 
 TEST_F(MyAudioSettingsTest, TogglesStoreTheFlippedFlagAndLeaveTheFlagItselfAlone) {

@@ -53,6 +53,15 @@ TEST_F(PlaySoundTest, EmptyStoreStartsEverySourceAfterThreeTenthsOfASecondAndUnm
     EXPECT_EQ(AudioListener::volume, 1.0f);
 }
 
+TEST_F(PlaySoundTest, WithEffectsOffTheStartLeavesTheListenerMuted) {
+    MyAudioSettings::soundEffects = 0;
+    makePlayer();
+    AudioListener::volume = 1;
+    engine.runFor(0.35f);
+    expectPlaying(true, false);
+    EXPECT_EQ(AudioListener::volume, 0.0f);
+}
+
 TEST_F(PlaySoundTest, TheCheckAtStartFollowsTheFlagsAndPausesWhatIsOff) {
     struct Case {
         const char* what;

@@ -22,7 +22,9 @@ std::string coverName(int level) { return "Level" + std::to_string(level) + "Loc
 
 TEST_F(MenuSceneTest, FreshInstallWritesOnlyTheFirstRunDefaults) {
     open();
-    EXPECT_EQ(Prefs::store().entries(), (Entries{{"FirstTime", 1}, {"Music", 0}, {"Sound", 0}}));
+    // The first-run defaults, and the sound player's keys in step with them (both on).
+    EXPECT_EQ(Prefs::store().entries(),
+              (Entries{{"BackgroundSound", 1}, {"FirstTime", 1}, {"Music", 0}, {"SFX", 1}, {"Sound", 0}}));
     EXPECT_TRUE(shown("ClaimPanel"));
     EXPECT_TRUE(shown("MainMenu"));
     EXPECT_FALSE(shown("Loading"));
@@ -186,7 +188,7 @@ TEST_F(MenuSceneTest, SoundSwitchFlipsKeyLooksAndListenerVolume) {
 TEST_F(MenuSceneTest, MusicSwitchFlipsKeyLooksAndTheMusicSource) {
     open();
     auto* music = obj("MenuMusic")->getComponent<AudioSource>();
-    frames(2);
+    seconds(0.4f);  // the sound player starts it
     EXPECT_TRUE(music->isPlaying());
     ASSERT_TRUE(click("SettingsButton"));
 
@@ -297,42 +299,53 @@ TEST_F(MenuSceneTest, BackKeyWhileTheRewardWaitsOpensADialogThePlayerCanAnswer) 
     EXPECT_TRUE(engine->quitRequested());
 }
 
-TEST_F(MenuSceneTest, SwitchesLeaveTheSoundPlayersOwnSettingsAlone) {
-    // The sound player's keys say off (0) here; to the menu they are other keys.
+TEST_F(MenuSceneTest, OnePairOfSwitchesDrivesTheSoundPlayerToo) {
+    // Saved apart by an older build: the switches the player sees win.
     Prefs::setInt(PrefKeys::FirstTime, 1);
     Prefs::setInt(PrefKeys::Sound, Menumanager::ON);
-    Prefs::setInt(PrefKeys::Music, Menumanager::ON);
+    Prefs::setInt(PrefKeys::Music, Menumanager::OFF);
     Prefs::setInt(PrefKeys::SFX, 0);
-    Prefs::setInt(PrefKeys::BackgroundSound, 0);
-    open();
-    EXPECT_TRUE(obj("SoundOn")->activeSelf());
-    EXPECT_TRUE(obj("MusicOn")->activeSelf());
-    EXPECT_TRUE(obj("MenuMusic")->getComponent<AudioSource>()->enabled());
-
-    ASSERT_TRUE(click("SettingsButton"));
-    ASSERT_TRUE(click("SoundSwitchButton"));
-    ASSERT_TRUE(click("MusicSwitchButton"));
-    EXPECT_EQ(Prefs::store().entries(), (Entries{{"BackgroundSound", 0},
-                                                 {"FirstTime", 1},
-                                                 {"Music", Menumanager::OFF},
-                                                 {"SFX", 0},
-                                                 {"Sound", Menumanager::OFF}}));
-    ASSERT_TRUE(click("SoundSwitchButton"));
-    ASSERT_TRUE(click("MusicSwitchButton"));
-    EXPECT_EQ(Prefs::store().entries(), (Entries{{"BackgroundSound", 0},
-                                                 {"FirstTime", 1},
-                                                 {"Music", Menumanager::ON},
-                                                 {"SFX", 0},
-                                                 {"Sound", Menumanager::ON}}));
-
-    // And the other way round: the sound player's "on" (1) is no "off" to the menu.
-    Prefs::setInt(PrefKeys::SFX, 1);
     Prefs::setInt(PrefKeys::BackgroundSound, 1);
     open();
-    EXPECT_TRUE(obj("SoundOn")->activeSelf());
-    EXPECT_FALSE(obj("SoundOff")->activeSelf());
-    EXPECT_TRUE(obj("MusicOn")->activeSelf());
-    EXPECT_TRUE(obj("MenuMusic")->getComponent<AudioSource>()->enabled());
+    EXPECT_EQ(Prefs::getInt(PrefKeys::SFX), 1);
+    EXPECT_EQ(Prefs::getInt(PrefKeys::BackgroundSound), 0);
+    auto* music = obj("MenuMusic")->getComponent<AudioSource>();
+    seconds(0.4f);
+    EXPECT_FALSE(music->isPlaying()) << "music is off";
+    EXPECT_FLOAT_EQ(AudioListener::volume, 1.0f) << "sound is on";
+
+    ASSERT_TRUE(click("SettingsButton"));
+    struct Step {
+        const char* press;
+        int sound, music;    // the menu's keys after it (0 = on)
+        bool musicPlays;
+        float heard;
+    };
+    const Step steps[] = {
+        {"MusicSwitchButton", Menumanager::ON, Menumanager::ON, true, 1.0f},
+        {"SoundSwitchButton", Menumanager::OFF, Menumanager::ON, true, 0.0f},
+        {"MusicSwitchButton", Menumanager::OFF, Menumanager::OFF, false, 0.0f},
+        {"SoundSwitchButton", Menumanager::ON, Menumanager::OFF, false, 1.0f},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.press);
+        ASSERT_TRUE(click(s.press));
+        frames(1);
+        EXPECT_EQ(Prefs::getInt(PrefKeys::Sound), s.sound);
+        EXPECT_EQ(Prefs::getInt(PrefKeys::Music), s.music);
+        EXPECT_EQ(Prefs::getInt(PrefKeys::SFX), s.sound == Menumanager::ON ? 1 : 0);
+        EXPECT_EQ(Prefs::getInt(PrefKeys::BackgroundSound), s.music == Menumanager::ON ? 1 : 0);
+        EXPECT_EQ(MyAudioSettings::soundEffects, s.sound == Menumanager::ON ? 1 : 0);
+        EXPECT_EQ(MyAudioSettings::background, s.music == Menumanager::ON ? 1 : 0);
+        EXPECT_EQ(music->isPlaying(), s.musicPlays);
+        EXPECT_FLOAT_EQ(AudioListener::volume, s.heard);
+    }
+
+    // With sound off, the sound player's own start does not unmute the menu.
+    ASSERT_TRUE(click("SoundSwitchButton"));
+    open();
+    seconds(0.5f);
+    EXPECT_FLOAT_EQ(AudioListener::volume, 0.0f);
 }
 
 TEST_F(MenuSceneTest, ExitDialogCancelsOrQuits) {

@@ -9,6 +9,7 @@
 
 #include "content/menu/MenuScene.h"
 #include "game/ads/AdManager.h"
+#include "game/audio/MyAudioSettings.h"
 #include "game/menu/Menumanager.h"
 #include "game/menu/ScrollbarIncrementer.h"
 #include "game/progress/PrefKeys.h"
@@ -68,6 +69,8 @@ protected:
         Menumanager::main = false;
         AudioListener::volume = 1;
         AudioListener::pause = false;
+        MyAudioSettings::soundEffects = 1;
+        MyAudioSettings::background = 1;
     }
 
     /// Loads the menu and runs its first frame.

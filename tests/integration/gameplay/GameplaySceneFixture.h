@@ -11,6 +11,7 @@
 #include "content/menu/MenuScene.h"
 #include "game/level/CarParking.h"
 #include "game/level/Character_Animation.h"
+#include "game/audio/MyAudioSettings.h"
 #include "game/level/G_manager.h"
 #include "game/menu/Menumanager.h"
 #include "game/progress/PrefKeys.h"
@@ -56,6 +57,8 @@ protected:
         VehicleSettings::steerByWheel = false;
         VehicleSettings::steerByAccelerometer = false;
         AudioListener::volume = 1;
+        MyAudioSettings::soundEffects = 1;
+        MyAudioSettings::background = 1;
         AudioListener::pause = false;
         savedW_ = Screen::width();
         savedH_ = Screen::height();
@@ -68,6 +71,8 @@ protected:
         Menumanager::next = false;
         Menumanager::main = false;
         AudioListener::volume = 1;
+        MyAudioSettings::soundEffects = 1;
+        MyAudioSettings::background = 1;
         AudioListener::pause = false;
         Log::setEcho(true);
     }

@@ -173,3 +173,45 @@ TEST_F(GameplaySceneTest, TheTownsPropsMoveAndTheWalkersTurnBackAtTheEndOfTheirP
 }
 
 } // namespace curbside::testing
+
+namespace curbside::testing {
+namespace {
+
+// The town's sound player starts the music and the ambience as the one pair
+// of switches the menu shows has left the keys.
+TEST_F(GameplaySceneTest, TheTownsSoundPlayerFollowsTheMenusSwitches) {
+    struct Row {
+        const char* what;
+        int sound, music;  // the menu's keys, 0 = on; the sound player's follow them
+        bool musicPlays, ambiencePlays;
+        float heard;
+    };
+    const Row rows[] = {
+        {"both on", 0, 0, true, true, 1.0f},
+        {"sound off", 1, 0, true, false, 0.0f},
+        {"music off", 0, 1, false, true, 1.0f},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Prefs::setStore(std::make_unique<PrefStore>());
+        Prefs::setInt(PrefKeys::FirstTime, 1);
+        Prefs::setInt(PrefKeys::Sound, r.sound);
+        Prefs::setInt(PrefKeys::Music, r.music);
+        Prefs::setInt(PrefKeys::SFX, r.sound == 0 ? 1 : 0);
+        Prefs::setInt(PrefKeys::BackgroundSound, r.music == 0 ? 1 : 0);
+        AudioListener::volume = r.heard;  // as the menu left it
+        play(2);
+        engine->runFor(0.4f, kFrame);
+        ASSERT_NE(obj("SoundPlayer"), nullptr);
+        EXPECT_EQ(obj("Music")->getComponent<AudioSource>()->isPlaying(), r.musicPlays);
+        AudioSource* ambience = obj("TownAmbience")->getComponent<AudioSource>();
+        ASSERT_NE(ambience->clip, nullptr);
+        EXPECT_GT(ambience->clip->length(), 5.0f);
+        EXPECT_GT(ambience->clip->peak(), 0.05f);
+        EXPECT_EQ(ambience->isPlaying(), r.ambiencePlays);
+        EXPECT_FLOAT_EQ(AudioListener::volume, r.heard);
+    }
+}
+
+} // namespace
+} // namespace curbside::testing

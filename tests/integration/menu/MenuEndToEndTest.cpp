@@ -98,8 +98,8 @@ TEST_F(MenuEndToEnd, FreshInstallClaimsTheStartUpReward) {
     json r = run("0.2 click ClaimButton\n1.5 quit\n");
     EXPECT_EQ(r["outcome"], "quit");
     EXPECT_EQ(r["scene"], 0);
-    EXPECT_EQ(r["prefs"], (json{{"Cash", 100}, {"FirstTime", 1}, {"Music", 0}, {"Sound", 0}, {"claimcar", 1},
-                                {"get_claim", 1}}));
+    EXPECT_EQ(r["prefs"], (json{{"BackgroundSound", 1}, {"Cash", 100}, {"FirstTime", 1}, {"Music", 0}, {"SFX", 1},
+                                {"Sound", 0}, {"claimcar", 1}, {"get_claim", 1}}));
 }
 
 TEST_F(MenuEndToEnd, SwitchesSurviveARestart) {

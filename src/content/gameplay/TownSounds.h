@@ -1,0 +1,19 @@
+#pragma once
+// The town's sound: its ambience (a soft breeze with the hum of far-off
+// streets and birds calling now and then), made here rather than shipped,
+// and the gameplay scene's sound player that starts it with the music.
+namespace curbside {
+class AudioSource;
+class GameObject;
+class PlaySound;
+} // namespace curbside
+
+namespace curbside::content {
+
+inline constexpr const char* kTownAmbienceClip = "town_ambience";
+
+/// Builds "SoundPlayer": MyAudioSettings and a PlaySound with `music` as its
+/// background source and the town's ambience as its continuous effect.
+PlaySound* buildTownSoundPlayer(AudioSource* music);
+
+} // namespace curbside::content
