@@ -6,6 +6,7 @@
 #include "game/ads/AdNetworkB.h"
 #include "game/ads/AdNetworkC.h"
 #include "platform/core/Log.h"
+#include "platform/ui/UiRect.h"
 
 namespace curbside {
 
@@ -138,6 +139,8 @@ void AdManager::NetworkC_VideoAd() {
 AdManager* ensureAdManager(const AdConfig* config) {
     if (AdManager* m = AdManager::Instance()) return m;
     GameObject* o = createObject("AdManager");
+    // A screen-sized layout rectangle: network B hears through it that the screen turned.
+    o->addComponent<UiRect>();
     AdManager* m = o->addComponent<AdManager>();
     AdNetworkA* na = o->addComponent<AdNetworkA>();
     AdNetworkB* nb = o->addComponent<AdNetworkB>();

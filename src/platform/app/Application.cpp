@@ -220,8 +220,13 @@ int runGame(const AppOptions& o, const GameHooks& hooks, std::chrono::steady_clo
     }
     if (hooks.afterStart) hooks.afterStart(engine, o);
 
-    if (o.listControls) {
+    auto listControls = [&] {
         for (const UiControlInfo& c : ui->listControls()) std::printf("%s %s\n", c.name.c_str(), c.label.c_str());
+    };
+    // Played first when there is something to play: the controls of where it stopped.
+    const bool listAtEnd = o.listControls && (!o.inputScript.empty() || o.maxSeconds > 0);
+    if (o.listControls && !listAtEnd) {
+        listControls();
         return 0;
     }
 
@@ -252,6 +257,7 @@ int runGame(const AppOptions& o, const GameHooks& hooks, std::chrono::steady_clo
         render->requestScreenshot(o.screenshot);
         engine.frame(o.headless ? o.frameTime : 1.0f / 60.0f);
     }
+    if (listAtEnd) listControls();
     if (!RunReport::outcome().empty()) outcome = RunReport::outcome();
     else if (outcome.empty()) outcome = "quit";
 

@@ -47,7 +47,8 @@ std::string usageText() {
            "  --frame-time S        real seconds per headless frame (default 1/60)\n"
            "  --screenshot FILE     write a PNG of the last frame\n"
            "  --report FILE         write a JSON record of the run\n"
-           "  --list-controls       print the clickable controls of the start scene\n"
+           "  --list-controls       print the clickable controls of the start scene (of the end, when a run is given)\n"
+           "  --ad-ending E         headless advertisements: watched (default) or closed-early\n"
            "\n"
            "Environment:\n"
            "  CURBSIDE_ASSETS       the game's data folder, used when none is installed beside the program\n"
@@ -106,6 +107,11 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         else if (a == "--autoplay") { if (!flag(o.autoplay)) return r; }
         else if (a == "--fullscreen" || a == "-f") { if (!flag(o.fullscreen)) return r; }
         else if (a == "--list-controls") { if (!flag(o.listControls)) return r; }
+        else if (a == "--ad-ending") {
+            if (!value(v)) return r;
+            if (v != "watched" && v != "closed-early") { r.error = "--ad-ending wants watched or closed-early, not '" + v + "'"; return r; }
+            o.adsClosedEarly = v == "closed-early";
+        }
         else if (a == "--help" || a == "-h") { if (!flag(o.help)) return r; }
         else if (a == "--version" || a == "-v") { if (!flag(o.version)) return r; }
         else if (a == "--data-dir") { if (!value(o.dataDir)) return r; }

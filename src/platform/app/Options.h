@@ -23,6 +23,9 @@ struct AppOptions {
     std::string report;
     float frameTime = 1.0f / 60.0f;  ///< real frame time of a headless frame
     bool listControls = false;
+    /// Headless, an advertisement nobody closes runs to its end; true closes
+    /// each as soon as its close button shows, without the reward.
+    bool adsClosedEarly = false;
     std::string logLevel = "warn";  ///< lowest level echoed to the terminal: error, warn, info, debug
     bool help = false;
     bool version = false;

@@ -20,6 +20,7 @@ PlatformSystems addPlatformSystems(Engine& engine, const AppOptions& options, In
     s.audio = engine.addSystem(std::make_unique<AudioSystem>(options.headless));
     // Before the UI, so a showing that goes up at the end of a frame is laid out and drawn in it.
     s.ads = engine.addSystem(std::make_unique<AdService>(engine, shippedAdConfig(), options.seed, options.headless));
+    if (options.adsClosedEarly) s.ads->setHeadlessEnding(AdEnding::ClosedEarly);
     s.render = engine.addSystem(std::make_unique<RenderSystem>(options, s.pump));
     s.ui = engine.addSystem(std::make_unique<UiSystem>(engine, options.headless, s.pump, s.render));
     return s;

@@ -180,3 +180,64 @@ TEST_F(CommandLine, DamagedSaveFileIsSetAsideAndTheGameStarts) {
 }
 
 } // namespace
+
+// --- advertising through the executable ------------------------------------------
+
+class AdRefill : public CommandLine {
+protected:
+    // Level 1 gives 180 s; the refill button shows from the yellow band (45 s in).
+    RunResult play(const std::string& extra, double maxSeconds) {
+        std::ofstream(dir / "in.txt") << "0.5 click SteerButtons\n50 click FuelButton\n";
+        return run("--headless --level 1 --seed 1 --data-dir " + dir.string() + " --input-script " +
+                   (dir / "in.txt").string() + " --max-seconds " + std::to_string(maxSeconds) + " --report " +
+                   (dir / "r.json").string() + " " + extra);
+    }
+    static int rewardedCount(const nlohmann::json& ads, const char* field) {
+        return ads["networkA"]["rewarded"][field].get<int>() + ads["networkA"]["rewardedInterstitial"][field].get<int>() +
+               ads["networkC"]["rewardedVideo"][field].get<int>();
+    }
+    static int timeFinished(const nlohmann::json& j) {
+        int n = 0;
+        for (auto& l : j["log"]) n += l == "TimeFinished";
+        return n;
+    }
+};
+
+TEST_F(AdRefill, WatchedToTheEndRefillsTheClock) {
+    RunResult r = play("", 230);
+    ASSERT_EQ(r.code, 0) << r.output;
+    nlohmann::json j = report();
+    ASSERT_TRUE(j["ads"].is_object());
+    EXPECT_EQ(rewardedCount(j["ads"], "shown"), 1);
+    EXPECT_EQ(rewardedCount(j["ads"], "rewarded"), 1);
+    EXPECT_EQ(rewardedCount(j["ads"], "closed"), 1);
+    EXPECT_GE(j["sim_seconds"].get<double>(), 200) << "the advertisement's own seconds hardly move the game clock";
+    EXPECT_EQ(timeFinished(j), 0) << "refilled at 50 s, the level runs well past 180 s";
+}
+
+TEST_F(AdRefill, ClosedEarlyGivesNoRefillAndTheClockRunsOn) {
+    RunResult r = play("--ad-ending closed-early", 230);
+    ASSERT_EQ(r.code, 0) << r.output;
+    nlohmann::json j = report();
+    EXPECT_EQ(rewardedCount(j["ads"], "shown"), 1);
+    EXPECT_EQ(rewardedCount(j["ads"], "rewarded"), 0);
+    EXPECT_EQ(rewardedCount(j["ads"], "closed"), 1);
+    EXPECT_EQ(timeFinished(j), 1) << "the clock went on from where it stood and ran out at 180 s";
+    EXPECT_EQ(j["outcome"], "failed");
+}
+
+TEST_F(AdRefill, ListControlsNamesTheCloseButtonWhileAnAdvertisementIsUp) {
+    RunResult up = play("--list-controls", 53);
+    ASSERT_EQ(up.code, 0) << up.output;
+    EXPECT_NE(up.output.find("AdCloseButton closeAdvertisement"), std::string::npos) << up.output;
+    RunResult gone = play("--list-controls", 40);
+    ASSERT_EQ(gone.code, 0) << gone.output;
+    EXPECT_EQ(gone.output.find("AdCloseButton"), std::string::npos);
+    EXPECT_NE(gone.output.find("FuelButton ShowRewardedAd"), std::string::npos);
+}
+
+TEST_F(CommandLine, AdEndingTakesOnlyItsTwoWords) {
+    RunResult r = run("--headless --ad-ending sometimes");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.output.find("--ad-ending wants watched or closed-early"), std::string::npos) << r.output;
+}

@@ -1,0 +1,156 @@
+// The simulated service's own promises: the frequency cap across networks,
+// the game held still under a showing and handed back exactly as it was, a
+// close button within the configured time, and loads that repeat with the seed.
+#include "game/ads/AdsFixture.h"
+
+namespace curbside::test {
+
+TEST_F(AdsTest, FrequencyCapAllowsOneInterstitialPer30Seconds) {
+    struct Row {
+        const char* what;
+        float gap;      // real seconds between the two requests
+        int expected;   // interstitials shown
+    } rows[] = {
+        {"10 s apart: the second is refused", 10, 1},
+        {"40 s apart: both show", 40, 2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        start(configFilling(AllSources));
+        facade().Intrestitial_NetworkA_First();
+        untilClosed();
+        // The second request comes `gap` seconds after the first went up.
+        seconds(r.gap - kShow - 0.05f);
+        facade().Intrestitial_NetworkB_First();
+        frames(1);
+        untilClosed();
+        int shownNow = 0;
+        for (auto f : {AdFormat::Interstitial, AdFormat::Video})
+            for (auto n : {AdNetwork::A, AdNetwork::B, AdNetwork::C}) shownNow += shown(n, f);
+        EXPECT_EQ(shownNow, r.expected);
+        int capped = 0;
+        for (auto n : {AdNetwork::A, AdNetwork::B, AdNetwork::C}) capped += counts(n, AdFormat::Interstitial).capped;
+        EXPECT_EQ(capped, 2 - r.expected);
+    }
+}
+
+TEST_F(AdsTest, FrequencyCapDefersReloadsAndNeverHoldsBackARewardedAd) {
+    start(configFilling(AllSources));
+    facade().Intrestitial_NetworkA_First();
+    untilClosed();
+    // Network A reloads at once on close, but the network answers only once the window is over.
+    seconds(kLoad + 1);
+    EXPECT_FALSE(a().IsloadedInterstitial());
+    // The player asks for a reward right after the interstitial: it shows.
+    gm->isgame = false;
+    facade().RewardIntrestitial_First();
+    frames(1);
+    EXPECT_TRUE(service->showing());
+    untilClosed();
+    EXPECT_TRUE(refilled());
+    seconds(30);
+    EXPECT_TRUE(a().IsloadedInterstitial()) << "answered once the window passed";
+}
+
+TEST_F(AdsTest, AShowingHoldsTheGameStillAndGivesBackExactlyWhatItFound) {
+    struct Row {
+        const char* what;
+        float scale;
+        bool audioPaused;
+    } rows[] = {
+        {"a game running", 1, false},
+        {"a game the player had paused", 0.0001f, false},
+        {"a game with its audio off", 1, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        start(configFilling(AllSources));
+        Time::setTimeScale(r.scale);
+        AudioListener::pause = r.audioPaused;
+        facade().NetworkA_Show_Intrestitial();
+        frames(2);
+        ASSERT_TRUE(service->showing());
+        EXPECT_FLOAT_EQ(Time::timeScale(), AdService::kPausedTimeScale);
+        EXPECT_TRUE(AudioListener::pause);
+        untilClosed();
+        EXPECT_FLOAT_EQ(Time::timeScale(), r.scale);
+        EXPECT_EQ(AudioListener::pause, r.audioPaused);
+    }
+}
+
+TEST_F(AdsTest, APauseSetInTheFrameThatAskedStaysAfterTheShowing) {
+    start(configFilling(AllSources));
+    Time::setTimeScale(1);
+    // As the pause button does: ask for the advertisement, then pause.
+    facade().NetworkA_Show_Intrestitial();
+    Time::setTimeScale(0.0001f);
+    untilClosed();
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.0001f);
+}
+
+TEST_F(AdsTest, WhatTheGameSetsUnderAShowingIsWhatItGetsBack) {
+    start(configFilling(AllSources));
+    Time::setTimeScale(0.0001f);
+    facade().NetworkA_Show_Intrestitial();
+    frames(2);
+    Time::setTimeScale(1);  // a scene that starts under the advertisement
+    frames(1);
+    EXPECT_FLOAT_EQ(Time::timeScale(), AdService::kPausedTimeScale) << "still held";
+    untilClosed();
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+}
+
+TEST_F(AdsTest, TheCloseButtonComesWithinItsTimeAndAnInterstitialClosesAtOnce) {
+    AdConfig c = configFilling(AllSources);
+    c.settings(AdNetwork::A, AdFormat::Interstitial).showSeconds = 30;
+    c.closeButtonSeconds = 5;
+    start(c);
+    facade().NetworkA_Show_Intrestitial();
+    seconds(4.8f);
+    EXPECT_FALSE(service->closeButtonShown());
+    EXPECT_FALSE(ui->clickByName("AdCloseButton"));
+    seconds(0.4f);
+    EXPECT_TRUE(service->closeButtonShown());
+    ASSERT_TRUE(ui->clickByName("AdCloseButton"));
+    EXPECT_FALSE(service->showing()) << "no question for an interstitial";
+    frames(2);
+    EXPECT_TRUE(Log::contains("HandleInterstitialClosed event received"));
+}
+
+TEST_F(AdsTest, KeepWatchingResumesARewardedShowingThatThenPays) {
+    start(configFilling(Ar));
+    a().ShowRewardedAd();
+    seconds(cfg.closeButtonSeconds + 0.1f);
+    ASSERT_TRUE(ui->clickByName("AdCloseButton"));
+    ASSERT_TRUE(service->confirmShown());
+    const float at = service->showingElapsed();
+    seconds(1);
+    EXPECT_FLOAT_EQ(service->showingElapsed(), at) << "the creative waits for the answer";
+    ASSERT_TRUE(ui->clickByName("AdKeepWatchingButton"));
+    untilClosed();
+    EXPECT_TRUE(refilled());
+}
+
+TEST_F(AdsTest, FillIsDrawnFromTheSeedSoRunsRepeat) {
+    auto outcome = [&](uint32_t seed) {
+        AdConfig c = configFilling(AllSources);
+        c.settings(AdNetwork::B, AdFormat::Interstitial).fillRate = 0.5f;
+        engine.reset();
+        cfg = c;
+        engine = std::make_unique<Engine>();
+        service = engine->addSystem(std::make_unique<AdService>(*engine, cfg, seed, true));
+        std::string fills;
+        for (int i = 0; i < 24; ++i)
+            service->startLoad(AdNetwork::B, AdFormat::Interstitial,
+                               [&](bool filled, const std::string&) { fills += filled ? '1' : '0'; });
+        engine->runFrames(60, kFrame);
+        return fills;
+    };
+    const std::string first = outcome(3);
+    EXPECT_EQ(first.size(), 24u);
+    EXPECT_EQ(outcome(3), first);
+    EXPECT_NE(first.find('1'), std::string::npos);
+    EXPECT_NE(first.find('0'), std::string::npos);
+}
+
+} // namespace curbside::test
