@@ -13,6 +13,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavSurface.h"
+#include "platform/nav/NavigationSystem.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
@@ -70,7 +73,10 @@ const char* Autopilot::phaseName(Phase p) {
     return "?";
 }
 
-void Autopilot::awake() { input_ = std::make_unique<AutopilotInput>(this); }
+void Autopilot::awake() {
+    input_ = std::make_unique<AutopilotInput>(this);
+    RunReport::setField("autopilot", "off_road_seconds", 0.0);
+}
 
 void Autopilot::onDestroy() {
     // Give the car back to a person rather than leave it pointing at us.
@@ -188,6 +194,7 @@ void Autopilot::resetForLevel(G_manager* gm) {
     blockers_.clear();
     follower_.setPath({});
     zonesParked_ = 0;
+    surfaces_.clear();
     move_ = Move::Follow;
     stuckFor_ = blockedFor_ = moveFor_ = 0;
     replan_ = false;
@@ -346,6 +353,15 @@ void Autopilot::buildGrid(Vec3 a, Vec3 b) {
         }
     }
     for (Vec3 p : extraObstacles_) grid_->addCircle(p, 0.6f);
+    // The surfaces cars drive on: lanes first, so open ground laid over them wins.
+    const std::vector<NavSurface*> surfaces = Engine::current().findObjectsOfType<NavSurface>();
+    for (bool lanes : {true, false})
+        for (NavSurface* s : surfaces) {
+            if (s->twoWay != lanes || !s->enabled() || s->shape != NavSurface::Shape::Box) continue;
+            const Transform& t = s->transform();
+            const Vec3 half = Vec3::scale(s->size, t.lossyScale()) * 0.5f;
+            grid_->addRoad(t.transformPoint(s->center), t.rotation() * Vec3::forward(), half.x, half.z, lanes);
+        }
     grid_->finish();
 }
 
@@ -362,7 +378,9 @@ bool Autopilot::planToGoal() {
     const float need = halfWidth_ + 0.25f;
     auto freeRun = [&](Vec3 dir) {
         float d = 2.5f;
-        while (d < 15.0f && grid_->segmentClear(g.center - dir * 2.5f, g.center - dir * (d + 0.5f), need)) d += 0.5f;
+        while (d < 15.0f && grid_->segmentClear(g.center - dir * 2.5f, g.center - dir * (d + 0.5f), need) &&
+               grid_->onRoad(g.center - dir * (d + 1.5f)))
+            d += 0.5f;
         return d;
     };
     const float runFwd = freeRun(g.direction);
@@ -381,7 +399,7 @@ bool Autopilot::planToGoal() {
         // Already on the line in: just go straight.
         pts = {start, g.center};
     } else {
-        pts = grid_->findPath(start, g.approach, halfWidth_ + 0.35f);
+        pts = grid_->findPath(start, g.approach, halfWidth_ + 0.35f, 2.0f, fwd);
         if (pts.empty()) {
             Log::warning("autopilot: no way through the map found, heading straight for the zone");
             pts = {start};
@@ -495,6 +513,7 @@ VehicleInput Autopilot::pedals(float want, float v, bool reverse) const {
 }
 
 VehicleInput Autopilot::decide(const VehicleState& st) {
+    countOffRoad(st.dt > 0 ? st.dt : 0.02f);
     if (phase_ != Phase::Driving || !car_ || !st.engineRunning) {
         VehicleInput hold;
         hold.brake = 1;
@@ -584,6 +603,8 @@ VehicleInput Autopilot::follow(const VehicleState& st, const CarPose& p) {
         want = std::min(want, cap < 0.6f ? 0.0f : cap);
     }
 
+    if (!finalRun && mustGiveWay(p, std::max(v, 3.0f))) want = 0;
+
     in = pedals(want, v, false);
     in.steer = std::clamp(steerDeg / steerLimit(v), -1.0f, 1.0f);
     lastSteer_ = in.steer;
@@ -607,6 +628,33 @@ VehicleInput Autopilot::follow(const VehicleState& st, const CarPose& p) {
         stuckFor_ = 0;
     }
     return in;
+}
+
+bool Autopilot::mustGiveWay(const CarPose& p, float goSpeed) {
+    // Who is about: traffic within reach, looked up four times a second.
+    if (simTime() - trafficLookedAt_ >= 0.25) {
+        trafficLookedAt_ = simTime();
+        traffic_.clear();
+        for (GameObject* o : Engine::current().findObjectsWithTag("Traffic_Car"))
+            if (Vec3::distance(flat(o->transform().position()), p.position) < 35.0f)
+                if (NavAgent* a = o->getComponent<NavAgent>()) traffic_.emplace_back(a);
+    }
+    // Would we meet one within the next seconds, going on at `goSpeed`, or
+    // standing here? Give way when going on meets it and waiting does not.
+    auto meets = [&](const NavAgent& a, float speed) {
+        const Vec3 them = flat(a.transform().position()), vel = flat(a.velocity());
+        for (float t = 0; t <= 3.0f; t += 0.25f) {
+            const Vec3 us = p.position + p.forward * (speed * t);
+            if ((us - (them + vel * t)).length() < 3.6f) return true;
+        }
+        return false;
+    };
+    for (const Ref<NavAgent>& ref : traffic_) {
+        const NavAgent* a = ref.get();
+        if (!a || flat(a->velocity()).length() < 1.0f) continue;
+        if (meets(*a, goSpeed) && !meets(*a, 0.0f)) return true;
+    }
+    return false;
 }
 
 void Autopilot::startBackOut(float depth) {
@@ -692,6 +740,35 @@ VehicleInput Autopilot::leaveBay(const VehicleState& st, const CarPose& p) {
     VehicleInput in = pedals(2.0f, st.forwardSpeed, true);
     in.steer = backed < halfLength_ + 0.8f ? 0.0f : (bearing > 0 ? -0.8f : 0.8f);
     return in;
+}
+
+bool Autopilot::onRoadSurface(Vec3 p) {
+    if (surfaces_.empty())
+        for (NavSurface* s : Engine::current().findObjectsOfType<NavSurface>()) surfaces_.emplace_back(s);
+    bool meshes = false;
+    for (const Ref<NavSurface>& ref : surfaces_) {
+        const NavSurface* s = ref.get();
+        if (!s || !s->enabled() || !s->gameObject().activeInHierarchy()) continue;
+        if (s->shape != NavSurface::Shape::Box) {
+            meshes = true;
+            continue;
+        }
+        const Vec3 local = s->transform().inverseTransformPoint(p) - s->center;
+        if (std::fabs(local.x) <= s->size.x * 0.5f && std::fabs(local.z) <= s->size.z * 0.5f) return true;
+    }
+    // Shaped surfaces are asked of the navigation mesh built over them.
+    NavigationSystem* nav = Engine::current().system<NavigationSystem>();
+    return meshes && nav && nav->onSurface(p);
+}
+
+void Autopilot::countOffRoad(float dt) {
+    GameObject* car = car_.get();
+    if (!car) return;
+    if (!onRoadSurface(car->transform().position())) {
+        offRoadSeconds_ += dt;
+        // Rounded so the report reads well; the total keeps full precision.
+        RunReport::setField("autopilot", "off_road_seconds", std::round(offRoadSeconds_ * 100.0) / 100.0);
+    }
 }
 
 // --------------------------------------------------------------------------- entry

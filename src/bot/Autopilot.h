@@ -19,6 +19,8 @@
 namespace curbside {
 class Engine;
 class G_manager;
+class NavAgent;
+class NavSurface;
 class GameObject;
 class VehicleController;
 } // namespace curbside
@@ -67,6 +69,10 @@ public:
     /// The path being followed (ground plane), for tests and debugging.
     const std::vector<Vec3>& path() const { return follower_.points(); }
     const ParkingGoal& goal() const { return goal_; }
+    /// Seconds the car has spent with its centre off every drivable surface
+    /// (roads, junctions, car parks) while the autopilot drove it; the run
+    /// report's autopilot.off_road_seconds.
+    double offRoadSeconds() const { return offRoadSeconds_; }
     /// The map the last route was planned on (none before the first plan).
     const OccupancyGrid* routeMap() const { return grid_.get(); }
 
@@ -101,6 +107,10 @@ private:
     VehicleInput leaveBay(const VehicleState& st, const CarPose& p);
     void startBackOut(float depth);
     void startRecover(float lastSteer);
+    void countOffRoad(float dt);
+    bool onRoadSurface(Vec3 p);
+    /// Traffic would cross our way if we went on at `goSpeed`, and not if we waited.
+    bool mustGiveWay(const CarPose& p, float goSpeed);
 
     Phase phase_ = Phase::WaitLevel;
     Move move_ = Move::Follow;
@@ -134,6 +144,10 @@ private:
     float holdLostFor_ = 0;
     float shortFor_ = 0;  // stopped on the bay's centre without being in both boxes
     double lastTrace_ = -1;
+    double offRoadSeconds_ = 0;
+    std::vector<Ref<NavSurface>> surfaces_;
+    std::vector<Ref<NavAgent>> traffic_;  // traffic near us at the last look
+    double trafficLookedAt_ = -1;  // the level's drivable surfaces, gathered at the first look
 };
 
 /// Puts an autopilot on an object that survives scene loads (one per engine).

@@ -10,6 +10,7 @@ namespace curbside::bot {
 namespace {
 
 constexpr float kFar = 1e6f;
+constexpr float kEdgeMargin = 1.6f;  // m a route keeps from the edge of the roads
 
 // Squared distance transform of one row (Felzenszwalb and Huttenlocher):
 // f holds 0 at obstacles and "infinity" elsewhere; d receives the result.
@@ -51,6 +52,65 @@ OccupancyGrid::OccupancyGrid(Vec3 min, Vec3 max, float cellSize) : min_(flat(min
     w_ = std::max(1, static_cast<int>(std::ceil((max.x - min.x) / cell_)));
     h_ = std::max(1, static_cast<int>(std::ceil((max.z - min.z) / cell_)));
     solid_.assign(static_cast<size_t>(w_) * static_cast<size_t>(h_), 0);
+    road_.assign(solid_.size(), 0);
+    laneWay_.assign(solid_.size(), Vec3{});
+    laneOff_.assign(solid_.size(), 0);
+}
+
+void OccupancyGrid::addRoad(Vec3 center, Vec3 axisZ, float halfX, float halfZ, bool twoWay) {
+    hasRoads_ = true;
+    Vec3 az = flat(axisZ);
+    const float len = az.length();
+    az = len > 1e-6f ? az * (1.0f / len) : Vec3::forward();
+    const Vec3 ax{az.z, 0, -az.x};  // the right of the way along az
+    const float ex = std::fabs(ax.x) * halfX + std::fabs(az.x) * halfZ;
+    const float ez = std::fabs(ax.z) * halfX + std::fabs(az.z) * halfZ;
+    int x0, z0, x1, z1;
+    cellOf({center.x - ex, 0, center.z - ez}, x0, z0);
+    cellOf({center.x + ex, 0, center.z + ez}, x1, z1);
+    x0 = std::max(x0, 0);
+    z0 = std::max(z0, 0);
+    x1 = std::min(x1, w_ - 1);
+    z1 = std::min(z1, h_ - 1);
+    for (int cz = z0; cz <= z1; ++cz)
+        for (int cx = x0; cx <= x1; ++cx) {
+            const Vec3 d = centreOf(cx, cz) - flat(center);
+            const float across = Vec3::dot(d, ax);
+            if (std::fabs(across) > halfX || std::fabs(Vec3::dot(d, az)) > halfZ) continue;
+            const size_t i = static_cast<size_t>(index(cx, cz));
+            if (!twoWay) {
+                road_[i] = 1;
+                continue;
+            }
+            if (road_[i] == 1) continue;
+            road_[i] = 2;
+            laneWay_[i] = across >= 0 ? az : az * -1.0f;
+            laneOff_[i] = std::fabs(std::fabs(across) - halfX * 0.5f);
+        }
+}
+
+bool OccupancyGrid::onRoad(Vec3 p) const {
+    if (!hasRoads_) return true;
+    int cx, cz;
+    return cellOf(p, cx, cz) && road_[static_cast<size_t>(index(cx, cz))] != 0;
+}
+
+bool OccupancyGrid::segmentOnRoad(Vec3 a, Vec3 b) const {
+    if (!hasRoads_) return true;
+    const Vec3 run = flat(b) - flat(a);
+    const float len = run.length();
+    if (len < 1e-4f) return onRoad(a);
+    const Vec3 way = run * (1.0f / len);
+    const int steps = std::max(1, static_cast<int>(std::ceil(len / (cell_ * 0.5f))));
+    for (int i = 0; i <= steps; ++i) {
+        int cx, cz;
+        if (!cellOf(Vec3::lerpUnclamped(a, b, static_cast<float>(i) / static_cast<float>(steps)), cx, cz)) return false;
+        const size_t c = static_cast<size_t>(index(cx, cz));
+        if (road_[c] == 0 || roadEdge_[c] < kEdgeMargin) return false;
+        // Along a lane, not across into the other one.
+        if (road_[c] == 2 && (Vec3::dot(way, laneWay_[c]) < 0.5f || laneOff_[c] > 1.5f)) return false;
+    }
+    return true;
 }
 
 bool OccupancyGrid::cellOf(Vec3 p, int& cx, int& cz) const {
@@ -106,25 +166,32 @@ void OccupancyGrid::addCircle(Vec3 center, float radius) {
             if ((centreOf(cx, cz) - flat(center)).length() <= r) solid_[static_cast<size_t>(index(cx, cz))] = 1;
 }
 
-void OccupancyGrid::finish() {
-    const size_t n = solid_.size();
-    dist_.assign(n, 0);
+std::vector<float> OccupancyGrid::distanceTo(const std::vector<unsigned char>& mask, bool value) const {
+    const size_t n = mask.size();
+    std::vector<float> out(n, 0);
     const int longest = std::max(w_, h_);
     std::vector<float> f(static_cast<size_t>(longest)), d(static_cast<size_t>(longest));
     std::vector<int> v(static_cast<size_t>(longest));
     std::vector<float> z(static_cast<size_t>(longest) + 1);
+    auto hit = [&](int i) { return (mask[static_cast<size_t>(i)] != 0) == value; };
     // Columns, then rows, of squared cell distances.
     for (int cx = 0; cx < w_; ++cx) {
-        for (int cz = 0; cz < h_; ++cz) f[static_cast<size_t>(cz)] = solid_[static_cast<size_t>(index(cx, cz))] ? 0 : kFar;
+        for (int cz = 0; cz < h_; ++cz) f[static_cast<size_t>(cz)] = hit(index(cx, cz)) ? 0 : kFar;
         edt1d(f, d, h_, v, z);
-        for (int cz = 0; cz < h_; ++cz) dist_[static_cast<size_t>(index(cx, cz))] = d[static_cast<size_t>(cz)];
+        for (int cz = 0; cz < h_; ++cz) out[static_cast<size_t>(index(cx, cz))] = d[static_cast<size_t>(cz)];
     }
     for (int cz = 0; cz < h_; ++cz) {
-        for (int cx = 0; cx < w_; ++cx) f[static_cast<size_t>(cx)] = dist_[static_cast<size_t>(index(cx, cz))];
+        for (int cx = 0; cx < w_; ++cx) f[static_cast<size_t>(cx)] = out[static_cast<size_t>(index(cx, cz))];
         edt1d(f, d, w_, v, z);
         for (int cx = 0; cx < w_; ++cx)
-            dist_[static_cast<size_t>(index(cx, cz))] = std::sqrt(d[static_cast<size_t>(cx)]) * cell_;
+            out[static_cast<size_t>(index(cx, cz))] = std::sqrt(d[static_cast<size_t>(cx)]) * cell_;
     }
+    return out;
+}
+
+void OccupancyGrid::finish() {
+    dist_ = distanceTo(solid_, true);
+    if (hasRoads_) roadEdge_ = distanceTo(road_, false);
 }
 
 float OccupancyGrid::clearance(Vec3 p) const {
@@ -143,17 +210,43 @@ bool OccupancyGrid::segmentClear(Vec3 a, Vec3 b, float radius) const {
     return true;
 }
 
-std::vector<Vec3> OccupancyGrid::findPath(Vec3 from, Vec3 to, float radius, float comfort) const {
+std::vector<Vec3> OccupancyGrid::findPath(Vec3 from, Vec3 to, float radius, float comfort, Vec3 startHeading) const {
+    const Vec3 from3 = from;
+    startHeading = flat(startHeading);
     int sx, sz, gx, gz;
     if (dist_.empty() || !cellOf(from, sx, sz) || !cellOf(to, gx, gz)) return {};
     const size_t n = solid_.size();
     const int start = index(sx, sz), goal = index(gx, gz);
 
-    auto stepCost = [&](int i) -> float {
+    auto clearCost = [&](int i) -> float {
         const float c = dist_[static_cast<size_t>(i)];
         if (c < radius) return 40.0f;  // squeezing past: only to get out of a tight spot
         if (c < radius + comfort) return 1.0f + 1.5f * (radius + comfort - c) / comfort;
         return 1.0f;
+    };
+    // Off the road only to get back on it; in a lane, its way and its middle.
+    auto stepCost = [&](int from, int i, int dx, int dz) -> float {
+        float cost = clearCost(i);
+        if (!hasRoads_) return cost;
+        const size_t c = static_cast<size_t>(i);
+        if (road_[c] == 0) return cost * 30.0f;
+        if (roadEdge_[c] < kEdgeMargin + 0.5f) cost += 3.0f * (kEdgeMargin + 0.5f - roadEdge_[c]);
+        if (road_[c] == 2) {
+            const Vec3 move = Vec3{static_cast<float>(dx), 0, static_cast<float>(dz)}.normalized();
+            if (Vec3::dot(move, laneWay_[c]) < -0.3f) cost += 12.0f;
+            cost += 0.8f * std::min(laneOff_[c] * laneOff_[c], 4.0f);
+            // Over the middle line: fine to turn off into a drive on the far
+            // side, dear as a way of turning round mid-street.
+            const size_t f = static_cast<size_t>(from);
+            if (road_[f] == 2 && Vec3::dot(laneWay_[f], laneWay_[c]) < -0.5f) cost += 40.0f;
+            // No turning round in the street just ahead of the start: a car
+            // needs more than a lane's width for it.
+            if (startHeading.sqrLength() > 0) {
+                const Vec3 off = centreOf(i % w_, i / w_) - flat(from3);
+                if (off.length() < 12.0f && Vec3::dot(off, startHeading) < -0.5f) cost += 20.0f;
+            }
+        }
+        return cost;
     };
 
     std::vector<float> g(n, std::numeric_limits<float>::infinity());
@@ -189,7 +282,7 @@ std::vector<Vec3> OccupancyGrid::findPath(Vec3 from, Vec3 to, float radius, floa
             if (solid_[static_cast<size_t>(ni)] && ni != goal) continue;
             if (k >= 4 && (solid_[static_cast<size_t>(index(nx, cz))] || solid_[static_cast<size_t>(index(cx, nz))])) continue;
             const float step = k >= 4 ? 1.41421356f : 1.0f;
-            const float cand = g[static_cast<size_t>(cur)] + step * stepCost(ni);
+            const float cand = g[static_cast<size_t>(cur)] + step * stepCost(cur, ni, kDx[k], kDz[k]);
             if (cand < g[static_cast<size_t>(ni)]) {
                 g[static_cast<size_t>(ni)] = cand;
                 parent[static_cast<size_t>(ni)] = cur;
@@ -212,7 +305,9 @@ std::vector<Vec3> OccupancyGrid::findPath(Vec3 from, Vec3 to, float radius, floa
     const float margin = radius + 0.4f;
     while (i + 1 < cells.size()) {
         size_t j = i + 1;
-        while (j + 1 < cells.size() && segmentClear(cells[i], cells[j + 1], margin)) ++j;
+        while (j + 1 < cells.size() && segmentClear(cells[i], cells[j + 1], margin) &&
+               (segmentOnRoad(cells[i], cells[j + 1]) || !onRoad(cells[j + 1])))
+            ++j;
         out.push_back(cells[j]);
         i = j;
     }

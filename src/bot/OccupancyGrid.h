@@ -18,6 +18,12 @@ public:
     /// (unit, in the ground plane) and the perpendicular ground axis.
     void addRect(Vec3 center, Vec3 axisX, float halfX, float halfZ);
     void addCircle(Vec3 center, float radius);
+    /// Marks a drivable surface: a rectangle as addRect takes it, whose
+    /// half-length `halfZ` runs along `axisZ`. A two-way road gets a lane
+    /// each way, keeping right: on the half to the right of `axisZ` the way
+    /// is along it, on the other half against it. Open ground (junctions,
+    /// car parks) has no way; where it overlaps a road it wins.
+    void addRoad(Vec3 center, Vec3 axisZ, float halfX, float halfZ, bool twoWay);
     /// Call after the last add and before any query.
     void finish();
 
@@ -25,14 +31,23 @@ public:
     /// one; large outside the map's obstacles).
     float clearance(Vec3 p) const;
     bool inside(Vec3 p) const;
+    /// Over a surface added with addRoad. Without any, everywhere counts.
+    bool onRoad(Vec3 p) const;
+    bool hasRoads() const { return hasRoads_; }
     /// Every sample along a–b has at least `radius` of clearance.
     bool segmentClear(Vec3 a, Vec3 b, float radius) const;
 
     /// Shortest route for a body of `radius` from `from` to `to`, as corner
     /// points (first = from, last = to). Cells closer than `radius` to an
     /// obstacle are allowed only at a steep price, so a car that starts or
-    /// ends tucked between parked cars still gets out. Empty when nothing joins.
-    std::vector<Vec3> findPath(Vec3 from, Vec3 to, float radius, float comfort = 2.0f) const;
+    /// ends tucked between parked cars still gets out. Where roads were added
+    /// the route keeps to them (off them only at a steep price, to get back
+    /// on), to the middle of the lane of its way, and never runs against a
+    /// lane. Empty when nothing joins.
+    /// `startHeading` (unit, or zero for none) is the way the car faces at
+    /// `from`: lanes behind it near the start are dear, so it does not plan
+    /// to turn round where there is no room to.
+    std::vector<Vec3> findPath(Vec3 from, Vec3 to, float radius, float comfort = 2.0f, Vec3 startHeading = {}) const;
 
     int width() const { return w_; }
     int height() const { return h_; }
@@ -40,6 +55,10 @@ public:
 
 private:
     int index(int cx, int cz) const { return cz * w_ + cx; }
+    /// a -> b keeps to the roads and with the lanes (true without roads).
+    bool segmentOnRoad(Vec3 a, Vec3 b) const;
+    /// Metres from each cell to the nearest cell whose mask entry is (or is not, for `value` false) set.
+    std::vector<float> distanceTo(const std::vector<unsigned char>& mask, bool value) const;
     bool cellOf(Vec3 p, int& cx, int& cz) const;
     Vec3 centreOf(int cx, int cz) const;
 
@@ -48,6 +67,13 @@ private:
     int w_ = 0, h_ = 0;
     std::vector<unsigned char> solid_;
     std::vector<float> dist_;
+    // Drivable surfaces: 0 none, 1 open ground, 2 a lane, whose way and
+    // distance from its middle line follow.
+    std::vector<unsigned char> road_;
+    std::vector<Vec3> laneWay_;
+    std::vector<float> laneOff_;
+    std::vector<float> roadEdge_;  // m to the nearest cell off the roads
+    bool hasRoads_ = false;
 };
 
 } // namespace curbside::bot

@@ -119,12 +119,19 @@ float PathFollower::speedLimit(float cruise, float decel, bool stopAtEnd) const 
     float limit = cruise;
     // Corners within braking reach.
     const float reach = cruise * cruise / (2 * decel) + 5.0f;
+    auto bend = [&](size_t i) {
+        const Vec3 in = unit(pts_[i] - pts_[i - 1]);
+        const Vec3 out = unit(pts_[i + 1] - pts_[i]);
+        return std::acos(std::clamp(Vec3::dot(in, out), -1.0f, 1.0f));
+    };
     for (size_t i = seg_ + 1; i + 1 < pts_.size(); ++i) {
         const float d = cum_[i] - along_;
         if (d > reach) break;
-        const Vec3 in = unit(pts_[i] - pts_[i - 1]);
-        const Vec3 out = unit(pts_[i + 1] - pts_[i]);
-        const float turn = std::acos(std::clamp(Vec3::dot(in, out), -1.0f, 1.0f));
+        // A turn split over corners close together is taken as one.
+        size_t last = i;
+        while (last + 2 < pts_.size() && cum_[last + 1] - cum_[i] < 8.0f) ++last;
+        const Vec3 in = unit(pts_[i] - pts_[i - 1]), out = unit(pts_[last + 1] - pts_[last]);
+        const float turn = std::max(bend(i), std::acos(std::clamp(Vec3::dot(in, out), -1.0f, 1.0f)));
         const float vc = cornerSpeed(turn, cruise);
         // Start the turn a little before the corner: pure pursuit cuts in early.
         limit = std::min(limit, std::sqrt(vc * vc + 2 * decel * std::max(0.0f, d - 2.0f)));

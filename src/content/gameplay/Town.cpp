@@ -108,6 +108,7 @@ void road(const std::string& name, Vec3 center, float length, float headingDegre
                           center + Vec3{0, 0.02f, 0}, headingDegrees);
     auto* nav = r->addComponent<NavSurface>();
     nav->size = {kRoadWidth, 0.2f, length};
+    nav->twoWay = true;
     // Pavements either side; flat enough to drive over into the car parks.
     auto pavement = MeshKit::box({2.4f, 0.06f, length});
     for (float side : {-1.0f, 1.0f}) {
@@ -122,6 +123,14 @@ void junction(const std::string& name, Vec3 center) {
     GameObject* j = shape(name, MeshKit::plane(kRoadWidth, kRoadWidth), kAsphalt, nullptr, center + Vec3{0, 0.025f, 0});
     auto* nav = j->addComponent<NavSurface>();
     nav->size = {kRoadWidth, 0.2f, kRoadWidth};
+}
+
+// A short drive from a road into a car park, over the pavement.
+void driveway(const std::string& name, Vec3 center, float length, float width, float headingDegrees) {
+    GameObject* d = shape(name, MeshKit::plane(width, length), kAsphalt, nullptr, center + Vec3{0, 0.035f, 0},
+                          headingDegrees);
+    d->getComponent<MeshRenderer>()->castShadows = false;
+    d->addComponent<NavSurface>()->size = {width, 0.2f, length};
 }
 
 void building(const std::string& name, Vec3 at, Vec3 size, int colour) {
@@ -155,14 +164,17 @@ void carPark(int index) {
     GameObject* back = MeshKit::createShape(n + "BackLine", MeshKit::box({kBayWidth * 5, 0.02f, kBayLineWidth}), kLine, rt);
     back->transform().setLocalPosition({0, 0.03f, kBayDepth + kBayLength * 0.5f});
 
-    // A blue "P" board on a post at the car park's corner.
+    // A blue "P" board on a post at the car park's corner, on the side away
+    // from its way in from the middle street.
+    const float toMiddle = (l.center.x < 0) == (l.heading == 0) ? 1.0f : -1.0f;  // local x toward x = 0
+    const float postX = index < 4 ? -toMiddle * (kLotSize.x * 0.5f - 0.4f) : -kLotSize.x * 0.5f + 0.4f;
     GameObject* post = MeshKit::createShape(n + "SignPost", MeshKit::cylinder(0.07f, 3.0f, 8), Color::rgb8(90, 90, 95), rt);
-    post->transform().setLocalPosition({-kLotSize.x * 0.5f + 0.4f, 1.5f, -kLotSize.z * 0.5f + 0.4f});
+    post->transform().setLocalPosition({postX, 1.5f, -kLotSize.z * 0.5f + 0.4f});
     GameObject* board = MeshKit::createShape(n + "SignBoard", MeshKit::box({0.9f, 0.9f, 0.08f}), Color::rgb8(30, 90, 200), rt);
-    board->transform().setLocalPosition({-kLotSize.x * 0.5f + 0.4f, 3.0f, -kLotSize.z * 0.5f + 0.36f});
+    board->transform().setLocalPosition({postX, 3.0f, -kLotSize.z * 0.5f + 0.36f});
     auto stroke = [&](const char* part, Vec3 size, Vec3 at) {
         GameObject* p = MeshKit::createShape(n + part, MeshKit::box(size), Color::white(), rt);
-        p->transform().setLocalPosition(Vec3{-kLotSize.x * 0.5f + 0.4f, 3.0f, -kLotSize.z * 0.5f + 0.31f} + at);
+        p->transform().setLocalPosition(Vec3{postX, 3.0f, -kLotSize.z * 0.5f + 0.31f} + at);
     };
     stroke("SignP1", {0.12f, 0.6f, 0.02f}, {-0.15f, 0, 0});
     stroke("SignP2", {0.3f, 0.1f, 0.02f}, {0.0f, 0.25f, 0});
@@ -362,6 +374,23 @@ void buildTown() {
     }
 
     for (int i = 0; i < static_cast<int>(kLots.size()); ++i) carPark(i);
+    // The car parks' ways in: the block ones from the middle street into
+    // their aisle, the outer ones across from the middle street's end.
+    for (int i = 0; i < 4; ++i) {
+        const Lot& l = kLots[static_cast<size_t>(i)];
+        // The aisle runs along the car park's side away from the bays.
+        const float aisleZ = l.center.z + (l.heading == 0 ? -1.0f : 1.0f) * 3.65f;
+        const float fromX = kRoadWidth * 0.5f, toX = std::fabs(l.center.x) - kLotSize.x * 0.5f + 0.5f;
+        const float side = l.center.x < 0 ? -1.0f : 1.0f;
+        driveway("Driveway" + std::to_string(i), {side * (fromX + toX) * 0.5f, 0, aisleZ}, toX - fromX, 6.6f, 90);
+    }
+    for (int i = 4; i < 6; ++i) {
+        const Lot& l = kLots[static_cast<size_t>(i)];
+        const float side = l.center.z < 0 ? -1.0f : 1.0f;
+        const float from = kLoop + kRoadWidth * 0.5f, to = std::fabs(l.center.z) - kLotSize.z * 0.5f + 0.5f;
+        // A forecourt nearly the car park's width: a car backing out of any bay stays on it.
+        driveway("Driveway" + std::to_string(i), {0, 0, side * (from + to) * 0.5f}, to - from, kLotSize.x - 2.0f, 0);
+    }
 
     // Shops and flats round the outside of the loop, leaving room for the
     // south and north car parks.

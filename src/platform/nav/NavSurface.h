@@ -15,6 +15,10 @@ public:
     Vec3 center{};                ///< box centre in local space (m)
     Vec3 size{10.0f, 0.2f, 10.0f};  ///< box extent along the local axes (m)
     NavGeometry mesh;             ///< local-space triangles, used when shape is Mesh
+    /// A road along the local z axis with one lane each way: traffic keeps to
+    /// the half on the right of its way (+x when going +z). False for open
+    /// ground such as junctions, car parks and driveways.
+    bool twoWay = false;
 
     /// Adds this surface, in world space, to `out`.
     void appendTo(NavGeometry& out) const;

@@ -64,6 +64,13 @@ TEST_P(AutoplayRun, EndsCompleteWithTheLevelPaidAndUnlocked) {
     EXPECT_EQ(r["prefs"]["LockLevel"], level);
     ASSERT_TRUE(r["prefs"].contains("Cash"));
     EXPECT_EQ(r["prefs"]["Cash"], 500);
+    // It drove on the roads, and the traffic about it kept moving.
+    ASSERT_TRUE(r.contains("autopilot"));
+    EXPECT_LE(r["autopilot"]["off_road_seconds"].get<double>(), 2.0);
+    ASSERT_TRUE(r.contains("traffic"));
+    EXPECT_GT(r["traffic"]["spawned"].get<int>(), 0);
+    EXPECT_GE(r["traffic"]["mean_speed"].get<double>(), 4.0);
+    EXPECT_LE(r["traffic"]["longest_still_seconds"].get<double>(), 20.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLayout, AutoplayRun, ::testing::Range(1, 11),

@@ -95,6 +95,53 @@ TEST(AutopilotMap, RouteGoesThroughTheGapWithRoomToSpare) {
     EXPECT_TRUE(closed.findPath(from, to, 1.2f).empty());
 }
 
+// An L of two-way roads 10 m wide: one along z at x = 0 (z -20..20), one
+// along x at z = 20 (x 0..30), a junction square where they meet, and grass
+// everywhere else.
+OccupancyGrid roadL() {
+    OccupancyGrid g({-10, 0, -25}, {35, 0, 30}, 0.5f);
+    g.addRoad({0, 0, 0}, {0, 0, 1}, 5.0f, 15.0f, true);    // z -15..15
+    g.addRoad({20, 0, 20}, {1, 0, 0}, 5.0f, 15.0f, true);  // x 5..35
+    g.addRoad({0, 0, 20}, {0, 0, 1}, 5.0f, 5.0f, false);   // the junction
+    g.finish();
+    return g;
+}
+
+TEST(AutopilotMap, RoutesKeepToTheRoadsAndToTheLaneOfTheirWay) {
+    const OccupancyGrid g = roadL();
+    EXPECT_TRUE(g.onRoad({3, 0, 0}));
+    EXPECT_FALSE(g.onRoad({15, 0, 0})) << "the grass inside the L";
+    struct Case {
+        const char* what;
+        Vec3 from, to;
+        float laneX;  // where the first leg should run across the z road (its way's right half)
+    };
+    const Case cases[] = {
+        {"north up the z road keeps to x > 0", {2.5f, 0, -14}, {30, 0, 22.5f}, 2.5f},
+        {"south down it keeps to x < 0", {-2.5f, 0, 14}, {-2.5f, 0, -14}, -2.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = g.findPath(c.from, c.to, 1.2f);
+        ASSERT_GE(path.size(), 2u);
+        for (size_t i = 0; i + 1 < path.size(); ++i)
+            for (float t = 0; t <= 1.0f; t += 0.05f) {
+                const Vec3 q = Vec3::lerpUnclamped(path[i], path[i + 1], t);
+                EXPECT_TRUE(g.onRoad(q)) << "leg " << i << " leaves the road at " << q.x << ", " << q.z;
+                if (q.z > -12 && q.z < 12) EXPECT_NEAR(q.x, c.laneX, 1.6f) << "leg " << i << " out of its lane";
+            }
+    }
+    // The corner across the grass is shorter, but the route goes round by the junction.
+    const auto round = g.findPath({2.5f, 0, -14}, {30, 0, 22.5f}, 1.2f);
+    float longest = 0;
+    for (size_t i = 0; i + 1 < round.size(); ++i) longest = std::max(longest, Vec3::distance(round[i], round[i + 1]));
+    EXPECT_GT(longest, 20.0f) << "long straight legs along the roads, not a staircase";
+    // Starting on the grass, it gets onto the road.
+    const auto back = g.findPath({15, 0, 0}, {2.5f, 0, -14}, 1.2f);
+    ASSERT_FALSE(back.empty());
+    EXPECT_TRUE(g.onRoad(back.back()));
+}
+
 TEST(AutopilotPath, LooksPastTheEndAlongTheLastLegAndSlowsForCornersAndTheStop) {
     PathFollower f({{0, 0, 0}, {0, 0, 20}, {20, 0, 20}});
     f.advance({0.3f, 0, 1});
