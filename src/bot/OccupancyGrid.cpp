@@ -57,6 +57,15 @@ OccupancyGrid::OccupancyGrid(Vec3 min, Vec3 max, float cellSize) : min_(flat(min
     laneOff_.assign(solid_.size(), 0);
 }
 
+void OccupancyGrid::cellSpan(Vec3 center, float ex, float ez, int& x0, int& z0, int& x1, int& z1) const {
+    cellOf({center.x - ex, 0, center.z - ez}, x0, z0);
+    cellOf({center.x + ex, 0, center.z + ez}, x1, z1);
+    x0 = std::max(x0, 0);
+    z0 = std::max(z0, 0);
+    x1 = std::min(x1, w_ - 1);
+    z1 = std::min(z1, h_ - 1);
+}
+
 void OccupancyGrid::addRoad(Vec3 center, Vec3 axisZ, float halfX, float halfZ, bool twoWay) {
     hasRoads_ = true;
     Vec3 az = flat(axisZ);
@@ -66,12 +75,7 @@ void OccupancyGrid::addRoad(Vec3 center, Vec3 axisZ, float halfX, float halfZ, b
     const float ex = std::fabs(ax.x) * halfX + std::fabs(az.x) * halfZ;
     const float ez = std::fabs(ax.z) * halfX + std::fabs(az.z) * halfZ;
     int x0, z0, x1, z1;
-    cellOf({center.x - ex, 0, center.z - ez}, x0, z0);
-    cellOf({center.x + ex, 0, center.z + ez}, x1, z1);
-    x0 = std::max(x0, 0);
-    z0 = std::max(z0, 0);
-    x1 = std::min(x1, w_ - 1);
-    z1 = std::min(z1, h_ - 1);
+    cellSpan(center, ex, ez, x0, z0, x1, z1);
     for (int cz = z0; cz <= z1; ++cz)
         for (int cx = x0; cx <= x1; ++cx) {
             const Vec3 d = centreOf(cx, cz) - flat(center);
@@ -138,12 +142,7 @@ void OccupancyGrid::addRect(Vec3 center, Vec3 axisX, float halfX, float halfZ) {
     const float ex = std::fabs(ax.x) * halfX + std::fabs(az.x) * halfZ + pad;
     const float ez = std::fabs(ax.z) * halfX + std::fabs(az.z) * halfZ + pad;
     int x0, z0, x1, z1;
-    cellOf({center.x - ex, 0, center.z - ez}, x0, z0);
-    cellOf({center.x + ex, 0, center.z + ez}, x1, z1);
-    x0 = std::max(x0, 0);
-    z0 = std::max(z0, 0);
-    x1 = std::min(x1, w_ - 1);
-    z1 = std::min(z1, h_ - 1);
+    cellSpan(center, ex, ez, x0, z0, x1, z1);
     for (int cz = z0; cz <= z1; ++cz)
         for (int cx = x0; cx <= x1; ++cx) {
             const Vec3 d = centreOf(cx, cz) - flat(center);

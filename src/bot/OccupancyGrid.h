@@ -60,6 +60,8 @@ private:
     /// Metres from each cell to the nearest cell whose mask entry is (or is not, for `value` false) set.
     std::vector<float> distanceTo(const std::vector<unsigned char>& mask, bool value) const;
     bool cellOf(Vec3 p, int& cx, int& cz) const;
+    /// The cells of the box centre ± (ex, ez), clamped to the map.
+    void cellSpan(Vec3 center, float ex, float ez, int& x0, int& z0, int& x1, int& z1) const;
     Vec3 centreOf(int cx, int cz) const;
 
     Vec3 min_;
