@@ -6,6 +6,7 @@
 
 #include "content/gameplay/ParkingFit.h"
 #include "content/gameplay/TownLife.h"
+#include "content/gameplay/Tunnel.h"
 #include "content/gameplay/Traffic.h"
 #include "game/level/CarParking.h"
 #include "game/level/Character_Animation.h"
@@ -427,6 +428,7 @@ void buildTown() {
     }
 
     buildTownLife();
+    buildTunnel();
 }
 
 std::array<LevelObjects, kLevelCount> buildLevels() {
