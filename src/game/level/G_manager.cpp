@@ -77,8 +77,10 @@ int G_manager::storedLevel() { return Prefs::getInt(PrefKeys::LevelLoad); }
 void G_manager::awake() { instance = this; }
 
 void G_manager::start() {
-    // The run report names the level being played, even if the run ends mid-level.
+    // The run report names the level being played, even if the run ends
+    // mid-level; an outcome of a level played before it in this run is not its own.
     RunReport::setLevel(storedLevel());
+    RunReport::setOutcome("");
     isadshow = true;
     isTimeFinish = true;
     isCompleteOnce = true;

@@ -3,7 +3,7 @@
 // at a stamp of scaled time, run as if a person did it.
 //
 //   # comment
-//   1.5 click Play            press the active UI button named "Play"
+//   1.5 click PlayButton      press the active UI button named "PlayButton"
 //   2.0 key down W            hold a key (feeds the axes like the real key)
 //   4.0 key up W
 //   3.0 axis Horizontal -1    hold an axis at a value until set again...

@@ -241,3 +241,58 @@ TEST_F(CommandLine, AdEndingTakesOnlyItsTwoWords) {
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.output.find("--ad-ending wants watched or closed-early"), std::string::npos) << r.output;
 }
+
+// The input-script example in the README, run exactly as it stands there.
+TEST_F(CommandLine, TheReadmeInputScriptRunsAsWritten) {
+    std::ifstream readme(fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "README.md");
+    ASSERT_TRUE(readme) << "README.md not found";
+    std::string line, script;
+    bool inBlock = false, seenScriptOption = false, done = false;
+    while (!done && std::getline(readme, line)) {
+        if (line.find("`--input-script FILE`") != std::string::npos) seenScriptOption = true;
+        const bool fence = line.find("```") != std::string::npos;
+        if (seenScriptOption && fence) {
+            if (inBlock) done = true;
+            inBlock = !inBlock;
+        } else if (inBlock) {
+            script += line.substr(std::min(line.find_first_not_of(' '), line.size())) + "\n";
+        }
+    }
+    ASSERT_TRUE(done) << "no example block under --input-script";
+    const fs::path file = dir / "example.txt";
+    std::ofstream(file) << script;
+    RunResult r = run("--headless --data-dir " + (dir / "d").string() + " --input-script " + file.string() +
+                      " --report " + (dir / "r.json").string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    nlohmann::json j = report();
+    ASSERT_TRUE(j.is_object());
+    EXPECT_EQ(j["outcome"], "quit");
+    EXPECT_EQ(j["scene"], 1) << "the example never reached the level";
+    for (const auto& l : j["log"]) EXPECT_EQ(l.get<std::string>().find("click: no active button"), std::string::npos) << l;
+    EXPECT_EQ(j["prefs"]["claimcar"], 1);
+}
+
+// Level 1 played to the end by hand, then on through "next" into level 2,
+// which is left mid-way: the report speaks of level 2, not of level 1's
+// completion.
+TEST_F(CommandLine, AReportAfterTwoLevelsNamesTheOutcomeOfTheLastOne) {
+    const fs::path integration = fs::path(__FILE__).parent_path().parent_path();
+    std::ifstream level1(integration / "gameplay" / "scripts" / "level1.txt");
+    ASSERT_TRUE(level1);
+    std::string line, script;
+    while (std::getline(level1, line))
+        if (line.find("quit") == std::string::npos) script += line + "\n";
+    script += "70 click NextButton\n75 click GarageSelectButton\n77 click Level2Button\n"
+              "82 click SteerButtons\n84 key down W\n86 quit\n";
+    const fs::path file = dir / "two.txt";
+    std::ofstream(file) << script;
+    RunResult r = run("--headless --level 1 --vehicle 0 --data-dir " + (dir / "d").string() + " --input-script " +
+                      file.string() + " --report " + (dir / "r.json").string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    nlohmann::json j = report();
+    ASSERT_TRUE(j.is_object());
+    EXPECT_EQ(j["prefs"]["LockLevel"], 1) << "level 1 was not completed on the way";
+    EXPECT_EQ(j["level"], 2);
+    EXPECT_EQ(j["scene"], 1);
+    EXPECT_EQ(j["outcome"], "quit");
+}
