@@ -42,7 +42,7 @@ std::string usageText() {
            "  --headless            no window, no audio device, fixed frame time, as fast as it goes\n"
            "  --autoplay            the autopilot drives\n"
            "  --seed N              seed of the random source\n"
-           "  --input-script FILE   scripted input, one timed command a line\n"
+           "  --input-script FILE   scripted input, one command a line, timed in run time (a pause does not slow it)\n"
            "  --max-seconds S       stop after S seconds of run time (headless: frames times frame time)\n"
            "  --frame-time S        real seconds per headless frame (default 1/60)\n"
            "  --screenshot FILE     write a PNG of the last frame\n"

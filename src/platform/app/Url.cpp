@@ -1,14 +1,13 @@
 #include "platform/app/Url.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
+#include <SDL2/SDL_error.h>
+#include <SDL2/SDL_misc.h>
 
 #include <algorithm>
 #include <cctype>
 
 #include "platform/core/Log.h"
-
-extern char** environ;
+#include "platform/core/Printable.h"
 
 namespace curbside {
 
@@ -38,7 +37,7 @@ const std::vector<std::string>& Url::opened() { return g_opened; }
 
 bool Url::open(const std::string& url) {
     if (!isAllowed(url)) {
-        Log::warning("refused to open address: " + url.substr(0, 200));
+        Log::warning("refused to open address: " + printable(url));
         return false;
     }
     g_opened.push_back(url);
@@ -46,18 +45,13 @@ bool Url::open(const std::string& url) {
         Log::info("open url: " + url);
         return true;
     }
-    // An argument vector, no shell: the address can never become a command.
-    std::string prog = "xdg-open";
-    std::vector<char*> argv{prog.data(), const_cast<char*>(url.c_str()), nullptr};
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ);
-    if (rc != 0) {
-        Log::warning("could not start xdg-open for " + url);
+    // SDL starts the opener (xdg-open here) with an argument vector, no shell,
+    // from a child it waits for, so the opener is nobody's child and no zombie
+    // is left behind however long it runs.
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        Log::warning("could not open " + url + " (" + printable(SDL_GetError()) + ")");
         return false;
     }
-    // xdg-open returns quickly; reap it so no zombie is left behind.
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
     return true;
 }
 

@@ -40,10 +40,7 @@ std::string printable(std::string_view text, std::size_t maxBytes) {
     out.reserve(shown.size());
     for (std::size_t i = 0; i < shown.size();) {
         const auto u = static_cast<unsigned char>(shown[i]);
-        if (u == '\\') {
-            out += "\\\\";
-            ++i;
-        } else if (u >= 0x20 && u < 0x7f) {
+        if (u >= 0x20 && u < 0x7f) {
             out += shown[i++];
         } else if (const std::size_t n = u >= 0x80 ? utf8Length(shown, i) : 0; n > 0) {
             out.append(shown.substr(i, n));

@@ -10,8 +10,7 @@
 namespace curbside {
 
 /// `text` on one line: control bytes, DEL, C1 controls and bytes that are not
-/// UTF-8 become `\xNN`, a backslash becomes `\\`; well-formed UTF-8 otherwise
-/// passes. At most `maxBytes` of the input are shown, then "...".
+/// UTF-8 become `\xNN`; well-formed UTF-8 otherwise passes. At most `maxBytes` of the input are shown, then "...".
 std::string printable(std::string_view text, std::size_t maxBytes = 200);
 
 } // namespace curbside

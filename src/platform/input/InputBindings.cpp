@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/core/Printable.h"
 #include "platform/input/KeyNames.h"
 
 namespace curbside {
@@ -24,7 +25,8 @@ std::vector<int> codes(std::initializer_list<const char*> names) {
 
 struct Reader {
     std::string source;
-    void warn(const std::string& what) const { Log::warning("input settings " + source + ": " + what); }
+    // Names and the path come from the player's file: shown escaped, on one line.
+    void warn(const std::string& what) const { Log::warning(printable("input settings " + source + ": " + what, 400)); }
 
     // A list of key names; bad entries are skipped. nullopt when nothing usable
     // remained, so the caller keeps what it had rather than unbinding the action.
@@ -251,7 +253,7 @@ bool InputBindings::loadFile(const std::string& path) {
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<size_t>(in.gcount()));
     if (text.size() > kMaxFileBytes) {
-        Log::warning("input settings " + path + ": larger than " + std::to_string(kMaxFileBytes) +
+        Log::warning("input settings " + printable(path) + ": larger than " + std::to_string(kMaxFileBytes) +
                      " bytes; not read, default keys kept");
         return false;
     }
@@ -264,8 +266,8 @@ bool InputBindings::loadText(std::string_view text, std::string_view source) {
     try {
         root = nlohmann::json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::parse_error& e) {
-        Log::warning("input settings " + std::string(source) + ":" + position(text, e.byte) + ": not valid JSON (" +
-                     reason(e.what()) + "); default keys kept");
+        Log::warning(printable("input settings " + std::string(source) + ":" + position(text, e.byte) +
+                               ": not valid JSON (" + reason(e.what()) + "); default keys kept", 400));
         return false;
     }
     if (!root.is_object()) {

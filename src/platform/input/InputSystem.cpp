@@ -11,6 +11,7 @@
 #include "platform/app/EventPump.h"
 #include "platform/app/Screen.h"
 #include "platform/core/Log.h"
+#include "platform/core/Printable.h"
 #include "platform/input/ScriptedInput.h"
 
 namespace curbside {
@@ -130,7 +131,7 @@ int InputSystem::cachedCode(std::string_view keyName) const {
     auto it = codeCache_.find(keyName);
     if (it != codeCache_.end()) return it->second;
     int c = KeyNames::code(keyName);
-    if (c < 0) warnOnce("input: no key named \"" + std::string(keyName) + "\"");
+    if (c < 0) warnOnce("input: no key named \"" + printable(keyName) + "\"");
     if (codeCache_.size() < 256) codeCache_.emplace(std::string(keyName), c);
     return c;
 }
@@ -142,7 +143,9 @@ void InputSystem::beginFrame() {
     double now = 0;
     if (Engine::hasCurrent()) {
         dt = Engine::current().unscaledDeltaTime();  // menus are paused, keys still ramp
-        now = Engine::current().time();
+        // Script stamps count run time, so a script goes on through a pause
+        // (time scale 0.0001) instead of waiting ten thousand times as long.
+        now = Engine::current().unscaledTime();
     }
 
     keyDown_.fill(false);

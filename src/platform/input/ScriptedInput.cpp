@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Printable.h"
 #include "platform/input/InputBindings.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/KeyNames.h"
@@ -51,7 +52,8 @@ std::optional<double> number(std::string_view s) {
     return v;
 }
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// Script text shown in a message is escaped: the message reaches the terminal.
+std::string quoted(std::string_view s) { return "\"" + printable(s, 80) + "\""; }
 
 std::string joined(const std::vector<std::string>& names) {
     std::string s;
@@ -139,7 +141,7 @@ ScriptedInput::Parsed ScriptedInput::parse(std::string_view text, std::string_vi
     Parsed out;
     auto fail = [&](int line, const std::string& what) {
         out.commands.clear();
-        out.error = "input script " + std::string(fileName) + ":" + std::to_string(line) + ": " + what;
+        out.error = "input script " + printable(fileName) + ":" + std::to_string(line) + ": " + what;
         return out;
     };
     double previous = 0;
@@ -186,23 +188,23 @@ ScriptedInput::Parsed ScriptedInput::load(const std::string& path) {
     Parsed out;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        out.error = "input script " + path + ": no such file";
+        out.error = "input script " + printable(path) + ": no such file";
         return out;
     }
     if (!std::filesystem::is_regular_file(path, ec)) {
-        out.error = "input script " + path + ": not a regular file";
+        out.error = "input script " + printable(path) + ": not a regular file";
         return out;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        out.error = "input script " + path + ": cannot be read";
+        out.error = "input script " + printable(path) + ": cannot be read";
         return out;
     }
     std::string text(kMaxFileBytes + 1, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<size_t>(in.gcount()));
     if (text.size() > kMaxFileBytes) {
-        out.error = "input script " + path + ": larger than " + std::to_string(kMaxFileBytes) + " bytes";
+        out.error = "input script " + printable(path) + ": larger than " + std::to_string(kMaxFileBytes) + " bytes";
         return out;
     }
     return parse(text, path);
@@ -218,7 +220,7 @@ void ScriptedInput::run(double now, InputSystem& input) {
         switch (c.action) {
         case ScriptAction::Click: {
             auto& handler = clickHandler();
-            if (!handler || !handler(c.name)) Log::warning("click: no active button named " + c.name);
+            if (!handler || !handler(c.name)) Log::warning("click: no active button named " + printable(c.name));
             break;
         }
         case ScriptAction::Key: input.pressKey(c.name, c.down); break;

@@ -1,6 +1,7 @@
 #pragma once
 // A played-back input session (--input-script FILE): one command a line, each
-// at a stamp of scaled time, run as if a person did it.
+// at a stamp of run time (seconds since the start, not slowed by a pause), run
+// as if a person did it.
 //
 //   # comment
 //   1.5 click PlayButton      press the active UI button named "PlayButton"
@@ -28,7 +29,7 @@ class InputSystem;
 enum class ScriptAction { Click, Key, Axis, Tilt, Back, Button, Quit };
 
 struct ScriptCommand {
-    double time = 0;          ///< scaled seconds
+    double time = 0;          ///< run-time seconds since the start
     ScriptAction action = ScriptAction::Quit;
     std::string name;         ///< button, key or axis name
     bool down = false;        ///< Key, Button

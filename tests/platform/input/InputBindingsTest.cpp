@@ -138,6 +138,20 @@ TEST_F(InputRemap, EveryActionMovesToOtherKeysAndPadButtons) {
         << input->describeControls();
 }
 
+TEST_F(InputRemap, NamesFromTheFileReachTheLogEscaped) {
+    // A crafted name must not clear the terminal, recolour it or fake a second line.
+    startWith("{\"buttons\": {\"Jump\": [\"\\u001b[2J\\nerror: fake\"]},"
+              " \"\\u001b]0;title\\u0007\": 1}");
+    ASSERT_TRUE(logHas("input settings"));
+    for (const LogLine& l : Log::lines()) {
+        EXPECT_EQ(l.text.find('\x1b'), std::string::npos) << l.text;
+        EXPECT_EQ(l.text.find('\n'), std::string::npos) << l.text;
+        EXPECT_EQ(l.text.find('\a'), std::string::npos) << l.text;
+    }
+    EXPECT_TRUE(logHas("\\x1b[2J\\x0aerror: fake"));
+    EXPECT_TRUE(logHas("\\x1b]0;title\\x07"));
+}
+
 TEST_F(InputRemap, GoodEntriesNextToBadOnesStillApply) {
     startWith(R"({"axes": {"Vertical": {"positive": ["Wubble", "I"]}}, "buttons": {"Fire": ["F"]}})");
     EXPECT_TRUE(logHas("unknown key name \"Wubble\""));

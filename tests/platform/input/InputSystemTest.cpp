@@ -72,6 +72,15 @@ TEST_F(InputAxes, ScriptedAxisOverridesUntilReleased) {
     EXPECT_EQ(Input::getAxis("Horizontal"), 1.0f);    // D was held all along
 }
 
+TEST_F(InputAxes, ScriptTimesCountRunTimeSoAScriptGoesOnThroughAPause) {
+    script("1.0 back\n2.0 back\n3.0 quit\n");
+    engine->setTimeScale(0.0001f); // paused: scaled time barely moves
+    for (int i = 0; i < 4 * 60 && !engine->quitRequested(); ++i) frames(1);
+    EXPECT_TRUE(engine->quitRequested()) << "quit at 3 s of run time";
+    EXPECT_LT(engine->unscaledTime(), 3.1);
+    engine->setTimeScale(1);
+}
+
 TEST_F(InputAxes, UnknownNamesAreNeutralAndWarnOnce) {
     frames(1);
     EXPECT_EQ(Input::getAxis("Sideways"), 0.0f);
