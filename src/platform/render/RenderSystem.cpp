@@ -17,6 +17,7 @@
 #include "platform/app/EventPump.h"
 #include "platform/app/Screen.h"
 #include "platform/core/Log.h"
+#include "platform/core/SanitizerSupport.h"
 #include "platform/render/GlRenderer.h"
 
 namespace curbside {
@@ -80,6 +81,7 @@ RenderSystem::RenderSystem(const AppOptions& options, EventPump* events)
         if (!ctx) fail("SDL_GL_CreateContext (OpenGL 3.3 core)");
         context_ = ctx;
         if (SDL_GL_MakeCurrent(win, ctx) != 0) fail("SDL_GL_MakeCurrent");
+        keepLoadedLibrariesForLeakReports();
         if (epoxy_gl_version() < 33) {
             const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
             throw std::runtime_error(std::string("OpenGL 3.3 is needed, the driver gives ") + (v ? v : "nothing"));
