@@ -5,6 +5,7 @@
 
 #include "content/gameplay/PavementPacing.h"
 #include "content/gameplay/PondSplash.h"
+#include "game/world/CameraFollow.h"
 #include "game/world/ColorChange.h"
 #include "game/world/Move.h"
 #include "game/world/Move_Path.h"
@@ -243,6 +244,17 @@ void balloon() {
     mover->rail = path;
     mover->speed = 2.5f;
     mover->islooping = true;
+
+    // Its shadow on the ground, where the sun throws it: a soft dark patch
+    // that trails the balloon across the ground and never leaves it.
+    const Vec3 start = nodeAt(0);
+    const float along = start.y / std::tan(52.0f * kDeg2Rad);  // the sun stands 52 degrees up
+    GameObject* shadow = part("BalloonShadow", MeshKit::cylinder(2.6f, 0.02f, 20), Color(0.05f, 0.08f, 0.04f, 0.35f),
+                              nullptr, {}, false);
+    shadow->transform().setPosition(start + Vec3{std::sin(-35.0f * kDeg2Rad), 0, std::cos(-35.0f * kDeg2Rad)} * along +
+                                    Vec3{0, 0.06f - start.y, 0});
+    shadow->getComponent<MeshRenderer>()->material().unlit = true;
+    shadow->addComponent<CameraFollow>()->target = bt;
 }
 
 } // namespace

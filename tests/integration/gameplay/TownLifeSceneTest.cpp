@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "content/gameplay/PondSplash.h"
+#include "game/world/CameraFollow.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/nav/NavSurface.h"
 #include "platform/physics/BoxCollider.h"
@@ -211,6 +212,36 @@ TEST_F(GameplaySceneTest, TheTownsSoundPlayerFollowsTheMenusSwitches) {
         EXPECT_EQ(ambience->isPlaying(), r.ambiencePlays);
         EXPECT_FLOAT_EQ(AudioListener::volume, r.heard);
     }
+}
+
+} // namespace
+} // namespace curbside::testing
+
+namespace curbside::testing {
+namespace {
+
+TEST_F(GameplaySceneTest, TheBalloonsShadowTrailsItOnTheGround) {
+    play(1);
+    GameObject* balloon = obj("Balloon");
+    GameObject* shadow = obj("BalloonShadow");
+    ASSERT_NE(balloon, nullptr);
+    ASSERT_NE(shadow, nullptr);
+    auto* follow = shadow->getComponent<CameraFollow>();
+    ASSERT_NE(follow, nullptr);
+    EXPECT_EQ(follow->target.get(), &balloon->transform());
+    frames(2);
+    const float groundY = shadow->transform().position().y;
+    EXPECT_LT(groundY, 0.1f);
+    const Vec3 offset{follow->XOffset, 0, follow->ZOffset};
+    EXPECT_GT(offset.length(), 5.0f) << "thrown away from the sun, not straight under";
+    const Vec3 from = balloon->transform().position();
+    for (int s = 0; s < 8; ++s) {
+        engine->runFor(1.0f, kFrame);
+        const Vec3 b = balloon->transform().position(), p = shadow->transform().position();
+        EXPECT_FLOAT_EQ(p.y, groundY);
+        EXPECT_LT(std::hypot(p.x - (b.x + offset.x), p.z - (b.z + offset.z)), 0.3f) << "second " << s;
+    }
+    EXPECT_GT(Vec3::distance(balloon->transform().position(), from), 10.0f) << "the balloon did go somewhere";
 }
 
 } // namespace
