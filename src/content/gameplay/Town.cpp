@@ -385,6 +385,22 @@ void buildTown() {
         const float side = l.center.x < 0 ? -1.0f : 1.0f;
         driveway("Driveway" + std::to_string(i), {side * (fromX + toX) * 0.5f, 0, aisleZ}, toX - fromX, 6.6f, 90);
     }
+    // Rounded-off kerbs where two roads or a road and a driveway meet, so a
+    // car turning from its lane has room for its turn.
+    int corner = 0;
+    auto fillet = [&](Vec3 at) {
+        driveway("KerbCorner" + std::to_string(corner++), at, 4.0f, 4.0f, 45);
+    };
+    const float edge = kLoop - kRoadWidth * 0.5f;  // 40
+    for (float z : {-edge, edge})
+        for (float x : {-edge, -kRoadWidth * 0.5f, kRoadWidth * 0.5f, edge}) fillet({x, 0, z});
+    for (int i = 0; i < 4; ++i) {
+        const Lot& l = kLots[static_cast<size_t>(i)];
+        const float aisleZ = l.center.z + (l.heading == 0 ? -1.0f : 1.0f) * 3.65f;
+        const float x = (l.center.x < 0 ? -1.0f : 1.0f) * kRoadWidth * 0.5f;
+        fillet({x, 0, aisleZ - 3.3f});
+        fillet({x, 0, aisleZ + 3.3f});
+    }
     for (int i = 4; i < 6; ++i) {
         const Lot& l = kLots[static_cast<size_t>(i)];
         const float side = l.center.z < 0 ? -1.0f : 1.0f;

@@ -76,6 +76,7 @@ GameObject* buildTrafficCar(int index) {
     agent->acceleration = 4;  // stops from town speed well within the probe's 20 m
     agent->angularSpeed = 140;
     agent->laneOffset = kLaneOffset;
+    agent->carLike = true;
     agent->autoBraking = false;  // the next checkpoint comes a metre before this one
     agent->stoppingDistance = 0;  // the route is handed on at 1 m; stopping short would stall it
     agent->radius = std::min(1.0f, o.width * 0.5f);

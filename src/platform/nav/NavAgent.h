@@ -27,6 +27,11 @@ public:
     /// of the way from the agent to it, and the first placement this far to
     /// the right of the object's heading. 0 drives to the points themselves.
     float laneOffset = 0.0f;
+    /// Moves like a car: only the way it faces (turning toward its path at
+    /// angularSpeed, creeping forward while it turns), never sideways or
+    /// backward, so it turns round in an arc rather than sliding into
+    /// whatever is behind it.
+    bool carLike = false;
 
     /// Plans a path to the mesh point nearest `target`. False, with the old
     /// path kept, when there is no mesh, the agent is off it, or nothing of the
@@ -66,6 +71,7 @@ private:
     bool warnedNoMesh_ = false;
     bool warnedOffMesh_ = false;
     bool placedOnce_ = false;
+    Vec3 meshPos_{};               // on the mesh, after our last step
 };
 
 } // namespace curbside

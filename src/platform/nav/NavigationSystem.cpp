@@ -233,6 +233,7 @@ bool NavigationSystem::place(NavAgent& a, Vec3 position) {
     }
     a.crowdIndex_ = idx;
     a.placedOnce_ = true;
+    a.meshPos_ = {nearest[0], nearest[1], nearest[2]};
     a.warnedOffMesh_ = false;
     a.velocity_ = {};
     Transform& t = a.transform();
@@ -320,16 +321,34 @@ void NavigationSystem::updateRemaining(NavAgent& a) {
 }
 
 void NavigationSystem::readBack(NavAgent& a, float dt) {
-    const dtCrowdAgent* ag = impl_->crowd->getAgent(a.crowdIndex_);
+    dtCrowdAgent* ag = impl_->crowd->getEditableAgent(a.crowdIndex_);
     a.velocity_ = {ag->vel[0], ag->vel[1], ag->vel[2]};
-    const float flat = std::sqrt(ag->vel[0] * ag->vel[0] + ag->vel[2] * ag->vel[2]);
+    // A car-like agent turns toward where it wants to go; its own velocity only ever points ahead.
+    const float* aim = a.carLike ? ag->dvel : ag->vel;
+    const float flat = std::sqrt(aim[0] * aim[0] + aim[2] * aim[2]);
     float heading = a.heading_;
     if (flat > kTurnMinSpeed) {
-        const float want = std::atan2(ag->vel[0], ag->vel[2]) * kRad2Deg;
+        const float want = std::atan2(aim[0], aim[2]) * kRad2Deg;
         const float step = std::max(a.angularSpeed, 0.0f) * dt;
         const float delta = std::clamp(mathf::deltaAngle(heading, want), -step, step);
         heading = mathf::wrap360(heading + delta);
     }
+    if (a.carLike && dt > 0) {
+        // Keep only the part of this step's move along the new heading, and
+        // some of it however far the path swings: a car creeps on as it turns.
+        const float rad = heading * kDeg2Rad;
+        const Vec3 f{std::sin(rad), 0, std::cos(rad)};
+        const Vec3 moved{ag->npos[0] - a.meshPos_.x, 0, ag->npos[2] - a.meshPos_.z};
+        const float along = std::max(Vec3::dot(moved, f), 0.3f * moved.length());
+        const float target[3] = {a.meshPos_.x + f.x * along, ag->npos[1], a.meshPos_.z + f.z * along};
+        if (ag->corridor.movePosition(target, mesh_.detourQuery(), &impl_->filter)) dtVcopy(ag->npos, ag->corridor.getPos());
+        const float speed = std::sqrt(ag->vel[0] * ag->vel[0] + ag->vel[2] * ag->vel[2]);
+        const float keep = moved.length() > 1e-6f ? along / moved.length() : 1.0f;
+        ag->vel[0] = f.x * speed * keep;
+        ag->vel[2] = f.z * speed * keep;
+        a.velocity_ = {ag->vel[0], ag->vel[1], ag->vel[2]};
+    }
+    a.meshPos_ = {ag->npos[0], ag->npos[1], ag->npos[2]};
     const Vec3 pos{ag->npos[0], ag->npos[1] + a.baseOffset, ag->npos[2]};
     Transform& t = a.transform();
     const bool moved = (pos - a.writtenPosition_).sqrLength() > 1e-12f;

@@ -368,5 +368,39 @@ TEST(NavigationSceneTest, AnAgentWithNoNavigationSystemLogsOnce) {
     EXPECT_EQ(Log::count("NavAgent on 'car' finds no navigation system; idling"), 1);
 }
 
+TEST_F(NavAgentTest, ACarLikeAgentTurnsRoundAheadOfItselfAndAKeepRightOneTakesItsLane) {
+    ASSERT_TRUE(nav->build(square(40)));
+    // Told to go to a point behind it, it never moves backward or sideways
+    // beyond its creep, and still gets there.
+    NavAgent* a = car("car", {0, 0, 0}, 0);
+    a->carLike = true;
+    a->angularSpeed = 120;
+    engine.runFrames(2, kStep);
+    ASSERT_TRUE(a->setDestination({0, 0, -12}));
+    Vec3 last = a->transform().position();
+    bool reached = false;
+    for (int f = 0; f < 60 * 15 && !reached; ++f) {
+        engine.runFrames(1, kStep);
+        const Vec3 now = a->transform().position();
+        const Vec3 moved{now.x - last.x, 0, now.z - last.z};
+        if (moved.length() > 1e-4f)
+            EXPECT_GE(Vec3::dot(moved, a->transform().forward()), 0.29f * moved.length()) << "frame " << f;
+        last = now;
+        reached = a->remainingDistance() < 0.5f;
+    }
+    EXPECT_TRUE(reached);
+
+    // Keeping 2.5 m to the right: heading +z to a point 15 m on, it drives at x = +2.5.
+    NavAgent* b = car("keepRight", {0, 0, -15}, 0);
+    b->laneOffset = 2.5f;
+    engine.runFrames(2, kStep);
+    EXPECT_NEAR(b->transform().position().x, 2.5f, 0.3f) << "put down in its lane";
+    ASSERT_TRUE(b->setDestination({0, 0, 10}));
+    EXPECT_NEAR(b->destination().x, 2.5f, 0.3f);
+    driveUntilArrived(b, 10);
+    EXPECT_NEAR(b->transform().position().x, 2.5f, 0.3f);
+    EXPECT_NEAR(b->transform().position().z, 10.0f, 0.5f);
+}
+
 } // namespace
 } // namespace curbside
