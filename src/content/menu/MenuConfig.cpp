@@ -4,6 +4,7 @@
 
 #include "game/menu/Menumanager.h"
 #include "platform/app/Assets.h"
+#include "platform/app/StoreLink.h"
 #include "platform/core/Log.h"
 
 namespace curbside::content {
@@ -26,6 +27,80 @@ void readString(const json& obj, const char* key, std::string& out, const char* 
         out = v.get<std::string>();
     else
         Log::error(std::string("menu.json: ") + where + "." + key + " is not a string; using the built-in value");
+}
+
+// A store link: one address as it stands, or {"store": "market://...", "web":
+// "https://..."} of which this platform takes the one it can open.
+void readLink(const json& obj, const char* key, std::string& out, const char* where) {
+    if (!obj.is_object() || !obj.contains(key)) return;
+    const json& v = obj[key];
+    if (v.is_string()) {
+        out = v.get<std::string>();
+        return;
+    }
+    StoreLink link;
+    if (v.is_object()) {
+        if (v.contains("store") && v["store"].is_string()) link.store = v["store"].get<std::string>();
+        if (v.contains("web") && v["web"].is_string()) link.web = v["web"].get<std::string>();
+    }
+    if (link.store.empty() && link.web.empty()) {
+        Log::error(std::string("menu.json: ") + where + "." + key +
+                   " is neither an address nor {\"store\", \"web\"}; using the built-in value");
+        return;
+    }
+    out = storeAddress(link);
+}
+
+} // namespace
+
+std::string builtInStorePage(const std::string& id) {
+    return storeAddress({"market://details?id=" + id, "https://curbside.games/store/details?id=" + id});
+}
+
+std::array<PromoApp, kPromoAppCount> builtInPromoApps() {
+    std::array<PromoApp, kPromoAppCount> apps;
+    for (int i = 0; i < kPromoAppCount; ++i) {
+        const std::string n = (i < 9 ? "0" : "") + std::to_string(i + 1);
+        apps[i] = {"Curbside Game " + std::to_string(i + 1), builtInStorePage("games.curbside.promo" + n)};
+    }
+    return apps;
+}
+
+namespace {
+
+// App numbers (1..22) for the panel's cards or the in-house buttons; at least one.
+void readAppNumbers(const json& obj, const char* key, std::vector<int>& out) {
+    if (!obj.contains(key)) return;
+    const json& v = obj[key];
+    std::vector<int> numbers;
+    bool ok = v.is_array() && !v.empty();
+    for (const json& n : ok ? v : json::array()) {
+        if (!n.is_number_integer() || n.get<int>() < 1 || n.get<int>() > kPromoAppCount) ok = false;
+        else numbers.push_back(n.get<int>());
+    }
+    if (ok) out = numbers;
+    else Log::error(std::string("menu.json: promotion.") + key + " must list app numbers from 1 to 22; using the built-in list");
+}
+
+void readPromotion(const json& p, MenuConfig& cfg) {
+    if (!p.is_object()) {
+        Log::error("menu.json: promotion is not an object; using the built-in promotion");
+        return;
+    }
+    if (p.contains("apps")) {
+        const json& apps = p["apps"];
+        if (!apps.is_array() || apps.size() != kPromoAppCount) {
+            Log::error("menu.json: promotion.apps must list 22 apps; using the built-in apps");
+        } else {
+            for (int i = 0; i < kPromoAppCount; ++i) {
+                const json& a = apps[i];
+                readString(a, "title", cfg.promoApps[i].title, "promotion.apps");
+                readLink(a, "link", cfg.promoApps[i].link, "promotion.apps");
+            }
+        }
+    }
+    readAppNumbers(p, "cards", cfg.promoCards);
+    readAppNumbers(p, "featured", cfg.featuredApps);
 }
 
 } // namespace
@@ -58,11 +133,11 @@ MenuConfig parseMenuConfig(const std::string& jsonText) {
     }
     if (doc.contains("links")) {
         const json& l = doc["links"];
-        readString(l, "rate", cfg.rateLink, "links");
-        readString(l, "share", cfg.shareLink, "links");
-        readString(l, "moreApps", cfg.moreAppsLink, "links");
-        readString(l, "adLink1", cfg.adLink1, "links");
-        readString(l, "adLink2", cfg.adLink2, "links");
+        readLink(l, "rate", cfg.rateLink, "links");
+        readLink(l, "share", cfg.shareLink, "links");
+        readLink(l, "moreApps", cfg.moreAppsLink, "links");
+        readLink(l, "adLink1", cfg.adLink1, "links");
+        readLink(l, "adLink2", cfg.adLink2, "links");
     }
     if (doc.contains("adLinkTitles")) {
         const json& t = doc["adLinkTitles"];
@@ -72,6 +147,7 @@ MenuConfig parseMenuConfig(const std::string& jsonText) {
             Log::error("menu.json: adLinkTitles must be two strings; using the built-in titles");
         }
     }
+    if (doc.contains("promotion")) readPromotion(doc["promotion"], cfg);
     if (doc.contains("messages")) {
         const json& m = doc["messages"];
         readString(m, "notEnoughCash", cfg.notEnoughCashMessage, "messages");

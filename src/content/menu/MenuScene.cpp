@@ -5,6 +5,8 @@
 
 #include "content/UiBuild.h"
 #include "content/VehicleLooks.h"
+#include "content/menu/CrossPromotion.h"
+#include "content/menu/MenuBanner.h"
 #include "content/menu/ControlsPage.h"
 #include "content/menu/MenuConfig.h"
 #include "game/ads/AdManager.h"
@@ -145,6 +147,8 @@ void buildUi(const Built& built) {
     const MenuConfig cfg = loadMenuConfig();
     ensureAdManager(&shippedAdConfig());
 
+    createObject("MenuBanner")->addComponent<MenuBanner>();
+
     GameObject* managerObj = createObject("MenuManager");
     Menumanager* m = managerObj->addComponent<Menumanager>();
     Ref<Menumanager> mref(m);
@@ -187,6 +191,7 @@ void buildUi(const Built& built) {
 
     // ---------------------------------------------------------------- main menu
     GameObject* mainmenu = stretched("MainMenu", canvas);
+    Button* moreGames = nullptr;
     {
         Image* shade = addImage(mainmenu, Color(0.03f, 0.06f, 0.14f, 0.35f), ImageShape::Rect);
         shade->gradient = true;
@@ -199,8 +204,9 @@ void buildUi(const Built& built) {
                op(&Menumanager::Setting), "Setting", 48);
         button("RateButton", mainmenu, {0.5f, 0.5f}, {0, -200}, {390, 130}, "RATE US", kOrange,
                op(&Menumanager::Rateus), "Rateus", 48);
-        button("MoreAppsButton", mainmenu, {0.5f, 0.5f}, {430, -200}, {390, 130}, "MORE GAMES", kBlue,
-               op(&Menumanager::MoreApps), "MoreApps", 48);
+        // Opens the cross-promotion panel; the developer's page is one step further, inside it.
+        moreGames = button("MoreGamesButton", mainmenu, {0.5f, 0.5f}, {430, -200}, {390, 130}, "MORE GAMES", kBlue,
+                           {}, "", 48);
         button("ExitButton", mainmenu, {0, 1}, {40, -40}, {220, 110}, "EXIT", kRed, op(&Menumanager::Exit), "Exit", 46);
         button("ShareButton", mainmenu, {1, 1}, {-40, -40}, {240, 110}, "SHARE", kPurple, op(&Menumanager::Share),
                "Share", 46);
@@ -210,6 +216,14 @@ void buildUi(const Built& built) {
                op(&Menumanager::AdLink1), "AdLink1", 44);
         button("AdLink2Button", mainmenu, {0.5f, 0}, {250, 40}, {470, 120}, cfg.adLinkTitles[1], kPurple,
                op(&Menumanager::AdLink2), "AdLink2", 44);
+    }
+
+    // ------------------------------------------------------------ cross-promotion
+    {
+        CrossPromotion promo = buildCrossPromotion(canvas, mainmenu, cfg, op(&Menumanager::MoreApps));
+        Ref<GameObject> panel(promo.panel);
+        moreGames->removeAllListeners();
+        moreGames->addListener([panel] { if (GameObject* p = panel.get()) p->setActive(true); }, "openCrossPromotion");
     }
 
     // -------------------------------------------------------------------- garage

@@ -439,6 +439,8 @@ TEST_F(MenuSceneTest, StoreLinksOpenTheirPagesAndRefuseOtherSchemes) {
         {"MoreAppsButton", m->moreAppsLink}, {"ShareButton", m->shareLink},
         {"AdLink1Button", m->adLink1},       {"AdLink2Button", m->adLink2}};
     for (const auto& [name, link] : buttons) {
+        // The developer's page is inside the cross-promotion panel that "More games" opens.
+        if (name == "MoreAppsButton") ASSERT_TRUE(click("MoreGamesButton"));
         ASSERT_TRUE(click(name)) << name;
         ASSERT_FALSE(Url::opened().empty());
         EXPECT_EQ(Url::opened().back(), link) << name;

@@ -1,0 +1,99 @@
+#include "content/menu/CrossPromotion.h"
+
+#include <string>
+
+#include "content/UiBuild.h"
+#include "game/ads/AdManagerLocal.h"
+#include "game/ads/InhouseAd.h"
+#include "platform/core/Engine.h"
+
+namespace curbside::content {
+
+namespace {
+
+using namespace ui;
+
+const Color kCardColours[] = {Color::rgb8(52, 140, 220), Color::rgb8(46, 190, 100), Color::rgb8(255, 150, 0),
+                              Color::rgb8(150, 90, 190), Color::rgb8(225, 70, 60), Color::rgb8(20, 160, 170)};
+
+std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+// The handler of one promoted app's link, through a handle: a button that
+// outlives the panel does nothing.
+std::function<void()> opener(Ref<AdManagerLocal> local, int app) {
+    return [local, app] {
+        if (AdManagerLocal* l = local.get()) l->openPromoApp(app);
+    };
+}
+
+} // namespace
+
+CrossPromotion buildCrossPromotion(GameObject* canvas, GameObject* mainmenu, const MenuConfig& cfg,
+                                   std::function<void()> moreApps) {
+    CrossPromotion out;
+    // On an object that stays active, so the close button's delayed return
+    // runs even after the panel has been closed.
+    GameObject* host = createObject("CrossPromotionHost", &canvas->transform());
+    auto* local = host->addComponent<AdManagerLocal>();
+    for (int i = 0; i < AdManagerLocal::kPromoCount; ++i) local->promoLinks[i] = cfg.promoApps[i].link;
+    Ref<AdManagerLocal> ref(local);
+
+    GameObject* box = nullptr;
+    GameObject* panel = dialog("CrossPromotion", canvas, {1400, 860}, &box);
+    label("CrossPromotionTitle", box, {0.5f, 1}, {0, -40}, {1100, 110}, "MORE GAMES", 84, kGold);
+    int k = 0;
+    for (int app : cfg.promoCards) {
+        const PromoApp& a = cfg.promoApps[app - 1];
+        const Color c = kCardColours[k % std::size(kCardColours)];
+        GameObject* card = placed("PromoCard" + std::to_string(k), box, {0.5f, 0.5f}, {0, 10}, {1200, 440});
+        Image* bg = addImage(card, c, ImageShape::RoundedRect, 40);
+        bg->gradient = true;
+        bg->raycastTarget = false;
+        GameObject* badge = placed("PromoCard" + std::to_string(k) + "Badge", card, {0, 0.5f}, {60, 0}, {300, 300});
+        Image* b = addImage(badge, Color(1, 1, 1, 0.92f), ImageShape::RoundedRect, 60);
+        b->raycastTarget = false;
+        addText(stretched("PromoCard" + std::to_string(k) + "Initial", badge), a.title.substr(0, 1), 200, c);
+        label("PromoCard" + std::to_string(k) + "Title", card, {0, 1}, {400, -50}, {760, 120}, a.title, 72,
+              Color::white(), TextAlign::MiddleLeft);
+        label("PromoCard" + std::to_string(k) + "Text", card, {0, 1}, {400, -170}, {760, 90},
+              "Free to play, from the makers of Curbside", 40, Color(1, 1, 1, 0.9f), TextAlign::MiddleLeft);
+        button("PromoCard" + std::to_string(k) + "GetButton", card, {0, 0}, {400, 40}, {360, 120}, "GET IT", kGreen,
+               opener(ref, app), "OpenPromoApp" + two(app), 56);
+        card->setActive(k == 0);
+        local->ads.emplace_back(card);
+        ++k;
+    }
+    // The close button takes the card away (another shows next time) and closes the panel.
+    Ref<GameObject> panelRef(panel);
+    Button* close = button("PromoCloseButton", box, {1, 1}, {-30, -30}, {110, 110}, "X", kRed,
+                           [ref] { if (AdManagerLocal* l = ref.get()) l->CloseAd(); }, "CloseAd", 60);
+    close->cornerRadius = 55;
+    close->addListener([panelRef] { if (GameObject* p = panelRef.get()) p->setActive(false); }, "closeCrossPromotion");
+    local->cancelBtn = &close->gameObject();
+    button("MoreAppsButton", box, {0.5f, 0}, {0, 40}, {520, 120}, "ALL OUR GAMES", kBlue, std::move(moreApps),
+           "MoreApps", 52);
+    panel->setActive(false);
+    out.panel = panel;
+
+    // The featured slot beside the play button: one game at a time, rotating.
+    GameObject* slot = placed("FeaturedGames", mainmenu, {1, 0.5f}, {-60, 0}, {440, 190});
+    auto* row = slot->addComponent<InhouseAd>();
+    k = 0;
+    for (int app : cfg.featuredApps) {
+        const PromoApp& a = cfg.promoApps[app - 1];
+        Button* btn = button("FeaturedApp" + std::to_string(k) + "Button", slot, {0.5f, 0.5f}, {0, 0}, {440, 190}, "",
+                             kCardColours[(k + 3) % std::size(kCardColours)], opener(ref, app),
+                             "OpenPromoApp" + two(app));
+        GameObject* bo = &btn->gameObject();
+        label("FeaturedApp" + std::to_string(k) + "Caption", bo, {0.5f, 1}, {0, -18}, {400, 50}, "FEATURED GAME", 34,
+              Color(1, 1, 1, 0.85f));
+        label("FeaturedApp" + std::to_string(k) + "Title", bo, {0.5f, 0}, {0, 30}, {410, 100}, a.title, 50);
+        bo->setActive(false);
+        row->buttons.emplace_back(bo);
+        ++k;
+    }
+    out.featured = slot;
+    return out;
+}
+
+} // namespace curbside::content
