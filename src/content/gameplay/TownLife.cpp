@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/gameplay/BusLine.h"
 #include "content/gameplay/PavementPacing.h"
 #include "content/gameplay/PondSplash.h"
 #include "game/world/CameraFollow.h"
@@ -291,6 +292,7 @@ void buildTownLife() {
     signs();
     pedestrians();
     balloon();
+    buildBusLine();
 }
 
 } // namespace curbside::content
