@@ -7,6 +7,7 @@
 #include "content/gameplay/BackKeyPause.h"
 #include "content/gameplay/PauseRequests.h"
 #include "content/gameplay/DrivingControlsLink.h"
+#include "content/menu/CrossPromotion.h"
 #include "content/menu/MenuConfig.h"
 #include "game/level/G_manager.h"
 #include "platform/core/Engine.h"
@@ -181,6 +182,9 @@ HudObjects buildHud(G_manager* gm) {
                "Restart", 56)->defaultFocus = true;
         button("FailMainMenuButton", box, {0.5f, 0}, {220, 70}, {380, 140}, "MENU", kBlue, op(&G_manager::Mainmenu),
                "Mainmenu", 56);
+        // One of the maker's other games, turning every 2 s.
+        buildFeaturedSlot(box, {0.5f, 0}, {0, 250}, {760, 110}, cfg,
+                          addPromotionLinks(canvas, cfg));
     }
     h.failedPanel->setActive(false);
 

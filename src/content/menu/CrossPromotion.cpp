@@ -28,14 +28,46 @@ std::function<void()> opener(Ref<AdManagerLocal> local, int app) {
 
 } // namespace
 
+AdManagerLocal* addPromotionLinks(GameObject* parent, const MenuConfig& cfg) {
+    GameObject* host = createObject("CrossPromotionHost", &parent->transform());
+    auto* local = host->addComponent<AdManagerLocal>();
+    for (int i = 0; i < AdManagerLocal::kPromoCount; ++i) local->promoLinks[i] = cfg.promoApps[i].link;
+    return local;
+}
+
+GameObject* buildFeaturedSlot(GameObject* parent, UiVec2 anchor, UiVec2 pos, UiVec2 size, const MenuConfig& cfg,
+                              Ref<AdManagerLocal> links) {
+    GameObject* slot = placed("FeaturedGames", parent, anchor, pos, size);
+    auto* row = slot->addComponent<InhouseAd>();
+    // A low slot has room for one line; a tall one puts a caption over the title.
+    const bool tall = size.y >= 150;
+    int k = 0;
+    for (int app : cfg.featuredApps) {
+        const PromoApp& a = cfg.promoApps[app - 1];
+        const std::string n = "FeaturedApp" + std::to_string(k);
+        Button* btn = button(n + "Button", slot, {0.5f, 0.5f}, {0, 0}, size, "",
+                             kCardColours[(k + 3) % std::size(kCardColours)], opener(links, app),
+                             "OpenPromoApp" + two(app));
+        GameObject* bo = &btn->gameObject();
+        if (tall) {
+            label(n + "Caption", bo, {0.5f, 1}, {0, -18}, {size.x - 40, 50}, "FEATURED GAME", 34, Color(1, 1, 1, 0.85f));
+            label(n + "Title", bo, {0.5f, 0}, {0, 30}, {size.x - 30, size.y - 90}, a.title, 50);
+        } else {
+            label(n + "Title", bo, {0.5f, 0.5f}, {0, 0}, {size.x - 40, size.y - 20}, "Featured: " + a.title, 40);
+        }
+        bo->setActive(false);
+        row->buttons.emplace_back(bo);
+        ++k;
+    }
+    return slot;
+}
+
 CrossPromotion buildCrossPromotion(GameObject* canvas, GameObject* mainmenu, const MenuConfig& cfg,
                                    std::function<void()> moreApps) {
     CrossPromotion out;
     // On an object that stays active, so the close button's delayed return
     // runs even after the panel has been closed.
-    GameObject* host = createObject("CrossPromotionHost", &canvas->transform());
-    auto* local = host->addComponent<AdManagerLocal>();
-    for (int i = 0; i < AdManagerLocal::kPromoCount; ++i) local->promoLinks[i] = cfg.promoApps[i].link;
+    AdManagerLocal* local = addPromotionLinks(canvas, cfg);
     Ref<AdManagerLocal> ref(local);
 
     GameObject* box = nullptr;
@@ -75,23 +107,8 @@ CrossPromotion buildCrossPromotion(GameObject* canvas, GameObject* mainmenu, con
     panel->setActive(false);
     out.panel = panel;
 
-    // The featured slot beside the play button: one game at a time, rotating.
-    GameObject* slot = placed("FeaturedGames", mainmenu, {1, 0.5f}, {-60, 0}, {440, 190});
-    auto* row = slot->addComponent<InhouseAd>();
-    k = 0;
-    for (int app : cfg.featuredApps) {
-        const PromoApp& a = cfg.promoApps[app - 1];
-        Button* btn = button("FeaturedApp" + std::to_string(k) + "Button", slot, {0.5f, 0.5f}, {0, 0}, {440, 190}, "",
-                             kCardColours[(k + 3) % std::size(kCardColours)], opener(ref, app),
-                             "OpenPromoApp" + two(app));
-        GameObject* bo = &btn->gameObject();
-        label("FeaturedApp" + std::to_string(k) + "Caption", bo, {0.5f, 1}, {0, -18}, {400, 50}, "FEATURED GAME", 34,
-              Color(1, 1, 1, 0.85f));
-        label("FeaturedApp" + std::to_string(k) + "Title", bo, {0.5f, 0}, {0, 30}, {410, 100}, a.title, 50);
-        bo->setActive(false);
-        row->buttons.emplace_back(bo);
-        ++k;
-    }
+    // The featured slot beside the play button.
+    GameObject* slot = buildFeaturedSlot(mainmenu, {1, 0.5f}, {-60, 0}, {440, 190}, cfg, ref);
     out.featured = slot;
     return out;
 }

@@ -5,7 +5,10 @@
 #include <functional>
 
 #include "content/menu/MenuConfig.h"
+#include "game/ads/AdManagerLocal.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
+#include "platform/ui/UiTypes.h"
 
 namespace curbside::content {
 
@@ -13,6 +16,14 @@ struct CrossPromotion {
     GameObject* panel = nullptr;     ///< "CrossPromotion", hidden until opened
     GameObject* featured = nullptr;  ///< "FeaturedGames", the rotating slot
 };
+
+/// A slot of featured-game buttons, one shown at a time and turning every
+/// 2 s, under `parent` at `pos` (anchored at `anchor`); its links go through
+/// `links`. Returns the slot ("FeaturedGames").
+GameObject* buildFeaturedSlot(GameObject* parent, UiVec2 anchor, UiVec2 pos, UiVec2 size, const MenuConfig& cfg,
+                              Ref<AdManagerLocal> links);
+/// The promotion links' holder, on an object of its own under `parent` that stays active.
+AdManagerLocal* addPromotionLinks(GameObject* parent, const MenuConfig& cfg);
 
 /// Builds both under `canvas` (the slot inside `mainmenu`); `moreApps` opens
 /// the developer's page from the panel.

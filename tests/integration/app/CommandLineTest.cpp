@@ -186,8 +186,8 @@ TEST_F(CommandLine, DamagedSaveFileIsSetAsideAndTheGameStarts) {
 class AdRefill : public CommandLine {
 protected:
     // Level 1 gives 180 s; the refill button shows from the yellow band (45 s in).
-    RunResult play(const std::string& extra, double maxSeconds) {
-        std::ofstream(dir / "in.txt") << "0.5 click SteerButtons\n50 click FuelButton\n";
+    RunResult play(const std::string& extra, double maxSeconds, const std::string& more = "") {
+        std::ofstream(dir / "in.txt") << "0.5 click SteerButtons\n50 click FuelButton\n" << more;
         return run("--headless --level 1 --seed 1 --data-dir " + dir.string() + " --input-script " +
                    (dir / "in.txt").string() + " --max-seconds " + std::to_string(maxSeconds) + " --report " +
                    (dir / "r.json").string() + " " + extra);
@@ -224,6 +224,17 @@ TEST_F(AdRefill, ClosedEarlyGivesNoRefillAndTheClockRunsOn) {
     EXPECT_EQ(rewardedCount(j["ads"], "closed"), 1);
     EXPECT_EQ(timeFinished(j), 1) << "the clock went on from where it stood and ran out at 180 s";
     EXPECT_EQ(j["outcome"], "failed");
+}
+
+TEST_F(AdRefill, ClosedEarlyByHandAsksFirstThenGivesNoRefill) {
+    // Stamps count run time, so the script goes on while the advertisement holds the game.
+    RunResult r = play("", 230, "56 click AdCloseButton\n57 click AdLoseRewardButton\n");
+    ASSERT_EQ(r.code, 0) << r.output;
+    nlohmann::json j = report();
+    EXPECT_EQ(rewardedCount(j["ads"], "shown"), 1);
+    EXPECT_EQ(rewardedCount(j["ads"], "rewarded"), 0);
+    EXPECT_EQ(timeFinished(j), 1);
+    for (auto& l : j["log"]) EXPECT_EQ(l.get<std::string>().rfind("click: no active button", 0), std::string::npos) << l;
 }
 
 TEST_F(AdRefill, ListControlsNamesTheCloseButtonWhileAnAdvertisementIsUp) {

@@ -224,4 +224,26 @@ TEST_P(GameplayVehicleTest, FillsThePickUpGaugeOnlyWhenWellInsideTheBay) {
 
 INSTANTIATE_TEST_SUITE_P(AllVehicles, GameplayVehicleTest, ::testing::Values(0, 1, 2, 3));
 
+TEST_F(GameplaySceneTest, TheFailurePanelFeaturesOneOfTheMakersGamesAtATime) {
+    play(1);
+    GameObject* panel = obj("LevelFailedPanel");
+    ASSERT_NE(panel, nullptr);
+    panel->setActive(true);
+    frames(1);
+    GameObject* slot = obj("FeaturedGames");
+    ASSERT_NE(slot, nullptr);
+    std::string on;
+    int active = 0;
+    for (Transform* t : slot->transform().children())
+        if (t->gameObject().activeSelf()) {
+            ++active;
+            on = t->gameObject().name;
+        }
+    ASSERT_EQ(active, 1);
+    const size_t opened = Url::opened().size();
+    ASSERT_TRUE(click(on));
+    ASSERT_EQ(Url::opened().size(), opened + 1);
+    EXPECT_EQ(Url::opened().back().rfind("https://", 0), 0u) << Url::opened().back();
+}
+
 } // namespace curbside::testing
