@@ -60,6 +60,12 @@ constexpr std::array<LevelPlan, kLevelCount> kPlans{{
     {{30, 0, -42.5f}, 270, 5, 4, 2, 1},    // 10
 }};
 
+// Most traffic cars out at once, per level, and the roads they go round
+// (trafficCircuit): the block of the pick-up, or the whole loop for the
+// levels that cross the town.
+constexpr std::array<int, kLevelCount> kTrafficDensity{3, 4, 5, 5, 6, 6, 7, 7, 8, 8};
+constexpr std::array<int, kLevelCount> kTrafficDistrict{1, 2, 0, 1, 1, 0, 0, 2, 0, 0};
+
 constexpr Color kAsphalt = Color::rgb8(72, 76, 82);
 constexpr Color kLotAsphalt = Color::rgb8(88, 92, 100);
 constexpr Color kPavement = Color::rgb8(196, 192, 184);
@@ -314,23 +320,25 @@ LevelObjects level(int number) {
     GameObject* pos2 = marker("Pos2", rt, bayPoint(drop, {7.5f, 4.2f, -6.0f}), 0);
     pos2->transform().lookAt(bayPoint(drop, {1.5f, 0.9f, 2.0f}));
 
-    // Parked cars: two in each of the level's car parks away from the zone
-    // and the passenger, and two in every other car park.
+    // Parked cars: two in each car park. In the level's own two, they keep
+    // clear of the zone on the passenger's side; from level 4 one stands in
+    // the bay on the zone's other side, so the gap is tighter.
     int colour = number * 3;
     for (int lot = 0; lot < static_cast<int>(kLots.size()); ++lot) {
         int a = (number + lot) % 5, b = (number + lot + 2) % 5;
-        if (lot == p.pickLot) {
-            a = (p.pickBay + 2) % 5;
-            b = (p.pickBay + 4) % 5;
-        } else if (lot == p.dropLot) {
-            a = (p.dropBay + 2) % 5;
-            b = (p.dropBay + 4) % 5;
+        const bool zoneLot = lot == p.pickLot || lot == p.dropLot;
+        const int zoneBay = lot == p.pickLot ? p.pickBay : p.dropBay;
+        if (zoneLot) {
+            a = (zoneBay + 2) % 5;
+            b = (zoneBay + (number >= 4 ? 4 : 3)) % 5;  // bay - 1, or two bays off
         }
         parkedCar("ParkedCar", parkingBay(lot, a), colour++, rt);
         parkedCar("ParkedCar", parkingBay(lot, b), colour++, rt);
     }
 
-    buildTraffic(rt, trafficCircuit(0), p.spawn, 8);
+    // Traffic goes round the part of town the level is played in, busier level by level.
+    const size_t n = static_cast<size_t>(number - 1);
+    buildTraffic(rt, trafficCircuit(kTrafficDistrict[n]), p.spawn, kTrafficDensity[n]);
 
     out.root->setActive(false);
     return out;

@@ -6,8 +6,11 @@
 // south and north roads. A level is a root object (inactive until the level
 // loader switches it on) holding its spawn point, its pick-up and drop-off
 // zones in two of the car parks, the zone marker and guiding arrow, the
-// passenger with its viewpoints, a few parked cars, and its traffic: a
-// checkpoint chain round the loop road with a spawner (Traffic.h).
+// passenger with its viewpoints, a few parked cars (from level 4 one stands
+// right beside each zone), and its traffic: a checkpoint chain round the
+// block it is played in or the whole loop, with a spawner that puts out more
+// cars level by level (Traffic.h). Driveways lead from the roads into the
+// car parks.
 #include <array>
 #include <vector>
 

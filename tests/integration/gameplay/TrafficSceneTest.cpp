@@ -46,6 +46,7 @@ protected:
 };
 
 TEST_F(TrafficSceneTest, EveryLevelHasCarsDrivingTheirLaneNearThePlayerAndKeepingOnTheMove) {
+    std::vector<int> density;
     for (int level = 1; level <= 10; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         Log::clear();
@@ -59,6 +60,7 @@ TEST_F(TrafficSceneTest, EveryLevelHasCarsDrivingTheirLaneNearThePlayerAndKeepin
         EXPECT_TRUE(s->transform().isChildOf(&engine->find("Level" + std::to_string(level))->transform()));
         EXPECT_EQ(s->checkPoints.size(), 91u) << "the root and three times round the circuit in 30 stretches";
         EXPECT_EQ(s->playerCar.get(), car());
+        density.push_back(s->totalCars);
         // The chain starts beside the player's spawn point.
         EXPECT_LT(flatDistance(s->checkPoints[1]->position(), car()->transform().position()), 18.0f);
         // The player's car waits in the west block's car park aisle, out of every lane.
@@ -107,6 +109,9 @@ TEST_F(TrafficSceneTest, EveryLevelHasCarsDrivingTheirLaneNearThePlayerAndKeepin
         EXPECT_LE(t.longestStill, 3.0);
         EXPECT_TRUE(complaints().empty()) << complaints().front();
     }
+    // Busier streets level by level.
+    EXPECT_TRUE(std::is_sorted(density.begin(), density.end()));
+    EXPECT_LT(density.front(), density.back());
 }
 
 TEST_F(TrafficSceneTest, ACarHoldsForThePlayersCarInItsWayAndDrivesOnOnceItHasGone) {
