@@ -8,6 +8,7 @@
 #include "content/gameplay/ParkingFit.h"
 #include "content/gameplay/PlayerVehicles.h"
 #include "content/gameplay/Radar.h"
+#include "content/gameplay/SliderFuelBar.h"
 #include "content/gameplay/Town.h"
 #include "content/gameplay/TownSounds.h"
 #include "content/gameplay/TrafficRoads.h"
@@ -144,6 +145,7 @@ void buildHudAndWire(Built& b) {
     gm->adLink4 = cfg.adLink2;
 
     buildRadar(h.gamePlay);
+    addSliderFuelBar(h, b.levels[kSliderFuelLevel - 1].root, gm);
     for (LevelObjects& l : b.levels) {
         // The zone marker moves to the drop-off after boarding: its blip is the active zone's.
         if (!l.boxes.empty()) trackOnRadar(l.boxes.front()->parkArea.get(), RadarBlip::Zone);

@@ -1,0 +1,52 @@
+// One level shows its fuel as a slider bar that drains on its own: shown
+// there in place of the gauge (and nowhere else), draining with the clock,
+// filled again by a refill, and never running dry before the clock does.
+#include <string>
+
+#include "content/gameplay/SliderFuelBar.h"
+#include "game/level/Energy_Bar.h"
+#include "integration/gameplay/GameplaySceneFixture.h"
+#include "platform/ui/Slider.h"
+
+namespace curbside::testing {
+namespace {
+
+TEST_F(GameplaySceneTest, OneLevelShowsItsFuelAsASliderBar) {
+    for (int level : {content::kSliderFuelLevel - 1, content::kSliderFuelLevel}) {
+        SCOPED_TRACE(level);
+        Prefs::setStore(std::make_unique<PrefStore>());
+        play(level);
+        frames(2);
+        const bool here = level == content::kSliderFuelLevel;
+        GameObject* slider = engine->findIncludingInactive("FuelSlider");
+        ASSERT_NE(slider, nullptr);
+        EXPECT_EQ(slider->activeInHierarchy(), here);
+        EXPECT_EQ(shown("FuelFill"), !here) << "the gauge's own fill gives way to the bar";
+    }
+}
+
+TEST_F(GameplaySceneTest, TheSliderBarDrainsWithTheClockRefillsAndOutlastsIt) {
+    play(content::kSliderFuelLevel);
+    ASSERT_TRUE(click("SteerButtons"));
+    frames(2);
+    auto* bar = obj("FuelSlider")->getComponent<Slider>();
+    const float limit = gm()->maxFuel;
+    ASSERT_GT(limit, 0);
+    EXPECT_FLOAT_EQ(Energy_Bar::energybartimer, limit + content::kSliderFuelSpare);
+    engine->runFor(10, kFrame);
+    EXPECT_NEAR(bar->value(), 1 - 10.0f / (limit + content::kSliderFuelSpare), 0.01f);
+
+    gm()->OnWatchRewardedAd();  // the refill puts the clock back
+    frames(2);
+    EXPECT_GT(bar->value(), 0.98f);
+
+    // Running out: the clock's failure comes first, with its outcome.
+    gm()->set_time = 3;
+    bar->setValueWithoutNotify((3.0f + content::kSliderFuelSpare) / Energy_Bar::energybartimer);
+    ASSERT_TRUE(runUntil([&] { return shown("LevelFailedPanel"); }, 8));
+    EXPECT_EQ(RunReport::outcome(), "failed");
+    EXPECT_GT(bar->value(), 0.0f) << "the bar still had a little left when the clock ran out";
+}
+
+} // namespace
+} // namespace curbside::testing
