@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  libsdl2-dev libepoxy-dev libglm-dev libbullet-dev librecast-dev
+  libsdl2-dev libepoxy-dev libbullet-dev librecast-dev
   libimgui-dev fonts-dejavu-core libsqlite3-dev nlohmann-json3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
