@@ -5,6 +5,7 @@
 
 #include "content/UiBuild.h"
 #include "content/gameplay/BackKeyPause.h"
+#include "content/gameplay/FuelWarning.h"
 #include "content/gameplay/PauseRequests.h"
 #include "content/gameplay/DrivingControlsLink.h"
 #include "content/menu/CrossPromotion.h"
@@ -82,6 +83,21 @@ HudObjects buildHud(G_manager* gm) {
     h.fuel->gradient = true;
     h.fuel->fillMethod = FillMethod::Horizontal;
     h.fuel->fillOrigin = FillOrigin::Left;
+    {
+        // Low fuel by label and shape, not by colour alone.
+        auto* warning = fuelBox->addComponent<FuelWarning>();
+        warning->fill = h.fuel;
+        GameObject* tag = placed("FuelLow", track, {0.5f, 0.5f}, {20, 0}, {130, 46});
+        hudImage(tag, Color(0, 0, 0, 0.75f), ImageShape::RoundedRect, 23);
+        label("FuelLowText", tag, {0.5f, 0.5f}, {0, 0}, {130, 46}, "LOW", 36, Color::white());
+        tag->setActive(false);
+        warning->lowTag = tag;
+        GameObject* badge = placed("FuelBadge", track, {0, 0.5f}, {30, 0}, {48, 48});
+        hudImage(badge, Color::white(), ImageShape::Ellipse, 0);
+        label("FuelBadgeText", badge, {0.5f, 0.5f}, {0, 0}, {48, 48}, "!", 40, Color::rgb8(20, 20, 20));
+        badge->setActive(false);
+        warning->badge = badge;
+    }
 
     Button* refill = button("FuelButton", play, {0, 1}, {690, -48}, {250, 112}, "+ FUEL", kGreen,
                             op(&G_manager::ShowRewardedAd), "ShowRewardedAd", 48);

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "content/Palette.h"
 #include "content/gameplay/GameplayHud.h"
 #include "content/gameplay/MinimapPlayerLink.h"
 #include "content/gameplay/ParkingFit.h"
@@ -98,8 +99,9 @@ void buildCamerasAndManager(Built& b) {
     GameObject* kit = createObject("Minimap");
     auto* map = kit->addComponent<Minimap>();
     map->setCamera(b.miniMap);
-    map->addMarker({"pick", Color::rgb8(40, 230, 90), MarkerShape::Square, 22});
-    map->addMarker({"Traffic_Car", Color::rgb8(230, 60, 50), MarkerShape::Dot, 12});
+    const bool safe = Palette::colourSafe();
+    map->addMarker({"pick", Palette::pickUpMarker(safe), MarkerShape::Square, 22});
+    map->addMarker({"Traffic_Car", Palette::trafficMarker(safe), MarkerShape::Dot, 12});
     kit->addComponent<MinimapPlayerLink>()->minimap = map;
 
     b.click = soundObject("ButtonSound", AudioLibrary::kClick, false, 0.8f, true)->getComponent<AudioSource>();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/Palette.h"
 #include "content/UiBuild.h"
 #include "content/VehicleLooks.h"
 #include "content/menu/CrossPromotion.h"
@@ -369,7 +370,7 @@ void buildUi(const Built& built) {
 
     // ------------------------------------------------------------------ settings
     GameObject* box = nullptr;
-    GameObject* settings = dialog("SettingsPanel", canvas, {960, 660}, &box);
+    GameObject* settings = dialog("SettingsPanel", canvas, {960, 800}, &box);
     std::vector<Ref<GameObject>> soundLooks, musicLooks;
     {
         label("SettingsTitle", box, {0.5f, 1}, {0, -40}, {800, 110}, "SETTINGS", 84, kGold);
@@ -390,6 +391,15 @@ void buildUi(const Built& built) {
         GameObject* moff = switchLook("MusicOff", &mw->gameObject(), "OFF", Color::rgb8(120, 120, 130));
         moff->setActive(false);
         musicLooks.emplace_back(moff);
+
+        // The palette of the fuel gauge and the map markers (saved at once).
+        label("PaletteLabel", box, {0, 1}, {90, -500}, {400, 110}, "COLOURS", 60, Color::white(), TextAlign::MiddleLeft);
+        auto palRef = std::make_shared<Ref<Button>>();
+        *palRef = button("PaletteButton", box, {1, 1}, {-90, -500}, {300, 117},
+                         Palette::colourSafe() ? "SAFE" : "STANDARD", kBlue, [palRef] {
+                             Palette::setColourSafe(!Palette::colourSafe());
+                             if (Button* b = palRef->get()) b->caption = Palette::colourSafe() ? "SAFE" : "STANDARD";
+                         }, "switchPalette", 44);
 
         button("SettingsBackButton", box, {0.5f, 0}, {200, 50}, {360, 120}, "DONE", kOrange,
                op(&Menumanager::BackSettings), "BackSettings", 52);

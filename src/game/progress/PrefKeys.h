@@ -24,6 +24,9 @@ inline constexpr std::string_view Music = "Music";
 inline constexpr std::string_view SFX = "SFX";
 inline constexpr std::string_view BackgroundSound = "BackgroundSound";
 
+// Display: 1 = the colour-blind-safe palette for the fuel gauge and map markers.
+inline constexpr std::string_view Palette = "Palette";
+
 // Progress.
 inline constexpr std::string_view Cash = "Cash";                   ///< cash balance
 inline constexpr std::string_view SelectedVehicle = "SelectedVehicle"; ///< vehicle index 0 to 3

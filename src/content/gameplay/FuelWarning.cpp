@@ -1,0 +1,27 @@
+#include "content/gameplay/FuelWarning.h"
+
+#include "game/level/G_manager.h"
+
+namespace curbside::content {
+
+FuelBand FuelWarning::band(float secondsLeft, float yellowAt, float redAt) {
+    if (secondsLeft > yellowAt) return FuelBand::Full;
+    if (secondsLeft > redAt) return FuelBand::Low;
+    return FuelBand::Critical;
+}
+
+void FuelWarning::lateUpdate() {
+    G_manager* gm = G_manager::Instance();
+    if (!gm || gm->maxFuel <= 0) return;  // no clock yet
+    band_ = band(gm->set_time, gm->yellow, gm->red);
+    // Real time: a paused level's warning still blinks.
+    blink_ += Engine::current().unscaledDeltaTime();
+    if (blink_ >= blinkPeriod) blink_ -= blinkPeriod * static_cast<float>(static_cast<int>(blink_ / blinkPeriod));
+    const bool critical = band_ == FuelBand::Critical;
+    if (GameObject* t = lowTag.get()) t->setActive(band_ != FuelBand::Full && (!critical || blink_ < blinkPeriod / 2));
+    if (GameObject* b = badge.get()) b->setActive(critical);
+    if (Palette::colourSafe())
+        if (Image* f = fill.get()) f->color = Palette::fuel(band_, true);
+}
+
+} // namespace curbside::content

@@ -1,0 +1,33 @@
+#pragma once
+// Low fuel that reads without colour: from the yellow band on a "LOW" tag
+// sits on the gauge, and in the red band it blinks beside a "!" badge, so the
+// two bands differ by shape and motion as well as by hue. It also paints the
+// gauge in the colour-blind-safe palette when the player chose it (the level
+// keeps setting its own colours; this runs after it, before drawing).
+#include "content/Palette.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Handle.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace curbside::content {
+
+class FuelWarning : public Behaviour {
+public:
+    Ref<Image> fill;          ///< the gauge's fill
+    Ref<GameObject> lowTag;   ///< "LOW", shown from the yellow band on
+    Ref<GameObject> badge;    ///< "!" shown in the red band
+    float blinkPeriod = 0.8f; ///< real seconds of one on-off cycle in the red band
+
+    /// The band for `secondsLeft` with the level's thresholds (as the level colours it).
+    static FuelBand band(float secondsLeft, float yellowAt, float redAt);
+    FuelBand shownBand() const { return band_; }
+
+    void lateUpdate() override;
+
+private:
+    FuelBand band_ = FuelBand::Full;
+    float blink_ = 0;
+};
+
+} // namespace curbside::content
