@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/Palette.h"
+#include "content/gameplay/FinishGate.h"
 #include "content/gameplay/GameplayHud.h"
 #include "content/gameplay/MinimapPlayerLink.h"
 #include "content/gameplay/ParkingFit.h"
@@ -147,6 +148,8 @@ void buildHudAndWire(Built& b) {
     gm->adLink4 = cfg.adLink2;
 
     buildRadar(h.gamePlay);
+    if (const LevelObjects& l = b.levels[kFinishGateLevel - 1]; l.boxes.size() > 2)
+        if (Transform* zone = l.boxes[2]->transform().parent()) addFinishGate(l.root, &zone->gameObject(), gm);
     addSliderFuelBar(h, b.levels[kSliderFuelLevel - 1].root, gm);
     for (LevelObjects& l : b.levels) {
         // The zone marker moves to the drop-off after boarding: its blip is the active zone's.

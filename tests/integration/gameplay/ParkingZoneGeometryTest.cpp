@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "content/VehicleLooks.h"
+#include "content/gameplay/FinishGate.h"
 #include "platform/physics/RigidbodyConstraints.h"
 #include "platform/ui/Image.h"
 
@@ -92,6 +93,8 @@ TEST_P(ParkingZoneGeometry, FillsOnlyWithTheWholeCarInsideTheLines) {
     // The passenger boards; then the drop-off zone is the one to test.
     carBody()->constraints = RigidbodyConstraints::None;
     ASSERT_TRUE(runUntil([&] { return gm()->isDropOnce && !gm()->isAnimation; }, 20)) << "no boarding";
+    // On the finish-line level the car is done on crossing the line into the bay.
+    if (level == content::kFinishGateLevel) return;
     checkZone("DropZone");
 }
 
