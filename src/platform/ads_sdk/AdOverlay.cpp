@@ -146,10 +146,12 @@ void AdOverlay::showFullScreen(AdNetwork n, AdFormat f) {
     Image* bg = image(box, Color(0.07f, 0.10f, 0.18f, 0.97f), ImageShape::RoundedRect, 40, true);
     bg->shadow = true;
     text(placed("AdConfirmCloseText", box, {0.5f, 1}, {0, -70}, {900, 140}), "Close and lose the reward?", 64);
-    button("AdLoseRewardButton", box, {0.5f, 0}, {-230, 90}, {400, 130}, "CLOSE AD", Color::rgb8(225, 70, 60),
-           [a = actions_.loseReward] { if (a) a(); }, "loseReward");
-    button("AdKeepWatchingButton", box, {0.5f, 0}, {230, 90}, {400, 130}, "KEEP WATCHING", Color::rgb8(46, 190, 100),
-           [a = actions_.keepWatching] { if (a) a(); }, "keepWatching");
+    button("AdLoseRewardButton", box, {0.5f, 0}, {-230, 90}, {420, 130}, "CLOSE AD", Color::rgb8(225, 70, 60),
+           [a = actions_.loseReward] { if (a) a(); }, "loseReward")
+        ->captionSize = 42;
+    button("AdKeepWatchingButton", box, {0.5f, 0}, {230, 90}, {420, 130}, "KEEP WATCHING", Color::rgb8(46, 190, 100),
+           [a = actions_.keepWatching] { if (a) a(); }, "keepWatching")
+        ->captionSize = 42;
     ask->setActive(false);
     confirm_ = ask;
 }

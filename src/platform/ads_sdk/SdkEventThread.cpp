@@ -1,14 +1,25 @@
 #include "platform/ads_sdk/SdkEventThread.h"
 
 #include <exception>
+#include <string>
+#include <system_error>
 
 #include "platform/core/Log.h"
 
 namespace curbside {
 
-SdkEventThread::SdkEventThread() : worker_([this] { loop(); }) {}
+SdkEventThread::SdkEventThread() {
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+    try {
+        worker_ = std::thread([this] { loop(); });
+    } catch (const std::system_error& e) {
+        Log::warning(std::string("no thread for advertising events, running them in place: ") + e.what());
+    }
+#endif
+}
 
 SdkEventThread::~SdkEventThread() {
+    if (!worker_.joinable()) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
@@ -18,6 +29,10 @@ SdkEventThread::~SdkEventThread() {
 }
 
 void SdkEventThread::run(std::function<void()> fn) {
+    if (inPlace()) {
+        fn();
+        return;
+    }
     std::unique_lock<std::mutex> lock(mutex_);
     queue_.push_back(std::move(fn));
     const uint64_t mine = ++queued_;

@@ -21,6 +21,9 @@ public:
     /// Runs `fn` on the SDK thread and returns once it has run.
     void run(std::function<void()> fn);
     std::thread::id id() const { return worker_.get_id(); }
+    /// A platform without threads (a browser build without them) runs the
+    /// events in place; subscribers hand them over all the same.
+    bool inPlace() const { return !worker_.joinable(); }
 
 private:
     void loop();
