@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "content/Strings.h"
 #include "content/UiBuild.h"
 #include "content/gameplay/BackKeyPause.h"
 #include "content/gameplay/FuelWarning.h"
@@ -76,7 +77,7 @@ HudObjects buildHud(G_manager* gm) {
 
     GameObject* fuelBox = placed("FuelGauge", play, {0, 1}, {200, -52}, {470, 106});
     hudImage(fuelBox, kPill, ImageShape::RoundedRect, 53);
-    label("FuelLabel", fuelBox, {0, 0.5f}, {24, 0}, {120, 80}, "FUEL", 40, Color::white(), TextAlign::MiddleLeft);
+    label("FuelLabel", fuelBox, {0, 0.5f}, {24, 0}, {120, 80}, tr("FuelLabel"), 40, Color::white(), TextAlign::MiddleLeft);
     GameObject* track = placed("FuelTrack", fuelBox, {1, 0.5f}, {-24, 0}, {300, 54});
     hudImage(track, Color(0, 0, 0, 0.55f), ImageShape::RoundedRect, 27);
     h.fuel = hudImage(stretched("FuelFill", track, 5, 5, 5, 5), Color::green(), ImageShape::RoundedRect, 22);
@@ -89,7 +90,7 @@ HudObjects buildHud(G_manager* gm) {
         warning->fill = h.fuel;
         GameObject* tag = placed("FuelLow", track, {0.5f, 0.5f}, {20, 0}, {130, 46});
         hudImage(tag, Color(0, 0, 0, 0.75f), ImageShape::RoundedRect, 23);
-        label("FuelLowText", tag, {0.5f, 0.5f}, {0, 0}, {130, 46}, "LOW", 36, Color::white());
+        label("FuelLowText", tag, {0.5f, 0.5f}, {0, 0}, {130, 46}, tr("FuelLowText"), 36, Color::white());
         tag->setActive(false);
         warning->lowTag = tag;
         GameObject* badge = placed("FuelBadge", track, {0, 0.5f}, {30, 0}, {48, 48});
@@ -99,7 +100,7 @@ HudObjects buildHud(G_manager* gm) {
         warning->badge = badge;
     }
 
-    Button* refill = button("FuelButton", play, {0, 1}, {690, -48}, {250, 112}, "+ FUEL", kGreen,
+    Button* refill = button("FuelButton", play, {0, 1}, {690, -48}, {250, 112}, tr("FuelButton"), kGreen,
                             op(&G_manager::ShowRewardedAd), "ShowRewardedAd", 48);
     h.fuelButton = &refill->gameObject();
     h.fuelButton->setActive(false);
@@ -125,7 +126,7 @@ HudObjects buildHud(G_manager* gm) {
     auto* controls = h.drivingControls->getComponent<DrivingControls>();
     if (controls->camera) {
         controls->camera->gameObject().getComponent<UiRect>()->place({1, 1}, {-40, -360}, {150, 110});
-        controls->camera->caption = "VIEW";
+        controls->camera->caption = tr("CameraButton");
         controls->camera->color = kBlue;
     }
     for (Button* arrow : {controls->left, controls->right})
@@ -141,19 +142,19 @@ HudObjects buildHud(G_manager* gm) {
     GameObject* box = nullptr;
     h.controlsPanel = dialog("ControlsPanel", canvas, {1380, 640}, &box);
     {
-        label("ControlsTitle", box, {0.5f, 1}, {0, -40}, {1200, 110}, "HOW DO YOU WANT TO STEER?", 72, kGold);
-        label("ControlsHint", box, {0.5f, 1}, {0, -140}, {1200, 60}, "Pick up the passenger and drive them to the drop-off",
+        label("ControlsTitle", box, {0.5f, 1}, {0, -40}, {1200, 110}, tr("ControlsTitle"), 72, kGold);
+        label("ControlsHint", box, {0.5f, 1}, {0, -140}, {1200, 60}, tr("ControlsHint"),
               38, Color(1, 1, 1, 0.85f));
         struct Choice {
             const char* name;
-            const char* caption;
-            const char* hint;
+            std::string caption;
+            std::string hint;
             Color color;
             int option;
         };
-        const Choice choices[3] = {{"SteerButtons", "BUTTONS", "left / right", kBlue, 3},
-                                   {"SteerTilt", "TILT", "tilt the device", kPurple, 2},
-                                   {"SteerWheel", "WHEEL", "steering wheel", kOrange, 1}};
+        const Choice choices[3] = {{"SteerButtons", tr("SteerButtons"), tr("SteerButtonsHint"), kBlue, 3},
+                                   {"SteerTilt", tr("SteerTilt"), tr("SteerTiltHint"), kPurple, 2},
+                                   {"SteerWheel", tr("SteerWheel"), tr("SteerWheelHint"), kOrange, 1}};
         for (int i = 0; i < 3; ++i) {
             const Choice& c = choices[i];
             Button* b = button(c.name, box, {0.5f, 0}, {(i - 1) * 430.0f, 80}, {380, 300}, "", c.color,
@@ -173,16 +174,16 @@ HudObjects buildHud(G_manager* gm) {
     // ------------------------------------------------------------------- pause
     h.pausePanel = dialog("PausePanel", canvas, {1100, 760}, &box);
     {
-        label("PauseTitle", box, {0.5f, 1}, {0, -40}, {900, 120}, "PAUSED", 96, kGold);
-        button("ResumeButton", box, {0.5f, 1}, {0, -190}, {560, 130}, "RESUME", kGreen, op(&G_manager::Resume), "Resume", 58)
+        label("PauseTitle", box, {0.5f, 1}, {0, -40}, {900, 120}, tr("PauseTitle"), 96, kGold);
+        button("ResumeButton", box, {0.5f, 1}, {0, -190}, {560, 130}, tr("ResumeButton"), kGreen, op(&G_manager::Resume), "Resume", 58)
             ->defaultFocus = true;
-        button("PauseRestartButton", box, {0.5f, 1}, {-150, -350}, {260, 120}, "RESTART", kOrange, op(&G_manager::Restart),
+        button("PauseRestartButton", box, {0.5f, 1}, {-150, -350}, {260, 120}, tr("PauseRestartButton"), kOrange, op(&G_manager::Restart),
                "Restart", 44);
-        button("PauseMainMenuButton", box, {0.5f, 1}, {150, -350}, {260, 120}, "MENU", kBlue, op(&G_manager::Mainmenu),
+        button("PauseMainMenuButton", box, {0.5f, 1}, {150, -350}, {260, 120}, tr("PauseMainMenuButton"), kBlue, op(&G_manager::Mainmenu),
                "Mainmenu", 44);
-        label("SteeringLabel", box, {0.5f, 0}, {0, 190}, {900, 60}, "Steering", 42, Color(1, 1, 1, 0.85f));
+        label("SteeringLabel", box, {0.5f, 0}, {0, 190}, {900, 60}, tr("SteeringLabel"), 42, Color(1, 1, 1, 0.85f));
         const char* names[3] = {"OptionButtons", "OptionTilt", "OptionWheel"};
-        const char* captions[3] = {"BUTTONS", "TILT", "WHEEL"};
+        const std::string captions[3] = {tr("OptionButtons"), tr("OptionTilt"), tr("OptionWheel")};
         for (int i = 0; i < 3; ++i)
             button(names[i], box, {0.5f, 0}, {(i - 1) * 300.0f, 50}, {270, 110}, captions[i], kPurple,
                    opInt(&G_manager::Control_options, i + 1), "Control_options(" + std::to_string(i + 1) + ")", 40);
@@ -192,11 +193,11 @@ HudObjects buildHud(G_manager* gm) {
     // ------------------------------------------------------------------ failure
     h.failedPanel = dialog("LevelFailedPanel", canvas, {1100, 640}, &box);
     {
-        label("FailedTitle", box, {0.5f, 1}, {0, -50}, {1000, 130}, "LEVEL FAILED", 100, kRed);
-        label("FailedText", box, {0.5f, 1}, {0, -190}, {1000, 70}, "The passenger is still waiting. Try again!", 44);
-        button("FailRestartButton", box, {0.5f, 0}, {-220, 70}, {380, 140}, "RETRY", kOrange, op(&G_manager::Restart),
+        label("FailedTitle", box, {0.5f, 1}, {0, -50}, {1000, 130}, tr("FailedTitle"), 100, kRed);
+        label("FailedText", box, {0.5f, 1}, {0, -190}, {1000, 70}, tr("FailedText"), 44);
+        button("FailRestartButton", box, {0.5f, 0}, {-220, 70}, {380, 140}, tr("FailRestartButton"), kOrange, op(&G_manager::Restart),
                "Restart", 56)->defaultFocus = true;
-        button("FailMainMenuButton", box, {0.5f, 0}, {220, 70}, {380, 140}, "MENU", kBlue, op(&G_manager::Mainmenu),
+        button("FailMainMenuButton", box, {0.5f, 0}, {220, 70}, {380, 140}, tr("FailMainMenuButton"), kBlue, op(&G_manager::Mainmenu),
                "Mainmenu", 56);
         // One of the maker's other games, turning every 2 s.
         buildFeaturedSlot(box, {0.5f, 0}, {0, 250}, {760, 110}, cfg,
@@ -208,15 +209,15 @@ HudObjects buildHud(G_manager* gm) {
     h.completePanel = dialog("LevelCompletePanel", canvas, {1240, 820}, &box);
     {
         stars(box, -80, 3, kGold);
-        label("CompleteTitle", box, {0.5f, 1}, {0, -170}, {1100, 130}, "LEVEL COMPLETE!", 100, kGold);
-        label("CompleteReward", box, {0.5f, 1}, {0, -290}, {1100, 80}, "+500 CASH", 64, kGreen);
-        button("NextButton", box, {0.5f, 0}, {0, 250}, {420, 140}, "NEXT", kGreen, op(&G_manager::Nextclick), "Nextclick", 60)
+        label("CompleteTitle", box, {0.5f, 1}, {0, -170}, {1100, 130}, tr("CompleteTitle"), 100, kGold);
+        label("CompleteReward", box, {0.5f, 1}, {0, -290}, {1100, 80}, tr("CompleteReward"), 64, kGreen);
+        button("NextButton", box, {0.5f, 0}, {0, 250}, {420, 140}, tr("NextButton"), kGreen, op(&G_manager::Nextclick), "Nextclick", 60)
             ->defaultFocus = true;
-        button("CompleteRestartButton", box, {0.5f, 0}, {-410, 255}, {270, 120}, "REPLAY", kOrange, op(&G_manager::Restart),
+        button("CompleteRestartButton", box, {0.5f, 0}, {-410, 255}, {270, 120}, tr("CompleteRestartButton"), kOrange, op(&G_manager::Restart),
                "Restart", 44);
-        button("CompleteMainMenuButton", box, {0.5f, 0}, {410, 255}, {270, 120}, "MENU", kBlue, op(&G_manager::Mainmenu),
+        button("CompleteMainMenuButton", box, {0.5f, 0}, {410, 255}, {270, 120}, tr("CompleteMainMenuButton"), kBlue, op(&G_manager::Mainmenu),
                "Mainmenu", 44);
-        label("MoreGamesLabel", box, {0.5f, 0}, {0, 160}, {800, 50}, "More games", 34, Color(1, 1, 1, 0.75f));
+        label("MoreGamesLabel", box, {0.5f, 0}, {0, 160}, {800, 50}, tr("MoreGamesLabel"), 34, Color(1, 1, 1, 0.75f));
         button("MoreGame1Button", box, {0.5f, 0}, {-230, 40}, {420, 100}, cfg.adLinkTitles[0], kPurple,
                op(&G_manager::AdLink3), "AdLink3", 36);
         button("MoreGame2Button", box, {0.5f, 0}, {230, 40}, {420, 100}, cfg.adLinkTitles[1], kPurple,
@@ -228,10 +229,10 @@ HudObjects buildHud(G_manager* gm) {
     h.rateUsPanel = dialog("RateUsPanel", canvas, {1000, 600}, &box);
     {
         stars(box, -70, 5, kGold);
-        label("RateTitle", box, {0.5f, 1}, {0, -170}, {900, 110}, "Enjoying the ride?", 80);
-        label("RateText", box, {0.5f, 1}, {0, -270}, {900, 70}, "Rate us five stars!", 46, Color(1, 1, 1, 0.85f));
-        button("RateYes", box, {0.5f, 0}, {-200, 60}, {340, 130}, "RATE NOW", kGreen, op(&G_manager::RateUs), "RateUs", 50);
-        button("RateNo", box, {0.5f, 0}, {200, 60}, {340, 130}, "NOT NOW", Color::rgb8(120, 120, 130),
+        label("RateTitle", box, {0.5f, 1}, {0, -170}, {900, 110}, tr("RateTitle"), 80);
+        label("RateText", box, {0.5f, 1}, {0, -270}, {900, 70}, tr("RateText"), 46, Color(1, 1, 1, 0.85f));
+        button("RateYes", box, {0.5f, 0}, {-200, 60}, {340, 130}, tr("RateYes"), kGreen, op(&G_manager::RateUs), "RateUs", 50);
+        button("RateNo", box, {0.5f, 0}, {200, 60}, {340, 130}, tr("RateNo"), Color::rgb8(120, 120, 130),
                op(&G_manager::Notnow), "Notnow", 50)->defaultFocus = true;
     }
     h.rateUsPanel->setActive(false);
@@ -241,9 +242,9 @@ HudObjects buildHud(G_manager* gm) {
     {
         Image* bg = hudImage(h.loadingBar, Color::rgb8(16, 26, 48), ImageShape::Rect, 0, true);
         bg->gradient = true;
-        label("LoadingTitle", h.loadingBar, {0.5f, 0.5f}, {0, 60}, {1200, 160}, "LOADING...", 110, kGold);
+        label("LoadingTitle", h.loadingBar, {0.5f, 0.5f}, {0, 60}, {1200, 160}, tr("LoadingTitle"), 110, kGold);
         label("LoadingTip", h.loadingBar, {0.5f, 0.5f}, {0, -70}, {1500, 80},
-              "Tip: park with the whole vehicle inside the lines to fill the gauge", 40, Color(1, 1, 1, 0.85f));
+              tr("LoadingTip2"), 40, Color(1, 1, 1, 0.85f));
     }
     h.loadingBar->setActive(false);
     return h;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "content/Strings.h"
 #include "platform/input/InputBindings.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/KeyNames.h"
@@ -22,7 +23,7 @@ std::string padLabel(const std::string& list) {
     auto flush = [&] {
         if (word.empty()) return;
         std::string shown = word;
-        if (word.rfind("dp", 0) == 0) shown = "D-pad " + word.substr(2);
+        if (word.rfind("dp", 0) == 0) shown = tr("ControlsDpad") + " " + word.substr(2);
         else if (word.size() == 1) shown = std::string(1, static_cast<char>(std::toupper(word[0])));
         else shown[0] = static_cast<char>(std::toupper(shown[0]));
         out += (out.empty() ? "" : ", ") + shown;
@@ -45,13 +46,13 @@ std::vector<ControlsPage::Row> ControlsPage::rows() {
     const AxisKeys& v = b.axes.at("Vertical");
     const AxisKeys& h = b.axes.at("Horizontal");
     std::vector<Row> out{
-        {"Accelerate", keyList(v.positive), "Right trigger, left stick up"},
-        {"Brake / reverse", keyList(v.negative), "Left trigger, left stick down"},
-        {"Steer", keyList(h.negative) + " / " + keyList(h.positive), "Left stick"},
-        {"Tilt", keyList(b.tilt.negative) + " / " + keyList(b.tilt.positive), "Right stick"},
+        {tr("ControlsAccelerate"), keyList(v.positive), tr("ControlsAcceleratePad")},
+        {tr("ControlsBrake"), keyList(v.negative), tr("ControlsBrakePad")},
+        {tr("ControlsSteer"), keyList(h.negative) + " / " + keyList(h.positive), tr("ControlsSteerPad")},
+        {tr("ControlsTilt"), keyList(b.tilt.negative) + " / " + keyList(b.tilt.positive), tr("ControlsTiltPad")},
     };
     for (const ActionInfo& a : InputBindings::buttonActions())
-        out.push_back({a.label, b.keysOf(a.name), padLabel(b.padOf(a.name))});
+        out.push_back({tr("Controls" + std::string(a.name)), b.keysOf(a.name), padLabel(b.padOf(a.name))});
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/Palette.h"
+#include "content/Strings.h"
 #include "content/UiBuild.h"
 #include "content/VehicleLooks.h"
 #include "content/menu/CrossPromotion.h"
@@ -196,22 +197,22 @@ void buildUi(const Built& built) {
     {
         Image* shade = addImage(mainmenu, Color(0.03f, 0.06f, 0.14f, 0.35f), ImageShape::Rect);
         shade->gradient = true;
-        label("Title", mainmenu, {0.5f, 1}, {0, -70}, {1500, 210}, "CURBSIDE", 180, kGold);
-        label("Subtitle", mainmenu, {0.5f, 1}, {0, -280}, {1500, 70}, "PICK UP  \xc2\xb7  PARK  \xc2\xb7  DROP OFF", 50);
-        Button* play = button("PlayButton", mainmenu, {0.5f, 0.5f}, {0, 0}, {560, 180}, "PLAY", kGreen,
+        label("Title", mainmenu, {0.5f, 1}, {0, -70}, {1500, 210}, tr("Title"), 180, kGold);
+        label("Subtitle", mainmenu, {0.5f, 1}, {0, -280}, {1500, 70}, tr("Subtitle"), 50);
+        Button* play = button("PlayButton", mainmenu, {0.5f, 0.5f}, {0, 0}, {560, 180}, tr("PlayButton"), kGreen,
                               op(&Menumanager::Play), "Play", 92);
         play->cornerRadius = 48;
-        button("SettingsButton", mainmenu, {0.5f, 0.5f}, {-430, -200}, {390, 130}, "SETTINGS", kBlue,
+        button("SettingsButton", mainmenu, {0.5f, 0.5f}, {-430, -200}, {390, 130}, tr("SettingsButton"), kBlue,
                op(&Menumanager::Setting), "Setting", 48);
-        button("RateButton", mainmenu, {0.5f, 0.5f}, {0, -200}, {390, 130}, "RATE US", kOrange,
+        button("RateButton", mainmenu, {0.5f, 0.5f}, {0, -200}, {390, 130}, tr("RateButton"), kOrange,
                op(&Menumanager::Rateus), "Rateus", 48);
         // Opens the cross-promotion panel; the developer's page is one step further, inside it.
-        moreGames = button("MoreGamesButton", mainmenu, {0.5f, 0.5f}, {430, -200}, {390, 130}, "MORE GAMES", kBlue,
+        moreGames = button("MoreGamesButton", mainmenu, {0.5f, 0.5f}, {430, -200}, {390, 130}, tr("MoreGamesButton"), kBlue,
                            {}, "", 48);
-        button("ExitButton", mainmenu, {0, 1}, {40, -40}, {220, 110}, "EXIT", kRed, op(&Menumanager::Exit), "Exit", 46);
-        button("ShareButton", mainmenu, {1, 1}, {-40, -40}, {240, 110}, "SHARE", kPurple, op(&Menumanager::Share),
+        button("ExitButton", mainmenu, {0, 1}, {40, -40}, {220, 110}, tr("ExitButton"), kRed, op(&Menumanager::Exit), "Exit", 46);
+        button("ShareButton", mainmenu, {1, 1}, {-40, -40}, {240, 110}, tr("ShareButton"), kPurple, op(&Menumanager::Share),
                "Share", 46);
-        label("PromoTitle", mainmenu, {0.5f, 0}, {0, 175}, {900, 60}, "TRY OUR OTHER GAMES", 40,
+        label("PromoTitle", mainmenu, {0.5f, 0}, {0, 175}, {900, 60}, tr("PromoTitle"), 40,
               Color(1, 1, 1, 0.85f));
         button("AdLink1Button", mainmenu, {0.5f, 0}, {-250, 40}, {470, 120}, cfg.adLinkTitles[0], kPurple,
                op(&Menumanager::AdLink1), "AdLink1", 44);
@@ -234,14 +235,14 @@ void buildUi(const Built& built) {
     Image *speed = nullptr, *handling = nullptr, *accel = nullptr;
     GameObject *buy = nullptr, *lessCash = nullptr, *notOwned = nullptr;
     {
-        label("GarageTitle", garage, {0.5f, 1}, {0, -40}, {900, 120}, "GARAGE", 96, kGold);
+        label("GarageTitle", garage, {0.5f, 1}, {0, -40}, {900, 120}, tr("GarageTitle"), 96, kGold);
         Text* name = label("VehicleName", garage, {0.5f, 1}, {0, -165}, {900, 90}, "", 66);
         auto* plate = garage->addComponent<VehicleNameplate>();
         plate->menu = m;
         plate->label = name;
         for (int i = 0; i < kVehicleCount; ++i) plate->names.emplace_back(vehicleLook(i).name);
 
-        button("GarageBackButton", garage, {0, 1}, {40, -40}, {230, 110}, "BACK", kRed,
+        button("GarageBackButton", garage, {0, 1}, {40, -40}, {230, 110}, tr("GarageBackButton"), kRed,
                opInt(&Menumanager::planeselection, 3), "planeselection(3)", 46);
 
         GameObject* cashBox = placed("CashBox", garage, {1, 1}, {-40, -40}, {440, 120});
@@ -266,16 +267,16 @@ void buildUi(const Built& built) {
 
         GameObject* shop = placed("ShopBox", garage, {1, 0}, {-40, 40}, {640, 290});
         addImage(shop, kPanel, ImageShape::RoundedRect, 32)->raycastTarget = false;
-        label("PriceLabel", shop, {0, 1}, {36, -30}, {220, 80}, "PRICE", 42, Color::white(), TextAlign::MiddleLeft);
+        label("PriceLabel", shop, {0, 1}, {36, -30}, {220, 80}, tr("PriceLabel"), 42, Color::white(), TextAlign::MiddleLeft);
         Image* pcoin = addImage(placed("PriceCoin", shop, {0, 1}, {250, -38}, {64, 64}), kGold, ImageShape::Ellipse);
         pcoin->raycastTarget = false;
         addText(stretched("PriceCoinSign", &pcoin->gameObject()), "$", 44, Color::rgb8(150, 90, 0));
         priceText = label("PriceText", shop, {0, 1}, {330, -30}, {280, 80}, cfg.vehiclePrices[0], 60, kGold,
                           TextAlign::MiddleLeft);
-        Button* buyBtn = button("BuyButton", shop, {0, 0}, {30, 30}, {270, 140}, "BUY", kOrange,
+        Button* buyBtn = button("BuyButton", shop, {0, 0}, {30, 30}, {270, 140}, tr("BuyButton"), kOrange,
                                 op(&Menumanager::buyVehicle), "buyVehicle", 58);
         buy = &buyBtn->gameObject();
-        button("GarageSelectButton", shop, {1, 0}, {-30, 30}, {300, 140}, "SELECT", kGreen,
+        button("GarageSelectButton", shop, {1, 0}, {-30, 30}, {300, 140}, tr("GarageSelectButton"), kGreen,
                opInt(&Menumanager::planeselection, 2), "planeselection(2)", 58);
 
         lessCash = placed("NotEnoughCashMessage", garage, {0.5f, 1}, {0, -270}, {1100, 110});
@@ -296,8 +297,8 @@ void buildUi(const Built& built) {
     {
         Image* shade = addImage(levels, Color(0.03f, 0.06f, 0.14f, 0.72f), ImageShape::Rect);
         shade->gradient = true;
-        label("LevelTitle", levels, {0.5f, 1}, {0, -40}, {1000, 130}, "SELECT LEVEL", 96, kGold);
-        button("LevelBackButton", levels, {0, 1}, {40, -40}, {230, 110}, "BACK", kRed, op(&Menumanager::BackLevel),
+        label("LevelTitle", levels, {0.5f, 1}, {0, -40}, {1000, 130}, tr("LevelTitle"), 96, kGold);
+        button("LevelBackButton", levels, {0, 1}, {40, -40}, {230, 110}, tr("LevelBackButton"), kRed, op(&Menumanager::BackLevel),
                "BackLevel", 46);
 
         GameObject* view = uiNode("LevelList", levels);
@@ -332,7 +333,7 @@ void buildUi(const Built& built) {
             ci->outlineWidth = 4;
             ci->outlineColor = Color(1, 1, 1, 0.2f);
             padlock(cover, 1.0f);
-            label("Level" + n + "LockText", cover, {0.5f, 0}, {0, 22}, {280, 56}, "LEVEL " + n, 40,
+            label("Level" + n + "LockText", cover, {0.5f, 0}, {0, 22}, {280, 56}, tr("LevelLockText") + " " + n, 40,
                   Color(1, 1, 1, 0.7f));
             auto* guard = bo->addComponent<LevelButtonLock>();
             guard->cover = cover;
@@ -363,7 +364,7 @@ void buildUi(const Built& built) {
         left->addListener([decRef] { if (auto* s = decRef.get()) s->Decrement(); }, "Decrement");
         right->addListener([incRef] { if (auto* s = incRef.get()) s->Increment(); }, "Increment");
 
-        label("LevelHint", levels, {0.5f, 0}, {0, 60}, {1400, 70}, "Finish a level to unlock the next one", 44,
+        label("LevelHint", levels, {0.5f, 0}, {0, 60}, {1400, 70}, tr("LevelHint"), 44,
               Color(1, 1, 1, 0.85f));
     }
     levels->setActive(false);
@@ -373,35 +374,35 @@ void buildUi(const Built& built) {
     GameObject* settings = dialog("SettingsPanel", canvas, {960, 800}, &box);
     std::vector<Ref<GameObject>> soundLooks, musicLooks;
     {
-        label("SettingsTitle", box, {0.5f, 1}, {0, -40}, {800, 110}, "SETTINGS", 84, kGold);
-        label("SoundLabel", box, {0, 1}, {90, -200}, {400, 110}, "SOUND", 60, Color::white(), TextAlign::MiddleLeft);
+        label("SettingsTitle", box, {0.5f, 1}, {0, -40}, {800, 110}, tr("SettingsTitle"), 84, kGold);
+        label("SoundLabel", box, {0, 1}, {90, -200}, {400, 110}, tr("SoundLabel"), 60, Color::white(), TextAlign::MiddleLeft);
         Button* sw = button("SoundSwitchButton", box, {1, 1}, {-90, -200}, {300, 117}, "", kGreen,
                             op(&Menumanager::switchSoundStatus), "switchSoundStatus");
         sw->background = false;
-        soundLooks.emplace_back(switchLook("SoundOn", &sw->gameObject(), "ON", kGreen));
-        GameObject* off = switchLook("SoundOff", &sw->gameObject(), "OFF", Color::rgb8(120, 120, 130));
+        soundLooks.emplace_back(switchLook("SoundOn", &sw->gameObject(), tr("SwitchOn"), kGreen));
+        GameObject* off = switchLook("SoundOff", &sw->gameObject(), tr("SwitchOff"), Color::rgb8(120, 120, 130));
         off->setActive(false);
         soundLooks.emplace_back(off);
 
-        label("MusicLabel", box, {0, 1}, {90, -350}, {400, 110}, "MUSIC", 60, Color::white(), TextAlign::MiddleLeft);
+        label("MusicLabel", box, {0, 1}, {90, -350}, {400, 110}, tr("MusicLabel"), 60, Color::white(), TextAlign::MiddleLeft);
         Button* mw = button("MusicSwitchButton", box, {1, 1}, {-90, -350}, {300, 117}, "", kGreen,
                             op(&Menumanager::switchMusicStatus), "switchMusicStatus");
         mw->background = false;
-        musicLooks.emplace_back(switchLook("MusicOn", &mw->gameObject(), "ON", kGreen));
-        GameObject* moff = switchLook("MusicOff", &mw->gameObject(), "OFF", Color::rgb8(120, 120, 130));
+        musicLooks.emplace_back(switchLook("MusicOn", &mw->gameObject(), tr("SwitchOn"), kGreen));
+        GameObject* moff = switchLook("MusicOff", &mw->gameObject(), tr("SwitchOff"), Color::rgb8(120, 120, 130));
         moff->setActive(false);
         musicLooks.emplace_back(moff);
 
         // The palette of the fuel gauge and the map markers (saved at once).
-        label("PaletteLabel", box, {0, 1}, {90, -500}, {400, 110}, "COLOURS", 60, Color::white(), TextAlign::MiddleLeft);
+        label("PaletteLabel", box, {0, 1}, {90, -500}, {400, 110}, tr("PaletteLabel"), 60, Color::white(), TextAlign::MiddleLeft);
         auto palRef = std::make_shared<Ref<Button>>();
         *palRef = button("PaletteButton", box, {1, 1}, {-90, -500}, {300, 117},
-                         Palette::colourSafe() ? "SAFE" : "STANDARD", kBlue, [palRef] {
+                         tr(Palette::colourSafe() ? "PaletteSafe" : "PaletteStandard"), kBlue, [palRef] {
                              Palette::setColourSafe(!Palette::colourSafe());
-                             if (Button* b = palRef->get()) b->caption = Palette::colourSafe() ? "SAFE" : "STANDARD";
+                             if (Button* b = palRef->get()) b->caption = tr(Palette::colourSafe() ? "PaletteSafe" : "PaletteStandard");
                          }, "switchPalette", 44);
 
-        button("SettingsBackButton", box, {0.5f, 0}, {200, 50}, {360, 120}, "DONE", kOrange,
+        button("SettingsBackButton", box, {0.5f, 0}, {200, 50}, {360, 120}, tr("SettingsBackButton"), kOrange,
                op(&Menumanager::BackSettings), "BackSettings", 52);
     }
     settings->setActive(false);
@@ -411,7 +412,7 @@ void buildUi(const Built& built) {
     // Over the settings panel: what every key and gamepad button does now.
     GameObject* controlsPage = dialog("ControlsPage", canvas, {1500, 980}, &box);
     {
-        label("ControlsPageTitle", box, {0.5f, 1}, {0, -30}, {1300, 100}, "CONTROLS", 76, kGold);
+        label("ControlsPageTitle", box, {0.5f, 1}, {0, -30}, {1300, 100}, tr("ControlsPageTitle"), 76, kGold);
         auto* page = controlsPage->addComponent<ControlsPage>();
         const auto rows = ControlsPage::rows();
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -425,29 +426,29 @@ void buildUi(const Built& built) {
                                           Color::white(), TextAlign::MiddleLeft));
         }
         label("ControlsPageHint", box, {0.5f, 0}, {0, 150}, {1400, 50},
-              "Change them in ~/.config/curbside/input.json (see the README)", 32, Color(1, 1, 1, 0.7f));
+              tr("ControlsPageHint"), 32, Color(1, 1, 1, 0.7f));
         Ref<GameObject> pageRef(controlsPage);
-        button("ControlsBackButton", box, {0.5f, 0}, {0, 30}, {360, 110}, "BACK", kOrange,
+        button("ControlsBackButton", box, {0.5f, 0}, {0, 30}, {360, 110}, tr("ControlsBackButton"), kOrange,
                [pageRef] { if (GameObject* p = pageRef.get()) p->setActive(false); }, "CloseControls", 48)
             ->defaultFocus = true;
     }
     controlsPage->setActive(false);
     {
         Ref<GameObject> pageRef(controlsPage);
-        button("ControlsButton", settingsBox, {0.5f, 0}, {-200, 50}, {360, 120}, "CONTROLS", kBlue,
+        button("ControlsButton", settingsBox, {0.5f, 0}, {-200, 50}, {360, 120}, tr("ControlsButton"), kBlue,
                [pageRef] { if (GameObject* p = pageRef.get()) p->setActive(true); }, "OpenControls", 48);
     }
 
     // ------------------------------------------------------------- start-up reward
     GameObject* claim = dialog("ClaimPanel", canvas, {1000, 620}, &box);
     {
-        label("ClaimTitle", box, {0.5f, 1}, {0, -40}, {900, 120}, "WELCOME GIFT!", 88, kGold);
+        label("ClaimTitle", box, {0.5f, 1}, {0, -40}, {900, 120}, tr("ClaimTitle"), 88, kGold);
         Image* bigCoin = addImage(placed("ClaimCoin", box, {0.5f, 0.5f}, {0, 40}, {150, 150}), kGold, ImageShape::Ellipse);
         bigCoin->raycastTarget = false;
         bigCoin->shadow = true;
         addText(stretched("ClaimCoinSign", &bigCoin->gameObject()), "$", 100, Color::rgb8(150, 90, 0));
-        label("ClaimText", box, {0.5f, 0.5f}, {0, -100}, {880, 80}, "100 cash to start your driving career", 46);
-        button("ClaimButton", box, {0.5f, 0}, {0, 45}, {460, 140}, "CLAIM 100", kGreen, op(&Menumanager::claim_car),
+        label("ClaimText", box, {0.5f, 0.5f}, {0, -100}, {880, 80}, tr("ClaimText"), 46);
+        button("ClaimButton", box, {0.5f, 0}, {0, 45}, {460, 140}, tr("ClaimButton"), kGreen, op(&Menumanager::claim_car),
                "claim_car", 60)->defaultFocus = true;
     }
 
@@ -456,10 +457,10 @@ void buildUi(const Built& built) {
     // while the reward is still waiting, and the player must be able to answer.
     GameObject* quit = dialog("QuitOptions", canvas, {940, 480}, &box);
     {
-        label("QuitTitle", box, {0.5f, 1}, {0, -50}, {840, 200}, "Leave the game?", 76);
-        button("QuitYesButton", box, {0.5f, 0}, {-210, 50}, {340, 130}, "YES", kRed, op(&Menumanager::Yes), "Yes", 56);
+        label("QuitTitle", box, {0.5f, 1}, {0, -50}, {840, 200}, tr("QuitTitle"), 76);
+        button("QuitYesButton", box, {0.5f, 0}, {-210, 50}, {340, 130}, tr("QuitYesButton"), kRed, op(&Menumanager::Yes), "Yes", 56);
         // Staying is the safe answer to a stray press.
-        button("QuitNoButton", box, {0.5f, 0}, {210, 50}, {340, 130}, "NO", kGreen, op(&Menumanager::No), "No", 56)
+        button("QuitNoButton", box, {0.5f, 0}, {210, 50}, {340, 130}, tr("QuitNoButton"), kGreen, op(&Menumanager::No), "No", 56)
             ->defaultFocus = true;
     }
     quit->setActive(false);
@@ -470,9 +471,9 @@ void buildUi(const Built& built) {
     {
         Image* bg = addImage(loading, Color::rgb8(16, 26, 48), ImageShape::Rect);
         bg->gradient = true;
-        label("LoadingTitle", loading, {0.5f, 0.5f}, {0, 140}, {1200, 160}, "LOADING...", 110, kGold);
+        label("LoadingTitle", loading, {0.5f, 0.5f}, {0, 140}, {1200, 160}, tr("LoadingTitle"), 110, kGold);
         label("LoadingTip", loading, {0.5f, 0.5f}, {0, 20}, {1500, 80},
-              "Tip: the pick-up gauge fills only while the whole vehicle is inside the zone", 40,
+              tr("LoadingTip"), 40,
               Color(1, 1, 1, 0.85f));
         GameObject* track = placed("LoadingTrack", loading, {0.5f, 0.5f}, {0, -120}, {1100, 60});
         addImage(track, Color(0, 0, 0, 0.6f), ImageShape::RoundedRect, 30)->raycastTarget = false;
