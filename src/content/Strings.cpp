@@ -108,6 +108,16 @@ const std::vector<std::pair<std::string_view, std::string_view>> kEnglish = {
     {"ControlsMenuRight", "Menu right"},
     {"ControlsMenuSelect", "Menu select"},
     {"ControlsDpad", "D-pad"},
+    {"StatSpeed", "SPEED"},
+    {"StatHandling", "HANDLING"},
+    {"StatAcceleration", "ACCEL."},
+    {"LevelCaption", "LEVEL"},
+    {"CrossPromotionTitle", "MORE GAMES"},
+    {"PromoCaption", "FEATURED GAME"},
+    {"PromoFeatured", "Featured:"},
+    {"PromoCardText", "Free to play, from the makers of Curbside"},
+    {"PromoCardGetButton", "GET IT"},
+    {"MoreAppsButton", "ALL OUR GAMES"},
 };
 
 struct Table {

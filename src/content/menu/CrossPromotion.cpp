@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/Strings.h"
 #include "content/UiBuild.h"
 #include "game/ads/AdManagerLocal.h"
 #include "game/ads/InhouseAd.h"
@@ -50,10 +51,10 @@ GameObject* buildFeaturedSlot(GameObject* parent, UiVec2 anchor, UiVec2 pos, UiV
                              "OpenPromoApp" + two(app));
         GameObject* bo = &btn->gameObject();
         if (tall) {
-            label(n + "Caption", bo, {0.5f, 1}, {0, -18}, {size.x - 40, 50}, "FEATURED GAME", 34, Color(1, 1, 1, 0.85f));
+            label(n + "Caption", bo, {0.5f, 1}, {0, -18}, {size.x - 40, 50}, tr("PromoCaption"), 34, Color(1, 1, 1, 0.85f));
             label(n + "Title", bo, {0.5f, 0}, {0, 30}, {size.x - 30, size.y - 90}, a.title, 50);
         } else {
-            label(n + "Title", bo, {0.5f, 0.5f}, {0, 0}, {size.x - 40, size.y - 20}, "Featured: " + a.title, 40);
+            label(n + "Title", bo, {0.5f, 0.5f}, {0, 0}, {size.x - 40, size.y - 20}, tr("PromoFeatured") + " " + a.title, 40);
         }
         bo->setActive(false);
         row->buttons.emplace_back(bo);
@@ -72,7 +73,7 @@ CrossPromotion buildCrossPromotion(GameObject* canvas, GameObject* mainmenu, con
 
     GameObject* box = nullptr;
     GameObject* panel = dialog("CrossPromotion", canvas, {1400, 860}, &box);
-    label("CrossPromotionTitle", box, {0.5f, 1}, {0, -40}, {1100, 110}, "MORE GAMES", 84, kGold);
+    label("CrossPromotionTitle", box, {0.5f, 1}, {0, -40}, {1100, 110}, tr("CrossPromotionTitle"), 84, kGold);
     int k = 0;
     for (int app : cfg.promoCards) {
         const PromoApp& a = cfg.promoApps[app - 1];
@@ -88,8 +89,8 @@ CrossPromotion buildCrossPromotion(GameObject* canvas, GameObject* mainmenu, con
         label("PromoCard" + std::to_string(k) + "Title", card, {0, 1}, {400, -50}, {760, 120}, a.title, 72,
               Color::white(), TextAlign::MiddleLeft);
         label("PromoCard" + std::to_string(k) + "Text", card, {0, 1}, {400, -170}, {760, 90},
-              "Free to play, from the makers of Curbside", 40, Color(1, 1, 1, 0.9f), TextAlign::MiddleLeft);
-        button("PromoCard" + std::to_string(k) + "GetButton", card, {0, 0}, {400, 40}, {360, 120}, "GET IT", kGreen,
+              tr("PromoCardText"), 40, Color(1, 1, 1, 0.9f), TextAlign::MiddleLeft);
+        button("PromoCard" + std::to_string(k) + "GetButton", card, {0, 0}, {400, 40}, {360, 120}, tr("PromoCardGetButton"), kGreen,
                opener(ref, app), "OpenPromoApp" + two(app), 56);
         card->setActive(k == 0);
         local->ads.emplace_back(card);
@@ -102,7 +103,7 @@ CrossPromotion buildCrossPromotion(GameObject* canvas, GameObject* mainmenu, con
     close->cornerRadius = 55;
     close->addListener([panelRef] { if (GameObject* p = panelRef.get()) p->setActive(false); }, "closeCrossPromotion");
     local->cancelBtn = &close->gameObject();
-    button("MoreAppsButton", box, {0.5f, 0}, {0, 40}, {520, 120}, "ALL OUR GAMES", kBlue, std::move(moreApps),
+    button("MoreAppsButton", box, {0.5f, 0}, {0, 40}, {520, 120}, tr("MoreAppsButton"), kBlue, std::move(moreApps),
            "MoreApps", 52);
     panel->setActive(false);
     out.panel = panel;

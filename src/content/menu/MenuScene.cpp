@@ -261,9 +261,9 @@ void buildUi(const Built& built) {
 
         GameObject* stats = placed("StatsBox", garage, {0, 0}, {40, 40}, {640, 290});
         addImage(stats, kPanel, ImageShape::RoundedRect, 32)->raycastTarget = false;
-        speed = statBar(stats, "Speed", "SPEED", -40, kOrange);
-        handling = statBar(stats, "Handling", "HANDLING", -125, kGreen);
-        accel = statBar(stats, "Acceleration", "ACCEL.", -210, kBlue);
+        speed = statBar(stats, "Speed", tr("StatSpeed"), -40, kOrange);
+        handling = statBar(stats, "Handling", tr("StatHandling"), -125, kGreen);
+        accel = statBar(stats, "Acceleration", tr("StatAcceleration"), -210, kBlue);
 
         GameObject* shop = placed("ShopBox", garage, {1, 0}, {-40, 40}, {640, 290});
         addImage(shop, kPanel, ImageShape::RoundedRect, 32)->raycastTarget = false;
@@ -323,7 +323,7 @@ void buildUi(const Built& built) {
                                "levelselection(" + std::to_string(i) + ")");
             b->cornerRadius = 44;
             GameObject* bo = &b->gameObject();
-            label("Level" + n + "Caption", bo, {0.5f, 1}, {0, -30}, {280, 60}, "LEVEL", 44);
+            label("Level" + n + "Caption", bo, {0.5f, 1}, {0, -30}, {280, 60}, tr("LevelCaption"), 44);
             label("Level" + n + "Number", bo, {0.5f, 0.5f}, {0, -20}, {280, 170}, n, 150);
             if (i == 0) continue;
             // Level 1 is always open; the others carry a cover until the one before is done.
