@@ -1,9 +1,11 @@
 // Preference store costs: reads come from memory and should be free next to a
-// frame; each changed write is one SQLite commit; opening loads every row.
+// frame; each changed write outside a batch is one SQLite commit, a batch of
+// writes one commit for all; opening loads every row.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -59,6 +61,40 @@ void BM_SetIntUnchangedOnFile(benchmark::State& state) {
     for (auto _ : state) store.setInt("Sound", 0);
 }
 BENCHMARK(BM_SetIntUnchangedOnFile);
+
+// A player action's writes, as the game made them before batches (one commit
+// each) and as it makes them now (one batch). The values change every round so
+// no write is skipped as unchanged.
+template <bool Batched>
+void action(benchmark::State& state, const char* file, void (*writes)(PrefStore&, std::int32_t)) {
+    PrefStore store(scratchFile(file));
+    fill(store, 30);
+    std::int32_t round = 0;
+    for (auto _ : state) {
+        std::optional<PrefStore::Batch> batch;
+        if constexpr (Batched) batch.emplace(store);
+        writes(store, ++round);
+    }
+}
+
+void claimWrites(PrefStore& store, std::int32_t round) {
+    store.setInt("claimcar", round);
+    store.setInt("get_claim", round);
+    store.setInt("Cash", 100 + round);
+}
+void purchaseWrites(PrefStore& store, std::int32_t round) {
+    store.setInt("Vehicle 2", round & 1);
+    store.setInt("Cash", 5000 - (round & 1) * 2500);
+}
+
+void BM_ClaimSeparateCommits(benchmark::State& state) { action<false>(state, "claim-each.sqlite3", claimWrites); }
+void BM_ClaimBatched(benchmark::State& state) { action<true>(state, "claim-batch.sqlite3", claimWrites); }
+void BM_PurchaseSeparateCommits(benchmark::State& state) { action<false>(state, "buy-each.sqlite3", purchaseWrites); }
+void BM_PurchaseBatched(benchmark::State& state) { action<true>(state, "buy-batch.sqlite3", purchaseWrites); }
+BENCHMARK(BM_ClaimSeparateCommits)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClaimBatched)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PurchaseSeparateCommits)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PurchaseBatched)->Unit(benchmark::kMicrosecond);
 
 void BM_Flush(benchmark::State& state) {
     PrefStore store(scratchFile("flush.sqlite3"));

@@ -120,7 +120,8 @@ bool writeReport(const std::string& path, const std::string& outcome, const Engi
     j["ads"] = adsReport(engine);
     for (const RunReport::Section& s : RunReport::sections()) {
         nlohmann::ordered_json obj = nlohmann::ordered_json::object();
-        for (const auto& [key, value] : s.fields) std::visit([&](const auto& v) { obj[key] = v; }, value);
+        // Not a structured binding: clang 14 cannot capture those in a lambda.
+        for (const auto& field : s.fields) std::visit([&](const auto& v) { obj[field.first] = v; }, field.second);
         j[s.name] = obj;
     }
     std::ofstream out(path, std::ios::trunc);

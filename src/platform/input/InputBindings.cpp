@@ -269,6 +269,11 @@ bool InputBindings::loadText(std::string_view text, std::string_view source) {
         Log::warning(printable("input settings " + std::string(source) + ":" + position(text, e.byte) +
                                ": not valid JSON (" + reason(e.what()) + "); default keys kept", 400));
         return false;
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for any type ("1e400") is thrown as out_of_range, not parse_error.
+        Log::warning(printable("input settings " + std::string(source) + ": not valid JSON (" + reason(e.what()) +
+                               "); default keys kept", 400));
+        return false;
     }
     if (!root.is_object()) {
         r.warn("should hold a JSON object; default keys kept");

@@ -15,40 +15,20 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Printable.h"
+#include "platform/prefs/PrefRows.h"
 
 namespace curbside {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace prefrows;
+using Values = prefrows::Values;
 
 // An SQLite file is at least one 512-byte page; anything shorter was never a
 // finished save (a crash before the first write, or a disk that filled up).
 constexpr std::uintmax_t kSmallestDatabase = 512;
 
 std::string shown(const fs::path& p) { return printable(p.string()); }
-
-// Codes that mean "this file is not a store we can read", as opposed to "we
-// cannot reach the file right now" (locked, no permission, disk trouble). Only
-// the first kind is kept aside and rebuilt: a file we merely failed to open is
-// left alone.
-bool meansDamaged(int rc) {
-    switch (rc & 0xff) {
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-    case SQLITE_FORMAT:
-    case SQLITE_ERROR:    // a table of ours with the wrong shape
-    case SQLITE_MISMATCH:
-    case SQLITE_SCHEMA:
-        return true;
-    default:
-        return false;
-    }
-}
-
-struct Statement {
-    sqlite3_stmt* stmt = nullptr;
-    ~Statement() { sqlite3_finalize(stmt); }
-};
 
 struct Connection {
     sqlite3* db = nullptr;
@@ -60,124 +40,11 @@ struct Connection {
     }
 };
 
-// Reads rows of (key, value) into `out` until the statement ends or fails;
-// rows that are not a text key with a 32-bit integer value are skipped and
-// named in `skipped`. Returns the last step's code.
-int readRows(sqlite3_stmt* stmt, std::map<std::string, std::int32_t, std::less<>>& out,
-             std::vector<std::string>& skipped) {
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) {
-            skipped.emplace_back("a key that is not text");
-            continue;
-        }
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        std::string key(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
-        const sqlite3_int64 value = sqlite3_column_int64(stmt, 1);
-        if (sqlite3_column_type(stmt, 1) != SQLITE_INTEGER || value < std::numeric_limits<std::int32_t>::min() ||
-            value > std::numeric_limits<std::int32_t>::max()) {
-            skipped.push_back("\"" + printable(key, 64) + "\"");
-            continue;
-        }
-        out.insert_or_assign(std::move(key), static_cast<std::int32_t>(value));
-    }
-    return rc;
-}
-
-void warnSkipped(const std::vector<std::string>& skipped) {
-    if (skipped.empty()) return;
-    constexpr std::size_t maxNamed = 5;
-    std::string names;
-    for (std::size_t i = 0; i < skipped.size() && i < maxNamed; ++i) names += (i ? ", " : "") + skipped[i];
-    if (skipped.size() > maxNamed) names += " and " + std::to_string(skipped.size() - maxNamed) + " more";
-    Log::warning("prefs: ignored " + std::to_string(skipped.size()) +
-                 " saved value(s) that are not 32-bit integers: " + names);
-}
-
-enum class Read { Ok, Damaged, Unreadable };
-
-// Checks the file and loads the whole table; reads only, so a file that ends
-// up rejected is still exactly as found. `haveTable` says whether the prefs
-// table exists (a new, empty file has none yet).
-Read readStore(sqlite3* db, std::map<std::string, std::int32_t, std::less<>>& out, bool& haveTable,
-               std::string& reason) {
-    auto failed = [&](int code) {
-        reason = printable(sqlite3_errmsg(db));
-        return meansDamaged(code) ? Read::Damaged : Read::Unreadable;
-    };
-    {
-        Statement check;
-        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check.stmt, nullptr);
-        if (rc != SQLITE_OK) return failed(rc);
-        rc = sqlite3_step(check.stmt);
-        if (rc != SQLITE_ROW) return failed(rc);
-        const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0));
-        if (!verdict || std::string_view(verdict) != "ok") {
-            // The verdict has line breaks of its own; the warning is one line.
-            reason = "integrity check: " + printable(verdict ? verdict : "failed", 120);
-            return Read::Damaged;
-        }
-    }
-    std::string prefsType;
-    int others = 0;
-    {
-        Statement find;
-        int rc = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master WHERE type IN ('table', 'view')",
-                                    -1, &find.stmt, nullptr);
-        if (rc != SQLITE_OK) return failed(rc);
-        while ((rc = sqlite3_step(find.stmt)) == SQLITE_ROW) {
-            const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(find.stmt, 0));
-            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(find.stmt, 1));
-            if (name && std::string_view(name) == "prefs") prefsType = type ? type : "";
-            else ++others;
-        }
-        if (rc != SQLITE_DONE) return failed(rc);
-    }
-    haveTable = prefsType == "table";
-    if (!haveTable && !prefsType.empty()) {
-        reason = "its \"prefs\" is a " + printable(prefsType) + ", not a table";
-        return Read::Damaged;
-    }
-    if (!haveTable && others > 0) {
-        // Someone else's database: ours would have added a table to it.
-        reason = "it holds another program's data, not this game's progress";
-        return Read::Damaged;
-    }
-    if (!haveTable) return Read::Ok;
-
-    Statement select;
-    int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &select.stmt, nullptr);
-    if (rc != SQLITE_OK) return failed(rc);
-    std::vector<std::string> skipped;
-    rc = readRows(select.stmt, out, skipped);
-    if (rc != SQLITE_DONE) return failed(rc);
-    warnSkipped(skipped);
-    return Read::Ok;
-}
-
-// Every row the table still yields, walking the table itself rather than its
-// index, which is what a damaged page most often breaks.
-void salvageRows(const fs::path& file, std::map<std::string, std::int32_t, std::less<>>& out) {
+// Every row the damaged file still yields (see PrefRows.h).
+void salvageRows(const fs::path& file, Values& out) {
     Connection c;
-    if (sqlite3_open_v2(file.c_str(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-        return;
-    // Lets a file shorter than its header says be read up to where it ends
-    // (a read-only connection, so nothing can be written through it).
-    sqlite3_exec(c.db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
-    {
-        // Rows are only taken from our own table, never from a view or another shape.
-        Statement find;
-        if (sqlite3_prepare_v2(c.db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1,
-                               &find.stmt, nullptr) != SQLITE_OK ||
-            sqlite3_step(find.stmt) != SQLITE_ROW)
-            return;
-    }
-    // Rows of the wrong type are dropped quietly here: the damaged file, kept
-    // aside, still holds them.
-    Statement select;
-    std::vector<std::string> skipped;
-    if (sqlite3_prepare_v2(c.db, "SELECT key, value FROM prefs NOT INDEXED", -1, &select.stmt, nullptr) == SQLITE_OK)
-        readRows(select.stmt, out, skipped);
+    if (sqlite3_open_v2(file.c_str(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
+        prefrows::salvageRows(c.db, out);
 }
 
 // A file: URI for `p`, with everything but plain characters percent-encoded.

@@ -138,6 +138,14 @@ TEST_F(InputRemap, EveryActionMovesToOtherKeysAndPadButtons) {
         << input->describeControls();
 }
 
+TEST_F(InputRemap, ANumberTooLargeForAnyTypeIsRefusedNotACrash) {
+    // Found by fuzzing: the JSON reader throws this one as out of range.
+    startWith(R"({"sensitivity": 1e400})");
+    EXPECT_TRUE(logHas("not valid JSON ("));
+    EXPECT_TRUE(logHas("); default keys kept"));
+    EXPECT_EQ(verticalAfterHolding("W"), 1.0f);
+}
+
 TEST_F(InputRemap, NamesFromTheFileReachTheLogEscaped) {
     // A crafted name must not clear the terminal, recolour it or fake a second line.
     startWith("{\"buttons\": {\"Jump\": [\"\\u001b[2J\\nerror: fake\"]},"
