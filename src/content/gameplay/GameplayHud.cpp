@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "content/StarRow.h"
 #include "content/Strings.h"
 #include "content/UiBuild.h"
 #include "content/gameplay/BackKeyPause.h"
@@ -208,7 +209,9 @@ HudObjects buildHud(G_manager* gm) {
     // --------------------------------------------------------------- completion
     h.completePanel = dialog("LevelCompletePanel", canvas, {1240, 820}, &box);
     {
-        stars(box, -80, 3, kGold);
+        // The run's stars, and what they were for.
+        StarRow* row = buildStarRow(box, "CompleteStars", {0.5f, 1}, {0, -80}, 80, 110, 0);
+        row->caption = label("CompleteStarsText", box, {0.5f, 1}, {0, -365}, {1100, 60}, "", 40, Color(1, 1, 1, 0.85f));
         label("CompleteTitle", box, {0.5f, 1}, {0, -170}, {1100, 130}, tr("CompleteTitle"), 100, kGold);
         label("CompleteReward", box, {0.5f, 1}, {0, -290}, {1100, 80}, tr("CompleteReward"), 64, kGreen);
         button("NextButton", box, {0.5f, 0}, {0, 250}, {420, 140}, tr("NextButton"), kGreen, op(&G_manager::Nextclick), "Nextclick", 60)

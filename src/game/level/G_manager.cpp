@@ -7,6 +7,7 @@
 #include "game/ads/AdNetworkA.h"
 #include "game/ads/AdNetworkC.h"
 #include "game/level/Character_Animation.h"
+#include "game/level/LevelStars.h"
 #include "game/menu/Menumanager.h"
 #include "game/progress/PrefKeys.h"
 #include "game/progress/Progress.h"
@@ -263,6 +264,7 @@ void G_manager::levelcompleted() {
     // The unlock and the pay land together: a stop between them would leave
     // the level marked as done with the next one still locked, for good.
     Progress::completeLevel();
+    LevelStars::record(set_time, maxFuel);
     setActive(levelCompleteSound, true);
     setActive(levelcomplete_panel, true);
     setActive(gamePlay, false);

@@ -48,6 +48,13 @@ inline constexpr std::array<std::string_view, 10> levelFirstTimeMarks = {
     "sixthFirstTime", "seventhFirstTime", "eightFirstTime", "ninthFirstTime", "tenthFirstTime",
 };
 
+/// Start of a level's best result in stars (1 to 3); the level number follows
+/// in decimal ("LevelStars 4"). Absent: never completed since stars were kept.
+inline constexpr std::string_view LevelStarsPrefix = "LevelStars ";
+
+/// The best-stars key of level `level` (1 to 10); nothing for any other number.
+std::optional<std::string> levelStars(int level);
+
 /// The owned-flag key of vehicle `index`: "Vehicle " and the index's digits.
 std::string vehicleOwned(int index);
 

@@ -1,0 +1,61 @@
+#include "content/StarRow.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "content/UiBuild.h"
+#include "game/level/LevelStars.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace curbside::content {
+
+namespace {
+constexpr Color kUnlit = Color(0.18f, 0.2f, 0.26f, 1.0f);
+} // namespace
+
+std::string StarRow::describe(int stars, float timeLeft, int bumps, int best) {
+    const int t = static_cast<int>(std::lround(std::max(0.0f, timeLeft)));
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%d:%02d LEFT, %s", t / 60, t % 60,
+                  bumps == 0 ? "NO BUMPS" : bumps == 1 ? "1 BUMP" : (std::to_string(bumps) + " BUMPS").c_str());
+    std::string s = buf;
+    if (best > stars) s += " - BEST " + std::to_string(best) + (best == 1 ? " STAR" : " STARS");
+    return s;
+}
+
+void StarRow::refresh() {
+    int lit = 0;
+    if (level > 0) {
+        lit = LevelStars::best(level);
+    } else {
+        const LevelStars::Result& r = LevelStars::last();
+        lit = r.stars;
+        if (Text* t = caption.get()) t->text = r.level > 0 ? describe(r.stars, r.timeLeft, r.bumps, r.best) : "";
+    }
+    for (int i = 0; i < 3; ++i)
+        if (Image* img = stars[static_cast<size_t>(i)].get()) {
+            img->color = i < lit ? ui::kGold : kUnlit;
+            img->outlineWidth = i < lit ? 0.0f : 3.0f;
+        }
+}
+
+StarRow* buildStarRow(GameObject* parent, const std::string& name, UiVec2 anchor, UiVec2 pos, float size, float pitch,
+                      int level) {
+    GameObject* row = ui::placed(name, parent, anchor, pos, {pitch * 2 + size, size});
+    auto* r = row->addComponent<StarRow>();
+    r->level = level;
+    for (int i = 0; i < 3; ++i) {
+        Image* s = ui::addImage(ui::placed(name + std::to_string(i), row, {0.5f, 0.5f}, {(i - 1) * pitch, 0}, {size, size}),
+                                kUnlit, ImageShape::Ellipse);
+        s->raycastTarget = false;
+        s->shadow = true;
+        s->outlineColor = Color(1, 1, 1, 0.35f);
+        r->stars[static_cast<size_t>(i)] = s;
+    }
+    r->refresh();
+    return r;
+}
+
+} // namespace curbside::content
