@@ -6,13 +6,12 @@
 #include "content/UiBuild.h"
 #include "game/level/LevelStars.h"
 #include "platform/core/GameObject.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace curbside::content {
 
 namespace {
-constexpr Color kUnlit = Color(0.18f, 0.2f, 0.26f, 1.0f);
+constexpr Color kUnlit = Color(0.32f, 0.35f, 0.42f, 1.0f);
 } // namespace
 
 std::string StarRow::describe(int stars, float timeLeft, int bumps, int best) {
@@ -35,10 +34,7 @@ void StarRow::refresh() {
         if (Text* t = caption.get()) t->text = r.level > 0 ? describe(r.stars, r.timeLeft, r.bumps, r.best) : "";
     }
     for (int i = 0; i < 3; ++i)
-        if (Image* img = stars[static_cast<size_t>(i)].get()) {
-            img->color = i < lit ? ui::kGold : kUnlit;
-            img->outlineWidth = i < lit ? 0.0f : 3.0f;
-        }
+        if (Text* star = stars[static_cast<size_t>(i)].get()) star->color = i < lit ? ui::kGold : kUnlit;
 }
 
 StarRow* buildStarRow(GameObject* parent, const std::string& name, UiVec2 anchor, UiVec2 pos, float size, float pitch,
@@ -46,14 +42,9 @@ StarRow* buildStarRow(GameObject* parent, const std::string& name, UiVec2 anchor
     GameObject* row = ui::placed(name, parent, anchor, pos, {pitch * 2 + size, size});
     auto* r = row->addComponent<StarRow>();
     r->level = level;
-    for (int i = 0; i < 3; ++i) {
-        Image* s = ui::addImage(ui::placed(name + std::to_string(i), row, {0.5f, 0.5f}, {(i - 1) * pitch, 0}, {size, size}),
-                                kUnlit, ImageShape::Ellipse);
-        s->raycastTarget = false;
-        s->shadow = true;
-        s->outlineColor = Color(1, 1, 1, 0.35f);
-        r->stars[static_cast<size_t>(i)] = s;
-    }
+    for (int i = 0; i < 3; ++i)
+        r->stars[static_cast<size_t>(i)] = ui::label(name + std::to_string(i), row, {0.5f, 0.5f}, {(i - 1) * pitch, 0},
+                                                     {size * 1.3f, size * 1.3f}, "\u2605", size * 1.25f, kUnlit);
     r->refresh();
     return r;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Three stars that light up for a level's result: on the completion panel
+// Three stars (the font's star sign) that light up for a level's result: on the completion panel
 // the run just finished (with a line saying what earned them), on a level
 // button the best kept for that level. Refreshed whenever it is shown.
 #include <array>
@@ -11,7 +11,6 @@
 #include "platform/ui/UiRect.h"
 
 namespace curbside {
-class Image;
 class Text;
 }
 
@@ -19,7 +18,7 @@ namespace curbside::content {
 
 class StarRow : public Behaviour {
 public:
-    std::array<Ref<Image>, 3> stars;
+    std::array<Ref<Text>, 3> stars;
     Ref<Text> caption;   ///< what the stars were for (completion panel only)
     int level = 0;       ///< 1 to 10: that level's best; 0: the run just completed
 

@@ -326,7 +326,7 @@ void buildUi(const Built& built) {
             GameObject* bo = &b->gameObject();
             label("Level" + n + "Caption", bo, {0.5f, 1}, {0, -30}, {280, 60}, tr("LevelCaption"), 44);
             label("Level" + n + "Number", bo, {0.5f, 0.5f}, {0, -20}, {280, 170}, n, 150);
-            buildStarRow(bo, "Level" + n + "Stars", {0.5f, 0}, {0, 34}, 40, 56, i + 1);
+            buildStarRow(bo, "Level" + n + "Stars", {0.5f, 0}, {0, 36}, 50, 64, i + 1);
             if (i == 0) continue;
             // Level 1 is always open; the others carry a cover until the one before is done.
             GameObject* cover = placed("Level" + n + "Lock", content, {0, 0.5f}, {kMargin + kPitch * i, 0},

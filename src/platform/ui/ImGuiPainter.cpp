@@ -23,6 +23,8 @@ const char* const kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.tt
 // Glyphs are baked at a few sizes and scaled from the nearest larger one:
 // one huge bake would shimmer when shrunk, one small bake blur when grown.
 const float kBakeSizes[] = {24, 48, 96};
+// Latin text and the two star signs results are shown with.
+const ImWchar kGlyphs[] = {0x0020, 0x00FF, 0x2605, 0x2606, 0};
 
 ImVec2 v2(float x, float y) { return ImVec2(x, y); }
 
@@ -49,7 +51,7 @@ ImGuiPainter::ImGuiPainter(void* glContext) : glContext_(glContext) {
             cfg.OversampleH = 1;  // scaled anyway; oversampling would only triple the atlas
             cfg.OversampleV = 1;
             cfg.PixelSnapH = false;
-            if (ImFont* f = io.Fonts->AddFontFromFileTTF(file, size, &cfg)) fonts_.push_back({f, size, bold});
+            if (ImFont* f = io.Fonts->AddFontFromFileTTF(file, size, &cfg, kGlyphs)) fonts_.push_back({f, size, bold});
         }
     }
     if (fonts_.empty()) fonts_.push_back({io.Fonts->AddFontDefault(), 13, true});
