@@ -3,6 +3,8 @@
 // buttons that keep turning in real time while the game is paused.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <set>
 
 #include "game/ads/AdManagerLocal.h"
@@ -96,7 +98,9 @@ TEST_F(CrossPromotionTest, TwentyTwoLinksOpenTwentyTwoPages) {
     GameObject* p = createObject("Panel");
     auto* l = p->addComponent<AdManagerLocal>();
     for (int i = 0; i < AdManagerLocal::kPromoCount; ++i) l->promoLinks[i] = "https://store.example/app" + std::to_string(i + 1);
-    void (AdManagerLocal::*ops[])() = {
+    // A std::array: GCC 12's bounds check misreads the index into a plain array
+    // of member-function pointers (the sanitizer build crashed here).
+    const std::array<void (AdManagerLocal::*)(), AdManagerLocal::kPromoCount> ops = {
         &AdManagerLocal::OpenPromoApp01, &AdManagerLocal::OpenPromoApp02, &AdManagerLocal::OpenPromoApp03,
         &AdManagerLocal::OpenPromoApp04, &AdManagerLocal::OpenPromoApp05, &AdManagerLocal::OpenPromoApp06,
         &AdManagerLocal::OpenPromoApp07, &AdManagerLocal::OpenPromoApp08, &AdManagerLocal::OpenPromoApp09,
@@ -106,7 +110,7 @@ TEST_F(CrossPromotionTest, TwentyTwoLinksOpenTwentyTwoPages) {
         &AdManagerLocal::OpenPromoApp19, &AdManagerLocal::OpenPromoApp20, &AdManagerLocal::OpenPromoApp21,
         &AdManagerLocal::OpenPromoApp22};
     const size_t before = Url::opened().size();
-    for (int i = 0; i < 22; ++i) {
+    for (std::size_t i = 0; i < ops.size(); ++i) {
         (l->*ops[i])();
         ASSERT_EQ(Url::opened().size(), before + i + 1);
         EXPECT_EQ(Url::opened().back(), l->promoLinks[i]);
