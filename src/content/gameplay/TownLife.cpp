@@ -11,6 +11,7 @@
 #include "game/world/Move.h"
 #include "game/world/Move_Path.h"
 #include "game/world/Pedestrian_movement.h"
+#include "game/world/CoinPickup.h"
 #include "game/world/Rotate_coin.h"
 #include "game/world/Water_collision.h"
 #include "platform/audio/AudioLibrary.h"
@@ -155,11 +156,12 @@ void pond() {
     mover->islooping = true;
 }
 
-// Coins over both pavements of the middle street, clear of the crossing.
+// Coins over both lanes of the middle street, clear of the crossing: a car
+// driving the street collects them (CoinPickup).
 void coins() {
     auto face = MeshKit::cylinder(0.34f, 0.07f, 20);
     int n = 0;
-    for (float x : {-6.2f, 6.2f})
+    for (float x : {-2.5f, 2.5f})
         for (float z : {-32.0f, -26.0f, -20.0f, -14.0f, 14.0f, 20.0f, 26.0f, 32.0f}) {
             GameObject* coin = createObject("Coin" + std::to_string(n));
             coin->transform().setPosition({x, 1.1f, z});
@@ -171,6 +173,7 @@ void coins() {
             m.emission = Color(0.3f, 0.2f, 0.0f, 1);
             m.specular = 0.9f;
             coin->addComponent<Rotate_coin>()->smooth = 3;
+            coin->addComponent<CoinPickup>();
             ++n;
         }
 }

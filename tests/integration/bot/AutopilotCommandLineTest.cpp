@@ -63,7 +63,8 @@ TEST_P(AutoplayRun, EndsCompleteWithTheLevelPaidAndUnlocked) {
     ASSERT_TRUE(r["prefs"].contains("LockLevel")) << out;
     EXPECT_EQ(r["prefs"]["LockLevel"], level);
     ASSERT_TRUE(r["prefs"].contains("Cash"));
-    EXPECT_EQ(r["prefs"]["Cash"], 500);
+    const int coins = r.contains("coins") ? r["coins"]["collected"].get<int>() : 0;
+    EXPECT_EQ(r["prefs"]["Cash"], 500 + 10 * coins) << "the level's pay and each coin's bonus";
     // It drove on the roads, and the traffic about it kept moving.
     ASSERT_TRUE(r.contains("autopilot"));
     EXPECT_LE(r["autopilot"]["off_road_seconds"].get<double>(), 2.0);

@@ -8,6 +8,7 @@
 #include "content/gameplay/FinishGate.h"
 #include "game/level/G_manager.h"
 #include "game/progress/PrefKeys.h"
+#include "game/world/CoinPickup.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -31,7 +32,8 @@ TEST_P(AutopilotLevel, ParksAtBothZonesAndCompletesTheLevel) {
     EXPECT_TRUE(r.quit) << "the autopilot never asked the game to quit";
     // Fresh progress: the first completion pays and opens the next level.
     EXPECT_EQ(Prefs::getInt(PrefKeys::LockLevel), level);
-    EXPECT_EQ(Prefs::getInt(PrefKeys::Cash), 500);
+    // 500 for the level and the bonus of each coin collected on the way.
+    EXPECT_EQ(Prefs::getInt(PrefKeys::Cash), 500 + CoinPickup::kBonus * CoinPickup::collected());
     EXPECT_EQ(Log::count("LevelComplete"), 1);
 }
 
