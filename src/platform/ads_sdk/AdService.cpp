@@ -5,6 +5,7 @@
 #include "platform/ads_sdk/AdOverlay.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Log.h"
+#include "platform/input/InputSystem.h"
 
 namespace curbside {
 
@@ -221,6 +222,15 @@ int AdService::displayedBannerCount() const {
 }
 
 // ------------------------------------------------------------------ frame
+
+void AdService::beginFrame() {
+    if (!showing_ || !showing_->presented) return;
+    InputSystem* input = engine_.system<InputSystem>();
+    if (!input || !input->backPressed()) return;
+    input->consumeBack();
+    if (showing_->confirm) keepWatching();
+    else pressClose();
+}
 
 void AdService::lateFrame() {
     completeDueLoads();

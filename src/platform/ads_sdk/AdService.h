@@ -120,6 +120,9 @@ public:
         return *static_cast<T*>(slot.get());
     }
 
+    /// The back key belongs to a showing while it is up: it answers the
+    /// question (keep watching), or closes once the close button shows.
+    void beginFrame() override;
     void lateFrame() override;
 
 private:

@@ -64,6 +64,9 @@ public:
     bool keyDown(std::string_view keyName) const;
     bool keyUp(std::string_view keyName) const;
     bool backPressed() const { return backPressed_; }
+    /// Something on top of the game (an advertisement) took this frame's back
+    /// press; nothing after it sees the press.
+    void consumeBack() { backPressed_ = false; }
     ScreenPoint pointerPosition() const { return pointer_; }
     bool pointerDown() const { return pointerDown_; }
     bool pointerHeld() const { return pointerHeld_; }

@@ -3,6 +3,8 @@
 // close button within the configured time, and loads that repeat with the seed.
 #include "game/ads/AdsFixture.h"
 
+#include "platform/input/Input.h"
+
 namespace curbside::test {
 
 TEST_F(AdsTest, FrequencyCapAllowsOneInterstitialPer30Seconds) {
@@ -151,6 +153,30 @@ TEST_F(AdsTest, FillIsDrawnFromTheSeedSoRunsRepeat) {
     EXPECT_EQ(outcome(3), first);
     EXPECT_NE(first.find('1'), std::string::npos);
     EXPECT_NE(first.find('0'), std::string::npos);
+}
+
+TEST_F(AdsTest, TheBackKeyBelongsToTheShowingWhileItIsUp) {
+    start(configFilling(Ar));
+    a().ShowRewardedAd();
+    frames(2);
+    int backsSeen = 0;
+    auto back = [&] {
+        input->pressBack();
+        frames(1);
+        backsSeen += Input::backPressed() ? 1 : 0;  // what the game's behaviours would read
+    };
+    back();
+    EXPECT_TRUE(service->showing()) << "before its close button, back does nothing";
+    seconds(cfg.closeButtonSeconds);
+    back();
+    EXPECT_TRUE(service->confirmShown()) << "a rewarded one asks first";
+    back();
+    EXPECT_FALSE(service->confirmShown()) << "back again answers keep watching";
+    EXPECT_TRUE(service->showing());
+    EXPECT_EQ(backsSeen, 0) << "the game never sees those presses";
+    untilClosed();
+    back();
+    EXPECT_EQ(backsSeen, 1) << "with no advertisement up the game has its back key again";
 }
 
 } // namespace curbside::test

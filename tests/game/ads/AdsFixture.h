@@ -15,11 +15,13 @@
 #include "game/ads/AdNetworkC.h"
 #include "game/level/G_manager.h"
 #include "platform/ads_sdk/AdService.h"
+#include "platform/app/EventPump.h"
 #include "platform/app/Screen.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputSystem.h"
 #include "platform/ui/UiSystem.h"
 
 namespace curbside::test {
@@ -56,6 +58,7 @@ protected:
     std::unique_ptr<Engine> engine;
     AdService* service = nullptr;
     UiSystem* ui = nullptr;
+    InputSystem* input = nullptr;
     G_manager* gm = nullptr;
     ThreadProbe* fuelButton = nullptr;
     AdConfig cfg;
@@ -100,6 +103,10 @@ protected:
         engine.reset();
         cfg = std::move(c);
         engine = std::make_unique<Engine>();
+        EventPump* pump = engine->addSystem(std::make_unique<EventPump>(false));
+        InputSettings in;
+        in.openDevices = false;
+        input = engine->addSystem(std::make_unique<InputSystem>(*pump, in));
         service = engine->addSystem(std::make_unique<AdService>(*engine, cfg, 7, true));
         ui = engine->addSystem(std::make_unique<UiSystem>(*engine, true));
         engine->registerScene(0, SceneDefinition{"ads", {[this] { build(); }}});
