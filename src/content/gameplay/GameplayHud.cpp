@@ -8,8 +8,10 @@
 #include "content/UiBuild.h"
 #include "content/gameplay/BackKeyPause.h"
 #include "content/gameplay/FuelWarning.h"
+#include "content/gameplay/PausePanelGuard.h"
 #include "content/gameplay/PauseRequests.h"
 #include "content/gameplay/DrivingControlsLink.h"
+#include "content/gameplay/DrivingHud.h"
 #include "content/menu/CrossPromotion.h"
 #include "content/menu/MenuConfig.h"
 #include "game/level/G_manager.h"
@@ -101,8 +103,10 @@ HudObjects buildHud(G_manager* gm) {
         warning->badge = badge;
     }
 
-    Button* refill = button("FuelButton", play, {0, 1}, {690, -48}, {250, 112}, tr("FuelButton"), kGreen,
-                            op(&G_manager::ShowRewardedAd), "ShowRewardedAd", 48);
+    // Beside the radar, under the cash: below the clock's band and left of
+    // it at every shape of window from 4:3 on.
+    Button* refill = button("FuelButton", play, {0, 1}, {345, -272}, {250, 100}, tr("FuelButton"), kGreen,
+                            op(&G_manager::ShowRewardedAd), "ShowRewardedAd", 46);
     h.fuelButton = &refill->gameObject();
     h.fuelButton->setActive(false);
 
@@ -121,6 +125,31 @@ HudObjects buildHud(G_manager* gm) {
     h.parkGauge->fillOrigin = FillOrigin::Top;
     h.parkGauge->shadow = true;
     h.parkGauge->setFillAmount(0);
+    GameObject* gaugeLabel = placed("ParkGaugeLabel", play, {0.5f, 0.5f}, {0, 170}, {190, 190});
+    Text* gaugePercent = label("ParkGaugePercent", gaugeLabel, {0.5f, 0.5f}, {0, 0}, {190, 80}, "0%", 52);
+    label("ParkGaugeCaption", gaugeLabel, {0.5f, 0.5f}, {0, -130}, {420, 60}, "PARKING... HOLD STILL", 38);
+    gaugeLabel->setActive(false);
+
+    // Under the clock: the way to the zone, and how far it is.
+    GameObject* guide = placed("GuideArrow", play, {0.5f, 1}, {0, -170}, {300, 150});
+    Image* guideArrow = hudImage(placed("GuideArrowShape", guide, {0.5f, 0.5f}, {-60, 0}, {90, 90}), kGold,
+                                 ImageShape::Arrow);
+    Text* guideDistance = label("GuideDistance", guide, {0.5f, 0.5f}, {50, 0}, {170, 80}, "", 56, Color::white(),
+                                TextAlign::MiddleLeft);
+    guide->setActive(false);
+
+    // Near the bay: how squarely the car stands in it, and what to do about it.
+    GameObject* fit = placed("ParkFit", play, {0.5f, 0}, {0, 40}, {560, 140});
+    hudImage(fit, kPill, ImageShape::RoundedRect, 40);
+    Text* fitText = label("ParkFitText", fit, {0.5f, 0.5f}, {30, 28}, {460, 70}, "", 50);
+    Text* fitHint = label("ParkFitHint", fit, {0.5f, 0.5f}, {30, -32}, {460, 56}, "", 38, Color(1, 1, 1, 0.9f));
+    Image* fitArrow = hudImage(placed("ParkFitArrow", fit, {0, 0.5f}, {60, 0}, {84, 84}), kGold, ImageShape::Arrow);
+    fit->setActive(false);
+
+    GameObject* engine = placed("EngineStarting", play, {0.5f, 0.5f}, {0, 330}, {620, 100});
+    hudImage(engine, kPill, ImageShape::RoundedRect, 50);
+    label("EngineStartingText", engine, {0.5f, 0.5f}, {0, 0}, {600, 90}, "ENGINE STARTING...", 52, kGold);
+    engine->setActive(false);
 
     // The vehicle package's controls; its camera button moves below the minimap.
     h.drivingControls = DrivingControls::build(&play->transform());
@@ -136,6 +165,23 @@ HudObjects buildHud(G_manager* gm) {
             arrow->color = kBlue;
         }
     play->addComponent<DrivingControlsLink>()->controls = controls;
+    // The view button stays when the touch controls hide for keys.
+    if (controls->camera) controls->camera->transform().setParent(&play->transform(), false);
+
+    auto* hud = play->addComponent<DrivingHud>();
+    hud->engineSign = engine;
+    hud->guide = guide;
+    hud->guideArrow = guideArrow;
+    hud->guideDistance = guideDistance;
+    hud->fit = fit;
+    hud->fitText = fitText;
+    hud->fitHint = fitHint;
+    hud->fitArrow = fitArrow;
+    hud->parkGauge = h.parkGauge;
+    hud->gaugeLabel = gaugeLabel;
+    hud->gaugePercent = gaugePercent;
+    hud->touchControls = h.drivingControls;
+    h.drivingHud = hud;
     canvas->addComponent<BackKeyPause>();  // on the canvas: it stays active while panels show
     canvas->addComponent<PauseRequests>();
 
@@ -239,6 +285,10 @@ HudObjects buildHud(G_manager* gm) {
                op(&G_manager::Notnow), "Notnow", 50)->defaultFocus = true;
     }
     h.rateUsPanel->setActive(false);
+
+    auto* guard = canvas->addComponent<PausePanelGuard>();
+    guard->pausePanel = h.pausePanel;
+    for (GameObject* p : {h.controlsPanel, h.failedPanel, h.completePanel, h.rateUsPanel}) guard->others.emplace_back(p);
 
     // ----------------------------------------------------------------- loading
     h.loadingBar = stretched("LoadingBar", canvas);

@@ -15,6 +15,8 @@ class Text;
 
 namespace curbside::content {
 
+class DrivingHud;
+
 struct HudObjects {
     GameObject* canvas = nullptr;
     GameObject* gamePlay = nullptr;
@@ -31,6 +33,7 @@ struct HudObjects {
     GameObject* rateUsPanel = nullptr;
     GameObject* loadingBar = nullptr;
     Image* fade = nullptr;
+    DrivingHud* drivingHud = nullptr;  ///< the driving camera is handed to it once built
 };
 
 /// Builds the HUD with its buttons bound to `gm`.

@@ -5,6 +5,7 @@
 
 #include "content/Palette.h"
 #include "content/gameplay/FinishGate.h"
+#include "content/gameplay/DrivingHud.h"
 #include "content/gameplay/GameplayHud.h"
 #include "content/gameplay/MinimapPlayerLink.h"
 #include "content/gameplay/ParkingFit.h"
@@ -124,6 +125,7 @@ void buildCamerasAndManager(Built& b) {
 
 void buildHudAndWire(Built& b) {
     const HudObjects h = buildHud(b.gm);
+    if (h.drivingHud) h.drivingHud->view = &b.drivingCamera->transform();
     const MenuConfig cfg = loadMenuConfig();
 
     G_manager* gm = b.gm;

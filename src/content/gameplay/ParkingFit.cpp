@@ -47,11 +47,12 @@ void probe(GameObject* vehicle, const char* name, float z) {
 }
 
 // How far a probe is from its window: 0 on the centre line, 1 at the side
-// edge, beyond 1 once it is out (sideways or along the bay).
+// edge, beyond 1 once it is out (sideways, or along the bay by a unit a
+// couple of metres long).
 float miss(Vec3 p, Window w, float slack) {
     const float across = std::fabs(p.x) / slack;
     const float along = std::max({0.0f, w.lo - p.z, p.z - w.hi});
-    return along > 0 ? std::max(across, 1.0f + along) : across;
+    return along > 0 ? std::max(across, 1.0f + along * 0.5f) : across;
 }
 
 } // namespace
@@ -76,10 +77,11 @@ void addBumperProbes(GameObject* vehicle, float length) {
     probe(vehicle, kProbeRearName, -(length * 0.5f - kProbeInset));
 }
 
-ParkFit parkFit(const Transform& bay, Vec3 frontWorld, Vec3 rearWorld, float bayWidth, float bayLength) {
+ParkFit parkFit(Vec3 bayCentre, Quat bayRotation, Vec3 frontWorld, Vec3 rearWorld, float bayWidth, float bayLength) {
     const float slack = parkSlack(bayWidth);
-    const Vec3 f = bay.inverseTransformPoint(frontWorld);
-    const Vec3 r = bay.inverseTransformPoint(rearWorld);
+    const Quat toBay = bayRotation.inverse();
+    const Vec3 f = toBay * (frontWorld - bayCentre);
+    const Vec3 r = toBay * (rearWorld - bayCentre);
     const Window fw = frontWindow(bayLength), rw = rearWindow(bayLength);
     // Nose in (the front probe in box 1) or backed in (the rear probe there).
     const bool noseIn = f.z >= r.z;

@@ -14,7 +14,6 @@
 
 namespace curbside {
 class GameObject;
-class Transform;
 } // namespace curbside
 
 namespace curbside::content {
@@ -63,8 +62,8 @@ struct ParkFit {
 };
 
 /// The fit of the car whose bumper probes are `front` and `rear` (world
-/// positions) in the bay whose frame is `bay`. A car backed into the bay
-/// counts as well as one driven in nose first.
-ParkFit parkFit(const Transform& bay, Vec3 front, Vec3 rear, float bayWidth, float bayLength);
+/// positions) in the bay centred at `bayCentre`, turned by `bayRotation`. A
+/// car backed into the bay counts as well as one driven in nose first.
+ParkFit parkFit(Vec3 bayCentre, Quat bayRotation, Vec3 front, Vec3 rear, float bayWidth, float bayLength);
 
 } // namespace curbside::content

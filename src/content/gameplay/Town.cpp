@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "content/gameplay/BayLights.h"
 #include "content/gameplay/ParkingFit.h"
 #include "content/gameplay/TownLife.h"
 #include "content/gameplay/Tunnel.h"
@@ -71,6 +72,10 @@ constexpr Color kLotAsphalt = Color::rgb8(88, 92, 100);
 constexpr Color kPavement = Color::rgb8(196, 192, 184);
 constexpr Color kLine = Color::rgb8(240, 240, 235);
 constexpr Color kMarker = Color(1.0f, 0.84f, 0.1f, 0.6f);
+// Each zone's bay lines and beacon: amber where the passenger waits, cyan
+// where they are going, so the drop-off stands out from the white paint.
+constexpr Color kPickColour = Color(1.0f, 0.72f, 0.05f, 1);
+constexpr Color kDropColour = Color(0.1f, 0.8f, 1.0f, 1);
 constexpr Color kArrow = Color::rgb8(255, 120, 20);
 
 constexpr std::array<Color, 8> kWalls{
@@ -214,18 +219,24 @@ GameObject* pointingArrow(Transform* parent, Vec3 at) {
     a->transform().setPosition(at);
     a->addComponent<Arrow_Updown>();
     Transform* t = &a->transform();
-    auto part = [&](const char* n, Vec3 size, Vec3 pos, float roll) {
+    // The chevron is drawn twice, crossed at right angles, so that it reads
+    // as an arrow from every side instead of as a bar seen edge-on.
+    auto part = [&](const std::string& n, Vec3 size, Vec3 pos, float roll, float yaw) {
         GameObject* p = MeshKit::createShape(n, MeshKit::box(size), kArrow, t);
-        p->transform().setLocalPosition(pos);
-        p->transform().setLocalRotation(Quat::angleAxis(roll, Vec3::forward()));
+        const Quat turn = Quat::angleAxis(yaw, Vec3::up());
+        p->transform().setLocalPosition(turn * pos);
+        p->transform().setLocalRotation(turn * Quat::angleAxis(roll, Vec3::forward()));
         auto* r = p->getComponent<MeshRenderer>();
         r->material().emission = Color(0.45f, 0.18f, 0.0f, 1);
         r->castShadows = false;
     };
     constexpr float lift = 1.3f;
-    part("ArrowShaft", {0.34f, 1.1f, 0.34f}, {0, 0.95f + lift, 0}, 0);
-    part("ArrowLeft", {0.34f, 0.95f, 0.34f}, {-0.27f, 0.3f + lift, 0}, 42);
-    part("ArrowRight", {0.34f, 0.95f, 0.34f}, {0.27f, 0.3f + lift, 0}, -42);
+    part("ArrowShaft", {0.34f, 1.1f, 0.34f}, {0, 0.95f + lift, 0}, 0, 0);
+    for (float yaw : {0.0f, 90.0f}) {
+        const std::string side = yaw == 0 ? "" : "Across";
+        part("ArrowLeft" + side, {0.34f, 0.95f, 0.34f}, {-0.27f, 0.3f + lift, 0}, 42, yaw);
+        part("ArrowRight" + side, {0.34f, 0.95f, 0.34f}, {0.27f, 0.3f + lift, 0}, -42, yaw);
+    }
     return a;
 }
 
@@ -244,12 +255,15 @@ CarParking* parkingBox(const char* name, const char* tag, Transform* zone, const
 // nose's bumper must stop, box 2 ("Pick_Drop_2", tagged "drop") at the open
 // end, where the tail's must (ParkingFit.h). A car is in both only when it
 // stands inside the lines.
-GameObject* zone(const char* name, const Bay& bay, Transform* parent, std::vector<CarParking*>& boxes) {
+GameObject* zone(const char* name, const Bay& bay, Color colour, Transform* parent, std::vector<CarParking*>& boxes) {
     GameObject* z = createObject(name, parent);
     z->transform().setPosition(bay.position);
     z->transform().setRotation(heading(bay.heading));
-    boxes.push_back(parkingBox("Pick_Drop_1", "pick", &z->transform(), frontZoneBox(kBayWidth, kBayLength)));
-    boxes.push_back(parkingBox("Pick_Drop_2", "drop", &z->transform(), rearZoneBox(kBayWidth, kBayLength)));
+    CarParking* front = parkingBox("Pick_Drop_1", "pick", &z->transform(), frontZoneBox(kBayWidth, kBayLength));
+    CarParking* rear = parkingBox("Pick_Drop_2", "drop", &z->transform(), rearZoneBox(kBayWidth, kBayLength));
+    boxes.push_back(front);
+    boxes.push_back(rear);
+    addBayLights(z, kBayWidth, kBayLength, colour, front, rear);
     return z;
 }
 
@@ -272,8 +286,8 @@ LevelObjects level(int number) {
     const Bay pick = parkingBay(p.pickLot, p.pickBay);
     const Bay drop = parkingBay(p.dropLot, p.dropBay);
 
-    GameObject* pickup = zone("PickupZone", pick, rt, out.boxes);
-    GameObject* dropoff = zone("DropZone", drop, rt, out.boxes);
+    GameObject* pickup = zone("PickupZone", pick, kPickColour, rt, out.boxes);
+    GameObject* dropoff = zone("DropZone", drop, kDropColour, rt, out.boxes);
     dropoff->setActive(false);
 
     GameObject* area = MeshKit::createShape("ParkArea", MeshKit::plane(kBayWidth - 0.3f, kBayLength - 0.3f), kMarker, rt);

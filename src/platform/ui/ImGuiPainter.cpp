@@ -150,6 +150,13 @@ void ImGuiPainter::fillEllipse(const UiPixelRect& r, Color c) {
     dl_->PathFillConvex(colour(c));
 }
 
+void ImGuiPainter::fillConvex(const UiVec2* points, int count, Color c) {
+    if (count < 3 || c.a <= 0) return;
+    dl_->PathClear();
+    for (int i = 0; i < count; ++i) dl_->PathLineTo(v2(points[i].x, points[i].y));
+    dl_->PathFillConvex(colour(c));
+}
+
 void ImGuiPainter::fillRadial(const UiPixelRect& r, Color c, float startDegrees, float amount, bool clockwise,
                               bool ellipse) {
     amount = std::clamp(amount, 0.0f, 1.0f);

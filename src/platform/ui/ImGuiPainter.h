@@ -38,6 +38,7 @@ public:
     void softShadow(const UiPixelRect& r, float radius, float offset, float alpha) override;
     void fillGradient(const UiPixelRect& r, Color top, Color bottom, float radius) override;
     void fillEllipse(const UiPixelRect& r, Color c) override;
+    void fillConvex(const UiVec2* points, int count, Color c) override;
     void fillRadial(const UiPixelRect& r, Color c, float startDegrees, float amount, bool clockwise, bool ellipse) override;
     void texture(unsigned glTexture, const UiPixelRect& r, Color tint, float u0, float v0, float u1, float v1) override;
     void text(std::string_view s, const UiPixelRect& r, const TextStyle& style) override;

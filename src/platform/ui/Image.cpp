@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/math/Math.h"
 #include "platform/ui/UiPainter.h"
 
 namespace curbside {
@@ -39,6 +40,25 @@ void Image::draw(UiPainter& p, const UiPixelRect& rect) const {
         case FillOrigin::Left: start = 270; break;
         }
         p.fillRadial(rect, color, start, fillAmount_, fillClockwise, shape == ImageShape::Ellipse);
+        return;
+    }
+
+    if (shape == ImageShape::Arrow) {
+        // A head and a shaft, each convex, in the unit square (y down), turned about the centre.
+        static constexpr UiVec2 kHead[3] = {{0, -0.5f}, {0.45f, 0.02f}, {-0.45f, 0.02f}};
+        static constexpr UiVec2 kShaft[4] = {{-0.17f, 0}, {0.17f, 0}, {0.17f, 0.5f}, {-0.17f, 0.5f}};
+        const float a = rotation * kDeg2Rad, c = std::cos(a), sn = std::sin(a);
+        auto place = [&](const UiVec2* in, int n, UiVec2* out) {
+            for (int i = 0; i < n; ++i) {
+                const float x = in[i].x * rect.w, y = in[i].y * rect.h;
+                out[i] = {rect.centerX() + x * c - y * sn, rect.centerY() + x * sn + y * c};
+            }
+        };
+        UiVec2 head[3], shaft[4];
+        place(kHead, 3, head);
+        place(kShaft, 4, shaft);
+        p.fillConvex(shaft, 4, color);
+        p.fillConvex(head, 3, color);
         return;
     }
 

@@ -6,7 +6,8 @@
 
 namespace curbside {
 
-enum class ImageShape { Rect, RoundedRect, Ellipse };
+/// Arrow: a fat arrow pointing up, turned by the image's `rotation`.
+enum class ImageShape { Rect, RoundedRect, Ellipse, Arrow };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 /// Where the fill starts: Left or Right for horizontal fills, Bottom or Top
 /// for vertical ones; for radial fills, the side of the rectangle whose
@@ -18,6 +19,7 @@ public:
     Color color = Color::white();
     ImageShape shape = ImageShape::Rect;
     float cornerRadius = 24;      ///< canvas units, RoundedRect only
+    float rotation = 0;           ///< degrees clockwise on screen, Arrow only
     /// GL texture name drawn tinted by `color` (0: a plain shape).
     unsigned texture = 0;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;

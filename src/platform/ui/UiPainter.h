@@ -47,6 +47,11 @@ public:
     /// A GL texture, with texture coordinates u0,v0 (top-left) to u1,v1.
     virtual void texture(unsigned glTexture, const UiPixelRect& r, Color tint, float u0, float v0, float u1, float v1) = 0;
     virtual void text(std::string_view s, const UiPixelRect& r, const TextStyle& style) = 0;
+    /// A filled convex polygon, points in pixels in either winding. Painters
+    /// that cannot draw one leave it out.
+    virtual void fillConvex(const UiVec2* points, int count, Color c) {
+        (void)points, (void)count, (void)c;
+    }
 };
 
 } // namespace curbside
