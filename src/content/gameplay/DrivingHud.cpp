@@ -68,9 +68,8 @@ void DrivingHud::update() {
 }
 
 void DrivingHud::showCash() {
-    // The coin counter shows what the player holds: the stored cash, kept
-    // current as it changes.
-    if (G_manager* gm = G_manager::Instance()) gm->coins = Prefs::getInt(PrefKeys::Cash);
+    // What the player holds, kept current as it changes (a coin's bonus).
+    if (Text* t = cashText.get()) t->text = std::to_string(Prefs::getInt(PrefKeys::Cash));
 }
 
 void DrivingHud::showEngine() {

@@ -21,6 +21,7 @@ namespace curbside::content {
 
 class DrivingHud : public Behaviour {
 public:
+    Ref<Text> cashText;
     Ref<GameObject> engineSign;
     Ref<GameObject> guide;           ///< the arrow and the distance under the clock
     Ref<Image> guideArrow;

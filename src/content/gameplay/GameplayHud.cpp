@@ -113,7 +113,13 @@ HudObjects buildHud(G_manager* gm) {
     Image* coin = hudImage(placed("CoinIcon", play, {0, 1}, {205, -182}, {72, 72}), kGold, ImageShape::Ellipse);
     coin->shadow = true;
     label("CoinSign", &coin->gameObject(), {0.5f, 0.5f}, {0, 0}, {72, 72}, "$", 44, Color::rgb8(150, 90, 0));
-    h.coins = label("CoinText", play, {0, 1}, {292, -178}, {220, 80}, "0", 60, Color::white(), TextAlign::MiddleLeft);
+    h.coins = label("CoinText", play, {0, 1}, {285, -178}, {110, 80}, "0", 60, Color::white(), TextAlign::MiddleLeft);
+    // The cash held, beside the coins picked up in this run.
+    GameObject* cashBox = placed("CashBox", play, {0, 1}, {400, -176}, {240, 84});
+    hudImage(cashBox, kPill, ImageShape::RoundedRect, 42);
+    label("CashSign", cashBox, {0, 0.5f}, {16, 0}, {96, 70}, "CASH", 30, kGreen, TextAlign::MiddleLeft);
+    Text* cashText = label("CashText", cashBox, {0, 0.5f}, {108, 0}, {126, 70}, "0", 44, Color::white(),
+                           TextAlign::MiddleLeft);
 
     GameObject* clock = placed("ClockBox", play, {0.5f, 1}, {0, -30}, {320, 124});
     hudImage(clock, kPill, ImageShape::RoundedRect, 62);
@@ -131,7 +137,7 @@ HudObjects buildHud(G_manager* gm) {
     gaugeLabel->setActive(false);
 
     // Under the clock: the way to the zone, and how far it is.
-    GameObject* guide = placed("GuideArrow", play, {0.5f, 1}, {0, -170}, {300, 150});
+    GameObject* guide = placed("GuideArrow", play, {0.5f, 1}, {0, -165}, {300, 100});
     Image* guideArrow = hudImage(placed("GuideArrowShape", guide, {0.5f, 0.5f}, {-60, 0}, {90, 90}), kGold,
                                  ImageShape::Arrow);
     Text* guideDistance = label("GuideDistance", guide, {0.5f, 0.5f}, {50, 0}, {170, 80}, "", 56, Color::white(),
@@ -169,6 +175,7 @@ HudObjects buildHud(G_manager* gm) {
     if (controls->camera) controls->camera->transform().setParent(&play->transform(), false);
 
     auto* hud = play->addComponent<DrivingHud>();
+    hud->cashText = cashText;
     hud->engineSign = engine;
     hud->guide = guide;
     hud->guideArrow = guideArrow;

@@ -54,14 +54,14 @@ protected:
     }
 };
 
-TEST_F(DrivingHudTest, TheCoinCounterShowsTheCashHeld) {
+TEST_F(DrivingHudTest, TheCashReadOutShowsTheCashHeld) {
     Prefs::setInt(PrefKeys::Cash, 1234);
     play(1);
     frames(2);
-    EXPECT_EQ(text(obj("CoinText")), "1234");
-    Prefs::setInt(PrefKeys::Cash, 1734);  // a reward mid-level shows at once
+    EXPECT_EQ(text(obj("CashText")), "1234");
+    Prefs::setInt(PrefKeys::Cash, 1734);  // a bonus mid-level shows at once
     frames(2);
-    EXPECT_EQ(text(obj("CoinText")), "1734");
+    EXPECT_EQ(text(obj("CashText")), "1734");
 }
 
 TEST_F(DrivingHudTest, TheEngineStartingSignShowsForTheStartUpOnly) {
@@ -135,10 +135,14 @@ TEST_F(DrivingHudTest, PausingDuringTheSteeringChoiceShowsThePausePanelAlone) {
     EXPECT_TRUE(shown("ControlsPanel")) << "the choice is still to be made";
 }
 
-// "+ FUEL" covers nothing of the in-play display at any window from 800x600 up.
+// "+ FUEL", the cash and the way-finding arrow cover nothing of the in-play
+// display, nor each other, at any window from 800x600 up.
 TEST_F(DrivingHudTest, TheRefillButtonCoversNothingAtEverySize) {
     const std::pair<int, int> sizes[] = {{800, 600},   {1024, 768},  {1280, 720},  {1280, 1024},
                                          {1366, 768},  {1920, 1080}, {2560, 1080}, {3840, 2160}};
+    const char* mine[] = {"FuelButton", "CashBox", "GuideArrow"};
+    const char* others[] = {"PauseButton", "FuelGauge", "ClockBox", "CoinIcon", "CoinText", "Radar",
+                            "ParkGauge",   "CameraButton", "Left", "Gas", "CashBox", "GuideArrow"};
     play(1);
     ASSERT_TRUE(click("SteerButtons"));
     obj("FuelButton")->setActive(true);
@@ -146,15 +150,17 @@ TEST_F(DrivingHudTest, TheRefillButtonCoversNothingAtEverySize) {
     for (auto [w, h] : sizes) {
         Screen::setSize(w, h);
         frames(1);
-        const UiPixelRect fuel = obj("FuelButton")->getComponent<UiRect>()->pixelRect();
-        ASSERT_GT(fuel.w, 0);
-        EXPECT_GE(fuel.x, 0);
-        EXPECT_LE(fuel.right(), w);
-        for (const char* other : {"PauseButton", "FuelGauge", "ClockBox", "CoinIcon", "CoinText", "Radar", "GuideArrow",
-                                  "ParkGauge", "CameraButton", "Left", "Gas"}) {
-            GameObject* o = engine->findIncludingInactive(other);
-            if (!o) continue;
-            EXPECT_FALSE(overlap(fuel, o->getComponent<UiRect>()->pixelRect())) << w << "x" << h << ": over " << other;
+        for (const char* name : mine) {
+            const UiPixelRect r = obj(name)->getComponent<UiRect>()->pixelRect();
+            ASSERT_GT(r.w, 0) << name;
+            EXPECT_GE(r.x, 0) << w << "x" << h << ": " << name << " off the left";
+            EXPECT_LE(r.right(), w) << w << "x" << h << ": " << name << " off the right";
+            for (const char* other : others) {
+                GameObject* o = engine->findIncludingInactive(other);
+                if (!o || std::string(other) == name) continue;
+                EXPECT_FALSE(overlap(r, o->getComponent<UiRect>()->pixelRect()))
+                    << w << "x" << h << ": " << name << " over " << other;
+            }
         }
     }
 }
