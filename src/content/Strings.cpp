@@ -90,6 +90,7 @@ const std::vector<std::pair<std::string_view, std::string_view>> kEnglish = {
     {"SwitchOff", "OFF"},
     {"PaletteSafe", "SAFE"},
     {"PaletteStandard", "STANDARD"},
+    {"SensorsLabel", "Parking sensors"},
     {"ControlsAccelerate", "Accelerate"},
     {"ControlsAcceleratePad", "Right trigger, left stick up"},
     {"ControlsBrake", "Brake / reverse"},

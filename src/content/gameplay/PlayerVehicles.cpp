@@ -5,6 +5,7 @@
 
 #include "content/VehicleLooks.h"
 #include "content/gameplay/ParkingFit.h"
+#include "content/gameplay/ParkingSensors.h"
 #include "content/gameplay/WheelVisual.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
@@ -96,6 +97,9 @@ GameObject* buildVehicle(int index) {
 
     auto* vc = root->addComponent<VehicleController>();
     vc->maxEngineTorque = h.torque;
+    auto* sensors = root->addComponent<ParkingSensors>();
+    sensors->length = o.length;
+    sensors->width = o.width;
     return root;
 }
 

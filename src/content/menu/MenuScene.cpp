@@ -8,6 +8,7 @@
 #include "content/Strings.h"
 #include "content/UiBuild.h"
 #include "content/VehicleLooks.h"
+#include "content/gameplay/ParkingSensors.h"
 #include "content/menu/CrossPromotion.h"
 #include "content/menu/MenuBanner.h"
 #include "content/menu/ControlsPage.h"
@@ -373,7 +374,7 @@ void buildUi(const Built& built) {
 
     // ------------------------------------------------------------------ settings
     GameObject* box = nullptr;
-    GameObject* settings = dialog("SettingsPanel", canvas, {960, 800}, &box);
+    GameObject* settings = dialog("SettingsPanel", canvas, {960, 940}, &box);
     std::vector<Ref<GameObject>> soundLooks, musicLooks;
     {
         label("SettingsTitle", box, {0.5f, 1}, {0, -40}, {800, 110}, tr("SettingsTitle"), 84, kGold);
@@ -403,6 +404,21 @@ void buildUi(const Built& built) {
                              Palette::setColourSafe(!Palette::colourSafe());
                              if (Button* b = palRef->get()) b->caption = tr(Palette::colourSafe() ? "PaletteSafe" : "PaletteStandard");
                          }, "switchPalette", 44);
+
+        // The parking sensors' beeps (saved at once).
+        label("SensorsLabel", box, {0, 1}, {90, -650}, {460, 110}, tr("SensorsLabel"), 60, Color::white(),
+              TextAlign::MiddleLeft);
+        auto senRef = std::make_shared<Ref<Button>>();
+        auto sensorsCaption = [] { return tr(ParkingSensors::muted() ? "SwitchOff" : "SwitchOn"); };
+        *senRef = button("SensorsSwitchButton", box, {1, 1}, {-90, -650}, {300, 117}, sensorsCaption(), kGreen,
+                         [senRef, sensorsCaption] {
+                             ParkingSensors::setMuted(!ParkingSensors::muted());
+                             if (Button* b = senRef->get()) {
+                                 b->caption = sensorsCaption();
+                                 b->color = ParkingSensors::muted() ? Color::rgb8(120, 120, 130) : kGreen;
+                             }
+                         }, "switchParkingSensors", 48);
+        if (ParkingSensors::muted()) (*senRef)->color = Color::rgb8(120, 120, 130);
 
         button("SettingsBackButton", box, {0.5f, 0}, {200, 50}, {360, 120}, tr("SettingsBackButton"), kOrange,
                op(&Menumanager::BackSettings), "BackSettings", 52);

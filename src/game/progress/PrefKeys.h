@@ -24,6 +24,9 @@ inline constexpr std::string_view Music = "Music";
 inline constexpr std::string_view SFX = "SFX";
 inline constexpr std::string_view BackgroundSound = "BackgroundSound";
 
+// 1 = the player's parking sensors are muted (absent or 0: they beep).
+inline constexpr std::string_view ParkSensorsOff = "ParkSensorsOff";
+
 // Display: 1 = the colour-blind-safe palette for the fuel gauge and map markers.
 inline constexpr std::string_view Palette = "Palette";
 

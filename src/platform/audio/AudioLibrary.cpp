@@ -28,8 +28,8 @@ void ensureBuiltIns() {
 } // namespace
 
 const std::vector<std::string>& AudioLibrary::builtInNames() {
-    static const std::vector<std::string> names = {kEngine, kClick,    kCrash,  kSplash, kCoin,
-                                                   kFuel,   kBalloon,  kComplete, kFailed, kMusic};
+    static const std::vector<std::string> names = {kEngine, kClick,   kSensor,   kCrash,  kSplash, kCoin,
+                                                   kFuel,   kBalloon, kComplete, kFailed, kMusic};
     return names;
 }
 
@@ -38,6 +38,7 @@ void AudioLibrary::loadBuiltIns() {
     l.builtInsLoaded = true;
     const std::pair<const char*, AudioClipPtr (*)()> makers[] = {
         {kEngine, &ClipFactory::engineHum},         {kClick, &ClipFactory::buttonClick},
+        {kSensor, &ClipFactory::sensorBeep},
         {kCrash, &ClipFactory::crash},              {kSplash, &ClipFactory::splash},
         {kCoin, &ClipFactory::coin},                {kFuel, &ClipFactory::fuelGain},
         {kBalloon, &ClipFactory::balloonGain},      {kComplete, &ClipFactory::levelComplete},

@@ -14,6 +14,7 @@ public:
     // Names of the built-in clips.
     static constexpr const char* kEngine = "engine";      ///< loopable hum; set the source's pitch from engine speed
     static constexpr const char* kClick = "click";        ///< button click
+    static constexpr const char* kSensor = "sensor";      ///< parking-sensor beep
     static constexpr const char* kCrash = "crash";
     static constexpr const char* kSplash = "splash";
     static constexpr const char* kCoin = "coin";

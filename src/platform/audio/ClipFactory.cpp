@@ -181,6 +181,17 @@ AudioClipPtr ClipFactory::buttonClick() {
     return finish(AudioLibrary::kClick, std::move(b), 0.7f);
 }
 
+AudioClipPtr ClipFactory::sensorBeep() {
+    // A short, clean tone with soft edges, so quick repeats do not click.
+    Buffer b = silence(0.07f);
+    for (size_t i = 0; i < b.size(); ++i) {
+        const float s = static_cast<float>(i) / kRate;
+        const float edge = std::min({1.0f, s / 0.004f, (0.07f - s) / 0.01f});
+        b[i] = std::max(0.0f, edge) * std::sin(kTwoPi * 2100.0f * s);
+    }
+    return finish(AudioLibrary::kSensor, std::move(b), 0.45f);
+}
+
 AudioClipPtr ClipFactory::crash() {
     Buffer b = silence(1.4f);
     Noise noise(0xC4A5);

@@ -11,6 +11,7 @@ public:
 
     static AudioClipPtr engineHum();
     static AudioClipPtr buttonClick();
+    static AudioClipPtr sensorBeep();
     static AudioClipPtr crash();
     static AudioClipPtr splash();
     static AudioClipPtr coin();
