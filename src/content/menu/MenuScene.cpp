@@ -9,6 +9,7 @@
 #include "content/UiBuild.h"
 #include "content/VehicleLooks.h"
 #include "content/gameplay/ParkingSensors.h"
+#include "content/menu/BackClosesPanel.h"
 #include "content/menu/CrossPromotion.h"
 #include "content/menu/MenuBanner.h"
 #include "content/menu/ControlsPage.h"
@@ -152,6 +153,8 @@ void buildUi(const Built& built) {
     ensureAdManager(&shippedAdConfig());
 
     createObject("MenuBanner")->addComponent<MenuBanner>();
+    // Before the menu manager, so the back key closes the panel before the menu reads it.
+    auto* panelBack = createObject("CrossPromotionBack")->addComponent<BackClosesPanel>();
 
     GameObject* managerObj = createObject("MenuManager");
     Menumanager* m = managerObj->addComponent<Menumanager>();
@@ -226,6 +229,7 @@ void buildUi(const Built& built) {
     {
         CrossPromotion promo = buildCrossPromotion(canvas, mainmenu, cfg, op(&Menumanager::MoreApps));
         Ref<GameObject> panel(promo.panel);
+        panelBack->panel = panel;
         moreGames->removeAllListeners();
         moreGames->addListener([panel] { if (GameObject* p = panel.get()) p->setActive(true); }, "openCrossPromotion");
     }

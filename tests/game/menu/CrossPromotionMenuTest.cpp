@@ -42,6 +42,19 @@ TEST_F(MenuSceneTest, MoreGamesOpensThePanelWhoseCloseButtonSwapsTheCardAndClose
     EXPECT_TRUE(shown("PromoCloseButton")) << "and it can be closed again";
 }
 
+TEST_F(MenuSceneTest, TheBackKeyClosesThePanelAndNotTheGame) {
+    open();
+    ASSERT_TRUE(click("MoreGamesButton"));
+    input->pressBack();
+    frames(1);
+    EXPECT_FALSE(shown("CrossPromotion"));
+    EXPECT_FALSE(shown("QuitOptions")) << "the press closed the panel only";
+    EXPECT_TRUE(shown("MainMenu"));
+    input->pressBack();
+    frames(1);
+    EXPECT_TRUE(shown("QuitOptions")) << "with no panel, back asks to leave as before";
+}
+
 TEST_F(MenuSceneTest, TheFeaturedSlotShowsOneGameAndTurnsEveryTwoSeconds) {
     open();
     GameObject* slot = obj("FeaturedGames");
