@@ -117,7 +117,7 @@ HudObjects buildHud(G_manager* gm) {
     // The cash held, beside the coins picked up in this run.
     GameObject* cashBox = placed("CashBox", play, {0, 1}, {400, -176}, {240, 84});
     hudImage(cashBox, kPill, ImageShape::RoundedRect, 42);
-    label("CashSign", cashBox, {0, 0.5f}, {16, 0}, {96, 70}, "CASH", 30, kGreen, TextAlign::MiddleLeft);
+    label("CashSign", cashBox, {0, 0.5f}, {16, 0}, {96, 70}, tr("CashSign"), 30, kGreen, TextAlign::MiddleLeft);
     Text* cashText = label("CashText", cashBox, {0, 0.5f}, {108, 0}, {126, 70}, "0", 44, Color::white(),
                            TextAlign::MiddleLeft);
 
@@ -133,7 +133,7 @@ HudObjects buildHud(G_manager* gm) {
     h.parkGauge->setFillAmount(0);
     GameObject* gaugeLabel = placed("ParkGaugeLabel", play, {0.5f, 0.5f}, {0, 170}, {190, 190});
     Text* gaugePercent = label("ParkGaugePercent", gaugeLabel, {0.5f, 0.5f}, {0, 0}, {190, 80}, "0%", 52);
-    label("ParkGaugeCaption", gaugeLabel, {0.5f, 0.5f}, {0, -130}, {420, 60}, "PARKING... HOLD STILL", 38);
+    label("ParkGaugeCaption", gaugeLabel, {0.5f, 0.5f}, {0, -130}, {420, 60}, tr("ParkGaugeCaption"), 38);
     gaugeLabel->setActive(false);
 
     // Under the clock: the way to the zone, and how far it is.
@@ -154,7 +154,7 @@ HudObjects buildHud(G_manager* gm) {
 
     GameObject* engine = placed("EngineStarting", play, {0.5f, 0.5f}, {0, 330}, {620, 100});
     hudImage(engine, kPill, ImageShape::RoundedRect, 50);
-    label("EngineStartingText", engine, {0.5f, 0.5f}, {0, 0}, {600, 90}, "ENGINE STARTING...", 52, kGold);
+    label("EngineStartingText", engine, {0.5f, 0.5f}, {0, 0}, {600, 90}, tr("EngineStartingText"), 52, kGold);
     engine->setActive(false);
 
     // The vehicle package's controls; its camera button moves below the minimap.
