@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "content/Strings.h"
 #include "content/UiBuild.h"
 #include "game/level/LevelStars.h"
 #include "platform/core/GameObject.h"
@@ -16,11 +17,11 @@ constexpr Color kUnlit = Color(0.32f, 0.35f, 0.42f, 1.0f);
 
 std::string StarRow::describe(int stars, float timeLeft, int bumps, int best) {
     const int t = static_cast<int>(std::lround(std::max(0.0f, timeLeft)));
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%d:%02d LEFT, %s", t / 60, t % 60,
-                  bumps == 0 ? "NO BUMPS" : bumps == 1 ? "1 BUMP" : (std::to_string(bumps) + " BUMPS").c_str());
-    std::string s = buf;
-    if (best > stars) s += " - BEST " + std::to_string(best) + (best == 1 ? " STAR" : " STARS");
+    char clock[16];
+    std::snprintf(clock, sizeof clock, "%d:%02d", t / 60, t % 60);
+    std::string s = std::string(clock) + " " + tr("StarsTimeLeft") + ", ";
+    s += bumps == 0 ? tr("StarsNoBumps") : bumps == 1 ? tr("StarsOneBump") : std::to_string(bumps) + " " + tr("StarsBumps");
+    if (best > stars) s += " - " + tr("StarsBest") + " " + std::to_string(best) + " " + tr(best == 1 ? "StarsOneStar" : "StarsStars");
     return s;
 }
 
