@@ -9,8 +9,11 @@ void BackKeyPause::update() {
     if (!Input::backPressed()) return;
     UiSystem* ui = Engine::current().system<UiSystem>();
     if (!ui) return;
-    // Only one of the two is on screen (and interactable) at a time.
-    if (!ui->clickByName("PauseButton")) ui->clickByName("ResumeButton");
+    // The topmost panel's way back, as its own button would do it: the
+    // rating prompt's "not now", resume on the pause panel, the menu from a
+    // level's end panels; in play (the steering chooser included), pause.
+    for (const char* name : {"RateNo", "ResumeButton", "FailMainMenuButton", "CompleteMainMenuButton", "PauseButton"})
+        if (ui->clickByName(name)) return;
 }
 
 } // namespace curbside::content

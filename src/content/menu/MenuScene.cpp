@@ -11,6 +11,7 @@
 #include "content/gameplay/ParkingSensors.h"
 #include "content/menu/BackClosesPanel.h"
 #include "content/menu/CrossPromotion.h"
+#include "content/menu/MenuBackKey.h"
 #include "content/menu/MenuBanner.h"
 #include "content/menu/ControlsPage.h"
 #include "content/menu/MenuConfig.h"
@@ -156,6 +157,10 @@ void buildUi(const Built& built) {
     // Before the menu manager, so the back key closes the panel before the menu reads it.
     auto* panelBack = createObject("CrossPromotionBack")->addComponent<BackClosesPanel>();
 
+    // Before the menu's own behaviour, so that it sees each frame's screens
+    // as they were before the menu answered the back key itself.
+    auto* backKey = createObject("MenuBackKey")->addComponent<MenuBackKey>();
+
     GameObject* managerObj = createObject("MenuManager");
     Menumanager* m = managerObj->addComponent<Menumanager>();
     Ref<Menumanager> mref(m);
@@ -198,6 +203,7 @@ void buildUi(const Built& built) {
 
     // ---------------------------------------------------------------- main menu
     GameObject* mainmenu = stretched("MainMenu", canvas);
+    backKey->mainMenu = mainmenu;
     Button* moreGames = nullptr;
     {
         Image* shade = addImage(mainmenu, Color(0.03f, 0.06f, 0.14f, 0.35f), ImageShape::Rect);

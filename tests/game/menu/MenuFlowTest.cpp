@@ -240,21 +240,21 @@ TEST_F(MenuSceneTest, StoredSwitchesAtStartDecideWhatIsHeard) {
 }
 
 TEST_F(MenuSceneTest, BackKeyOpensTheExitDialogOnlyFromTheMainMenu) {
+    // Elsewhere it closes the screen on top (MenuBackKeyTest) and never asks to quit.
     open();
     ASSERT_TRUE(click("SettingsButton"));
     input->pressBack();
     frames(1);
     EXPECT_FALSE(shown("QuitOptions"));
-    EXPECT_TRUE(shown("SettingsPanel"));
+    EXPECT_TRUE(shown("MainMenu"));
 
-    ASSERT_TRUE(click("SettingsBackButton"));
     ASSERT_TRUE(click("PlayButton"));
     input->pressBack();
     frames(1);
     EXPECT_FALSE(shown("QuitOptions"));
-    EXPECT_TRUE(shown("PlaneSelection"));
+    EXPECT_FALSE(shown("PlaneSelection"));
 
-    ASSERT_TRUE(click("GarageBackButton"));
+    frames(1);
     input->pressBack();
     frames(1);
     EXPECT_TRUE(shown("QuitOptions"));
