@@ -13,7 +13,7 @@ void MenuBackKey::lateUpdate() {
     if (Input::backPressed() && !mainWasUp_)
         if (UiSystem* ui = Engine::current().system<UiSystem>())
             // Topmost first; a button answers only while its screen is up.
-            for (const char* name : {"QuitNoButton", "ControlsBackButton", "SettingsBackButton", "LevelBackButton",
+            for (const char* name : {"QuitNoButton", "ConfirmCancelButton", "ControlsBackButton", "SettingsBackButton", "LevelBackButton",
                                      "GarageBackButton"})
                 if (ui->clickByName(name)) break;
 }

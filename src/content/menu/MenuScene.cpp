@@ -11,6 +11,7 @@
 #include "content/gameplay/ParkingSensors.h"
 #include "content/menu/BackClosesPanel.h"
 #include "content/menu/CrossPromotion.h"
+#include "content/menu/GarageShop.h"
 #include "content/menu/MenuBackKey.h"
 #include "content/menu/MenuBanner.h"
 #include "content/menu/ControlsPage.h"
@@ -246,6 +247,7 @@ void buildUi(const Built& built) {
     Text* priceText = nullptr;
     Image *speed = nullptr, *handling = nullptr, *accel = nullptr;
     GameObject *buy = nullptr, *lessCash = nullptr, *notOwned = nullptr;
+    Button* buyButtonWidget = nullptr;
     {
         label("GarageTitle", garage, {0.5f, 1}, {0, -40}, {900, 120}, tr("GarageTitle"), 96, kGold);
         Text* name = label("VehicleName", garage, {0.5f, 1}, {0, -165}, {900, 90}, "", 66);
@@ -285,8 +287,10 @@ void buildUi(const Built& built) {
         addText(stretched("PriceCoinSign", &pcoin->gameObject()), "$", 44, Color::rgb8(150, 90, 0));
         priceText = label("PriceText", shop, {0, 1}, {330, -30}, {280, 80}, cfg.vehiclePrices[0], 60, kGold,
                           TextAlign::MiddleLeft);
+        // Buying asks first (GarageShop, wired below).
         Button* buyBtn = button("BuyButton", shop, {0, 0}, {30, 30}, {270, 140}, tr("BuyButton"), kOrange,
-                                op(&Menumanager::buyVehicle), "buyVehicle", 58);
+                                [] {}, "confirmPurchase", 58);
+        buyButtonWidget = buyBtn;
         buy = &buyBtn->gameObject();
         button("GarageSelectButton", shop, {1, 0}, {-30, 30}, {300, 140}, tr("GarageSelectButton"), kGreen,
                opInt(&Menumanager::planeselection, 2), "planeselection(2)", 58);
@@ -478,6 +482,36 @@ void buildUi(const Built& built) {
         label("ClaimText", box, {0.5f, 0.5f}, {0, -100}, {880, 80}, tr("ClaimText"), 46);
         button("ClaimButton", box, {0.5f, 0}, {0, 45}, {460, 140}, tr("ClaimButton"), kGreen, op(&Menumanager::claim_car),
                "claim_car", 60)->defaultFocus = true;
+    }
+
+    // --------------------------------------------------------- purchase question
+    GameObject* confirm = dialog("BuyConfirm", canvas, {1000, 480}, &box);
+    Text* confirmText = nullptr;
+    {
+        confirmText = label("BuyConfirmText", box, {0.5f, 1}, {0, -60}, {900, 180}, "", 60);
+        Ref<GameObject> confirmRef(confirm);
+        auto close = [confirmRef] { if (GameObject* c = confirmRef.get()) c->setActive(false); };
+        button("ConfirmBuyButton", box, {0.5f, 0}, {-210, 50}, {340, 130}, tr("BuyButton"), kGreen,
+               [close, mref] {
+                   close();
+                   if (Menumanager* mm = mref.get()) mm->buyVehicle();
+               }, "buyVehicle", 56);
+        button("ConfirmCancelButton", box, {0.5f, 0}, {210, 50}, {340, 130}, tr("QuitNoButton"), kOrange, close,
+               "cancelPurchase", 56)->defaultFocus = true;
+    }
+    confirm->setActive(false);
+    {
+        auto* shop = canvas->addComponent<GarageShop>();
+        shop->menu = m;
+        shop->priceText = priceText;
+        shop->confirm = confirm;
+        shop->confirmText = confirmText;
+        for (int v = 0; v < kVehicleCount; ++v) shop->names.emplace_back(vehicleLook(v).name);
+        Ref<GarageShop> shopRef(shop);
+        if (buyButtonWidget) {
+            buyButtonWidget->removeAllListeners();
+            buyButtonWidget->addListener([shopRef] { if (GarageShop* g = shopRef.get()) g->ask(); }, "confirmPurchase");
+        }
     }
 
     // --------------------------------------------------------------- exit dialog

@@ -15,6 +15,12 @@ protected:
         open();
         ASSERT_TRUE(click("PlayButton"));
     }
+    /// The buy button and then yes to the question it asks.
+    bool buy() {
+        if (!click("BuyButton")) return false;
+        frames(1);
+        return click("ConfirmBuyButton");
+    }
     /// Steps with next until vehicle `i` is on display.
     void showVehicle(int i) {
         while (menu()->vehicleCounter != i) ASSERT_TRUE(click("GarageNextButton"));
@@ -67,6 +73,8 @@ TEST_F(GarageTest, DisplayShowsStatsPriceCashAndTheBuyButton) {
         EXPECT_FLOAT_EQ(fill("HandlingBar"), r.handling) << r.vehicle;
         EXPECT_FLOAT_EQ(fill("AccelerationBar"), r.acceleration) << r.vehicle;
         EXPECT_EQ(text("PriceText"), menu()->vehiclePrices[static_cast<size_t>(r.vehicle)]);
+        frames(1);  // then the row speaks for the vehicle the player already has
+        EXPECT_EQ(text("PriceText"), r.vehicle == 0 ? "OWNED" : menu()->vehiclePrices[static_cast<size_t>(r.vehicle)]);
         EXPECT_EQ(text("CashText"), "1234");
         EXPECT_EQ(shown("BuyButton"), r.buyShown) << r.vehicle;
         EXPECT_EQ(text("VehicleName").empty(), false);
@@ -99,7 +107,7 @@ TEST_F(GarageTest, BuyingWithExactlyThePriceLeavesNothingAndHidesTheButton) {
     int price = 0;
     ASSERT_TRUE(Menumanager::parsePrice(menu()->vehiclePrices[1], price));
     Prefs::setInt(PrefKeys::Cash, price);
-    ASSERT_TRUE(click("BuyButton"));
+    ASSERT_TRUE(buy());
     EXPECT_EQ(Prefs::getInt(PrefKeys::Cash), 0);
     EXPECT_EQ(Prefs::getInt(PrefKeys::vehicleOwned(1)), 1);
     EXPECT_FALSE(shown("BuyButton"));
@@ -115,7 +123,7 @@ TEST_F(GarageTest, NotEnoughCashShowsTheMessageForThreeSecondsAndStoresNothing) 
     showVehicle(3);
     Prefs::setInt(PrefKeys::Cash, 3999);
     menu()->vehiclePrices[3] = "4000";
-    ASSERT_TRUE(click("BuyButton"));
+    ASSERT_TRUE(buy());
     EXPECT_EQ(Prefs::getInt(PrefKeys::Cash), 3999);
     EXPECT_FALSE(Prefs::hasKey(PrefKeys::vehicleOwned(3)));
     EXPECT_TRUE(shown("NotEnoughCashMessage"));
@@ -133,7 +141,7 @@ TEST_P(BadPrice, StopsThePurchaseWithNothingStored) {
     showVehicle(2);
     Prefs::setInt(PrefKeys::Cash, 100000);
     menu()->vehiclePrices[2] = GetParam();
-    ASSERT_TRUE(click("BuyButton"));
+    ASSERT_TRUE(buy());
     EXPECT_EQ(Prefs::getInt(PrefKeys::Cash), 100000);
     EXPECT_FALSE(Prefs::hasKey(PrefKeys::vehicleOwned(2)));
     EXPECT_FALSE(shown("NotEnoughCashMessage"));
@@ -266,4 +274,30 @@ TEST_F(GarageTest, LessCashMessageTakesTheConfiguredText) {
 }
 
 } // namespace
+} // namespace curbside::testing
+
+namespace curbside::testing {
+
+TEST_F(GarageTest, BuyingAsksFirstAndTheRowThenSaysOwned) {
+    openGarage();
+    showVehicle(1);
+    Prefs::setInt(PrefKeys::Cash, 5000);
+    ASSERT_TRUE(click("BuyButton"));
+    frames(1);
+    ASSERT_TRUE(shown("BuyConfirm"));
+    EXPECT_NE(text("BuyConfirmText").find(menu()->vehiclePrices[1]), std::string::npos);
+    EXPECT_FALSE(Prefs::hasKey(PrefKeys::vehicleOwned(1))) << "nothing is bought before the answer";
+    ASSERT_TRUE(click("ConfirmCancelButton"));
+    frames(1);
+    EXPECT_FALSE(shown("BuyConfirm"));
+    EXPECT_FALSE(Prefs::hasKey(PrefKeys::vehicleOwned(1)));
+    EXPECT_EQ(Prefs::getInt(PrefKeys::Cash), 5000);
+
+    ASSERT_TRUE(buy());
+    frames(1);
+    EXPECT_FALSE(shown("BuyConfirm"));
+    EXPECT_EQ(Prefs::getInt(PrefKeys::vehicleOwned(1)), 1);
+    EXPECT_EQ(text("PriceText"), "OWNED");
+}
+
 } // namespace curbside::testing

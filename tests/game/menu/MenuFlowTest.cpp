@@ -477,7 +477,8 @@ TEST_F(MenuSceneTest, EveryButtonIsBoundToANamedOperation) {
         {"GarageNextButton", "planeselection(1)"},
         {"GarageSelectButton", "planeselection(2)"},
         {"GarageBackButton", "planeselection(3)"},
-        {"BuyButton", "buyVehicle"},
+        {"BuyButton", "confirmPurchase"},      // asks first...
+        {"ConfirmBuyButton", "buyVehicle"},    // ...and buys on yes
         {"LevelBackButton", "BackLevel"},
         {"LevelScrollLeftButton", "Decrement"},
         {"LevelScrollRightButton", "Increment"},

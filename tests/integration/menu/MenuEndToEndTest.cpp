@@ -113,7 +113,7 @@ TEST_F(MenuEndToEnd, SwitchesSurviveARestart) {
 
 TEST_F(MenuEndToEnd, BuySelectAndChooseALevel) {
     seed({{"FirstTime", 1}, {"Sound", 0}, {"Music", 0}, {"claimcar", 1}, {"Cash", 1000}, {"LockLevel", 2}});
-    json r = run("0.2 click PlayButton\n0.4 click GarageNextButton\n0.6 click BuyButton\n"
+    json r = run("0.2 click PlayButton\n0.4 click GarageNextButton\n0.6 click BuyButton\n0.7 click ConfirmBuyButton\n"
                  "0.8 click GarageSelectButton\n1.0 click Level3Button\n2.5 quit\n");
     const json& p = r["prefs"];
     EXPECT_EQ(p["Vehicle 1"], 1);
@@ -125,7 +125,7 @@ TEST_F(MenuEndToEnd, BuySelectAndChooseALevel) {
 
 TEST_F(MenuEndToEnd, NotEnoughCashAndLockedLevelsStoreNothing) {
     seed({{"FirstTime", 1}, {"claimcar", 1}, {"Cash", 999}});
-    json r = run("0.2 click PlayButton\n0.4 click GarageNextButton\n0.6 click BuyButton\n"
+    json r = run("0.2 click PlayButton\n0.4 click GarageNextButton\n0.6 click BuyButton\n0.7 click ConfirmBuyButton\n"
                  "0.8 click GarageSelectButton\n"           // vehicle 1 not owned: garage stays
                  "4.0 click GaragePrevButton\n4.2 click GarageSelectButton\n"  // the free vehicle
                  "4.4 click Level2Button\n5.0 quit\n");

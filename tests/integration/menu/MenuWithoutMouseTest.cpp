@@ -160,6 +160,8 @@ protected:
         tick(5);
         choose("BuyButton");
         tick(5);
+        choose("ConfirmBuyButton");  // yes to the question it asks
+        tick(5);
         ASSERT_EQ(Prefs::getInt("Vehicle 1"), 1);
         EXPECT_EQ(Prefs::getInt(PrefKeys::Cash), 0);
         choose("GarageSelectButton");
