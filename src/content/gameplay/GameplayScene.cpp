@@ -8,6 +8,7 @@
 #include "content/gameplay/DrivingHud.h"
 #include "content/gameplay/GameplayHud.h"
 #include "content/gameplay/MinimapPlayerLink.h"
+#include "content/gameplay/OccluderHider.h"
 #include "content/gameplay/ParkingFit.h"
 #include "content/gameplay/PlayerVehicles.h"
 #include "content/gameplay/Radar.h"
@@ -81,6 +82,7 @@ void buildCamerasAndManager(Built& b) {
     cam->farClip = 500;
     b.vehicleCamera = b.drivingCamera->addComponent<VehicleCamera>();
     b.vehicleCamera->setEnabled(false);
+    b.drivingCamera->addComponent<OccluderHider>();
     b.drivingCamera->addComponent<AudioListener>();
 
     // The minimap: a top-down orthographic camera kept over the vehicle.

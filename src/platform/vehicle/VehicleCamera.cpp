@@ -64,10 +64,11 @@ void VehicleCamera::place(float dt, bool immediate) {
         break;
     }
     case Mode::TopDown: {
-        // Straight down, the car's heading pointing up the screen.
-        Vec3 desired = carPos + Vec3{0, topDownHeight, 0};
-        self.setPosition(Vec3::lerp(self.position(), desired, k));
-        self.setRotation(Quat::angleAxis(heading_, Vec3::up()) * Quat::angleAxis(90.0f, Vec3::right()));
+        // Straight down over the car, north (+z) up the screen: a parking
+        // view that neither lags nor turns, so the car stays in the middle
+        // and the bay's lines keep still while it is steered in.
+        self.setPosition(carPos + Vec3{0, topDownHeight, 0});
+        self.setRotation(Quat::angleAxis(90.0f, Vec3::right()));
         break;
     }
     case Mode::Hood:

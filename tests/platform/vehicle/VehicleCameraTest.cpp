@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/app/EventPump.h"
 #include "platform/input/InputSystem.h"
 #include "platform/vehicle/VehicleCamera.h"
@@ -97,6 +99,25 @@ TEST_F(VehicleCameraTest, EachViewSitsWhereItShould) {
     cam->setCameraMode(VehicleCamera::Mode::FarChase);
     cam->snap();
     EXPECT_GT(Vec3::distance(camObject->transform().position(), car), nearDist + 2);
+}
+
+// The parking view stays over the car and north-up however the car turns
+// and however fast it goes: no lag to leave the car at the screen's edge.
+TEST_F(VehicleCameraTest, TheTopDownViewKeepsTheCarCentredNorthUp) {
+    world.startEngine();
+    cam->setCameraMode(VehicleCamera::Mode::TopDown);
+    world.script.value.throttle = 1;
+    world.script.value.steer = 0.6f;
+    for (int i = 0; i < 120; ++i) {
+        world.engine->runFrames(1, 1.0f / 60.0f);
+        const Vec3 car = world.position();
+        const Vec3 p = camObject->transform().position();
+        ASSERT_NEAR(p.x, car.x, 1e-3f) << i;
+        ASSERT_NEAR(p.z, car.z, 1e-3f) << i;
+        ASSERT_NEAR(camObject->transform().up().z, 1.0f, 1e-3f) << "north is up the screen, frame " << i;
+    }
+    EXPECT_GT(std::fabs(mathf::deltaAngle(0, world.car.root->transform().eulerAngles().y)), 20.0f)
+        << "the car turned meanwhile";
 }
 
 } // namespace
