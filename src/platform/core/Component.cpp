@@ -10,6 +10,7 @@ Transform& Component::transform() const { return owner_->transform(); }
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (owner_ && owner_->layoutNode()) GameObject::markLayoutChanged();
     if (!awoken_) return;
     if (on && !liveEnabled_ && owner_->activeInHierarchy()) {
         liveEnabled_ = true;

@@ -37,6 +37,17 @@ public:
     bool awoken() const { return awoken_; }
     bool destroyPending() const { return destroyPending_; }
 
+    /// Kinds the frame loop and the UI ask about every frame, answered without a dynamic_cast.
+    enum Trait : uint8_t {
+        kBehaviourTrait = 1,  ///< a Behaviour
+        kWidgetTrait = 2,     ///< a UiWidget
+        kLayoutTrait = 4,     ///< a UiRect or a Canvas: what the UI lays out
+    };
+    bool hasTrait(Trait t) const { return (traits_ & t) != 0; }
+
+protected:
+    uint8_t traits_ = 0;
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -51,6 +62,7 @@ using RoutineId = uint64_t;
 
 class Behaviour : public Component {
 public:
+    Behaviour() { traits_ |= kBehaviourTrait; }
     ~Behaviour() override;
 
     // Frame hooks, called only after start and only while active and enabled.

@@ -11,6 +11,7 @@ namespace curbside {
 namespace {
 Engine* g_current = nullptr;
 constexpr double kEps = 1e-7;
+uint64_t g_objectOrder = 0;  // scenes list their objects in this order
 } // namespace
 
 // ---------------------------------------------------------------- Scene
@@ -330,6 +331,7 @@ GameObject* Engine::createObject(std::string name, Transform* parent) {
     Scene* s = parent ? parent->gameObject().scene() : targetScene();
     auto obj = std::make_unique<GameObject>(std::move(name), s);
     GameObject* raw = obj.get();
+    raw->sceneOrder_ = ++g_objectOrder;
     s->objects_.push_back(std::move(obj));
     if (parent) raw->transform().setParent(parent, false);
     return raw;
@@ -391,7 +393,8 @@ void Engine::wake(Component* c) {
     if (!obj->activeInHierarchy() || c->destroyPending_) return;
     if (!c->awoken_) {
         c->awoken_ = true;
-        if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->ticking_) {
+        if (auto* b = c->hasTrait(Component::kBehaviourTrait) ? static_cast<Behaviour*>(c) : nullptr;
+            b && !b->ticking_) {
             b->ticking_ = true;
             b->tickIndex_ = behaviours_.size();
             behaviours_.push_back(b);
@@ -410,7 +413,7 @@ void Engine::deliverDisable(GameObject& obj) {
             c->liveEnabled_ = false;
             c->onDisable();
         }
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) stopRoutinesOf(b);
+        if (c->hasTrait(Component::kBehaviourTrait)) stopRoutinesOf(static_cast<Behaviour*>(c.get()));
     }
 }
 
@@ -474,7 +477,10 @@ void Engine::compactBehaviours() {
 
 void Engine::destroy(GameObject* obj, float delaySeconds) {
     if (!obj || obj->destroyPending_) return;
-    if (delaySeconds <= 0) obj->destroyPending_ = true;
+    if (delaySeconds <= 0) {
+        obj->destroyPending_ = true;
+        if (obj->layoutNode_) GameObject::markLayoutChanged();
+    }
     destroyQueue_.push_back({Ref<GameObject>(obj), time_ + std::max(0.0f, delaySeconds)});
 }
 
@@ -527,7 +533,9 @@ void Engine::dontDestroyOnLoad(GameObject* obj) {
         persistent_->objects_.push_back(std::move(*it));
         list.erase(it);
         o->scene_ = persistent_.get();
+        o->sceneOrder_ = ++g_objectOrder;
     }
+    GameObject::markLayoutChanged();
 }
 
 std::vector<GameObject*> Engine::allObjects() const {

@@ -13,7 +13,15 @@ GameObject::GameObject(std::string n, Scene* scene) : name(std::move(n)), scene_
     components_.push_back(std::move(t));
 }
 
+namespace {
+uint64_t g_layoutStamp = 1;
+} // namespace
+
+uint64_t GameObject::layoutStamp() { return g_layoutStamp; }
+void GameObject::markLayoutChanged() { ++g_layoutStamp; }
+
 GameObject::~GameObject() {
+    if (layoutNode_) markLayoutChanged();
     // Components go in reverse order of attachment; the transform last.
     while (!components_.empty()) components_.pop_back();
 }
@@ -28,6 +36,7 @@ void GameObject::setActive(bool active) {
     if (active == activeSelf_) return;
     bool was = activeInHierarchy();
     activeSelf_ = active;
+    if (layoutNode_) markLayoutChanged();
     if (was != activeInHierarchy()) hierarchyActivationChanged(was);
 }
 

@@ -31,6 +31,18 @@ public:
     Scene* scene() const { return scene_; }
     bool destroyPending() const { return destroyPending_; }
 
+    /// Bumped when something the UI lays out may have changed: an object that
+    /// took part in the last layout was activated, deactivated, moved, re-parented
+    /// or destroyed, or a layout component came or went. The UI lays out again
+    /// only when it moved on, so a frame where nothing changed costs nothing.
+    static uint64_t layoutStamp();
+    static void markLayoutChanged();
+    /// Set by the UI on every object it lays out, so that changes to it mark the layout.
+    bool layoutNode() const { return layoutNode_; }
+    void setLayoutNode() { layoutNode_ = true; }
+    /// Place in its scene's list of objects (creation order); the UI orders canvases by it.
+    uint64_t sceneOrder() const { return sceneOrder_; }
+
     template <class T, class... Args>
     T* addComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
@@ -67,8 +79,11 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;
+    size_t sceneIndex_ = 0;     // index in scene_->objects_, kept by the engine
+    uint64_t sceneOrder_ = 0;
     bool activeSelf_ = true;
     bool destroyPending_ = false;
+    bool layoutNode_ = false;
 };
 
 template <class T> T* Component::getComponent() const { return owner_->getComponent<T>(); }

@@ -13,7 +13,10 @@ uint64_t nextStamp() {
 }
 } // namespace
 
-void Transform::touch() { stamp_ = nextStamp(); }
+void Transform::touch() {
+    stamp_ = nextStamp();
+    if (gameObject().layoutNode()) GameObject::markLayoutChanged();
+}
 
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale_;
@@ -68,6 +71,8 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     Vec3 wp = position();
     Quat wr = rotation();
     bool wasActive = gameObject().activeInHierarchy();
+    if ((parent_ && parent_->gameObject().layoutNode()) || (newParent && newParent->gameObject().layoutNode()))
+        GameObject::markLayoutChanged();
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());

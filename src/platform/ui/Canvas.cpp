@@ -3,7 +3,27 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/GameObject.h"
+
 namespace curbside {
+
+InstanceList<Canvas, &Canvas::registryIndex_>& Canvas::registry() {
+    static InstanceList<Canvas, &Canvas::registryIndex_> list;
+    return list;
+}
+
+Canvas::Canvas() {
+    traits_ |= kLayoutTrait;
+    registry().add(this);
+    GameObject::markLayoutChanged();
+}
+
+Canvas::~Canvas() {
+    registry().remove(this);
+    GameObject::markLayoutChanged();
+}
+
+const std::vector<Canvas*>& Canvas::all() { return registry().items(); }
 
 float Canvas::scaleFactorFor(int screenWidth, int screenHeight) const {
     if (screenWidth <= 0 || screenHeight <= 0 || referenceWidth <= 0 || referenceHeight <= 0) return 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/GameObject.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/UiRect.h"
 
@@ -17,7 +18,10 @@ void ScrollList::setValue(float v) {
         sb->setValue(v);
         return;
     }
-    ownValue_ = v == v ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+    v = v == v ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+    if (v == ownValue_) return;
+    ownValue_ = v;
+    GameObject::markLayoutChanged();
 }
 
 void ScrollList::scrollBy(float units) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/GameObject.h"
 #include "platform/ui/UiPainter.h"
 
 namespace curbside {
@@ -14,12 +15,18 @@ void Scrollbar::setValue(float v) {
     v = clamp01Safe(v);
     if (v == value_) return;
     value_ = v;
+    GameObject::markLayoutChanged();  // a list's content follows the value
     auto copy = listeners_;
     for (auto& l : copy)
         if (l.fn) l.fn(value_);
 }
 
-void Scrollbar::setValueWithoutNotify(float v) { value_ = clamp01Safe(v); }
+void Scrollbar::setValueWithoutNotify(float v) {
+    v = clamp01Safe(v);
+    if (v == value_) return;
+    value_ = v;
+    GameObject::markLayoutChanged();
+}
 
 void Scrollbar::setSize(float s) { size_ = clamp01Safe(s); }
 

@@ -1,8 +1,27 @@
 #include "platform/ui/UiRect.h"
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 
 namespace curbside {
+
+InstanceList<UiRect, &UiRect::registryIndex_>& UiRect::registry() {
+    static InstanceList<UiRect, &UiRect::registryIndex_> list;
+    return list;
+}
+
+UiRect::UiRect() {
+    traits_ |= kLayoutTrait;
+    registry().add(this);
+    GameObject::markLayoutChanged();
+}
+
+UiRect::~UiRect() {
+    registry().remove(this);
+    GameObject::markLayoutChanged();
+}
+
+const std::vector<UiRect*>& UiRect::all() { return registry().items(); }
 
 UiVec2 UiRect::position() const {
     Vec3 p = transform().localPosition();
@@ -11,6 +30,7 @@ UiVec2 UiRect::position() const {
 
 void UiRect::setPosition(UiVec2 p) {
     Vec3 old = transform().localPosition();
+    if (old.x == p.x && old.y == p.y) return;  // a widget that re-places itself every frame costs no layout
     transform().setLocalPosition({p.x, p.y, old.z});
 }
 

@@ -8,13 +8,21 @@
 // the pivot away from the anchor point; it is the transform's local x and y,
 // so moving the transform moves the rectangle.
 // All values are canvas units; the UI system turns them into pixels.
+#include <vector>
+
 #include "platform/core/Component.h"
+#include "platform/core/InstanceList.h"
 #include "platform/ui/UiTypes.h"
 
 namespace curbside {
 
 class UiRect : public Component {
 public:
+    UiRect();
+    ~UiRect() override;
+    UiRect(const UiRect&) = delete;
+    UiRect& operator=(const UiRect&) = delete;
+
     UiVec2 anchorMin{0.5f, 0.5f};
     UiVec2 anchorMax{0.5f, 0.5f};
     UiVec2 pivot{0.5f, 0.5f};   ///< point of the rectangle that `position` places (0..1 each way)
@@ -41,8 +49,22 @@ public:
     const UiBox& box() const { return box_; }
     bool laidOut() const { return laidOut_; }
 
+    /// Every UiRect that exists, in no particular order.
+    static const std::vector<UiRect*>& all();
+
 private:
     friend class UiSystem;
+    // The fields above as the last layout used them: game code sets them
+    // directly, so a change is noticed by comparing.
+    struct Inputs {
+        UiVec2 anchorMin, anchorMax, pivot, size;
+        bool clipChildren = false;
+        bool operator==(const Inputs&) const = default;
+    };
+    Inputs inputs() const { return {anchorMin, anchorMax, pivot, size, clipChildren}; }
+    Inputs laidOutInputs_;
+    size_t registryIndex_ = 0;
+    static InstanceList<UiRect, &UiRect::registryIndex_>& registry();
     UiPixelRect pixelRect_;
     UiBox box_;
     bool laidOut_ = false;

@@ -28,6 +28,7 @@ struct UiSystem::Node {
     UiPixelRect px;     // the object's rectangle
     UiPixelRect clip;   // what its clipping ancestors leave visible
     float scale = 1;    // pixels per canvas unit, the object's own scale included
+    uint32_t firstWidget = 0, widgetCount = 0;  // its widgets in widgets_, in component order
 };
 
 // Local canvas units to canvas units: v * s + t on each axis.
@@ -77,29 +78,59 @@ UiSystem::~UiSystem() {
 
 float UiSystem::scaleFactor() const { return defaultScale(Screen::width(), Screen::height()); }
 
+bool UiSystem::layoutStale() const {
+    if (layoutStamp_ != GameObject::layoutStamp() || screenW_ != Screen::width() || screenH_ != Screen::height())
+        return true;
+    // Their fields are set directly by game code: compare with what the last layout used.
+    for (const UiRect* r : UiRect::all())
+        if (!(r->inputs() == r->laidOutInputs_)) return true;
+    for (const Canvas* c : Canvas::all())
+        if (!(c->inputs() == c->laidOutInputs_)) return true;
+    return false;
+}
+
 void UiSystem::layoutAll() {
     nodes_.clear();
+    widgets_.clear();
     laidOut_.clear();
-    layoutFrame_ = engine_.frameCount();
+    ++layoutCount_;
     screenW_ = Screen::width();
     screenH_ = Screen::height();
-    if (screenW_ <= 0 || screenH_ <= 0) return;
+    for (UiRect* r : UiRect::all()) r->laidOutInputs_ = r->inputs();
+    for (Canvas* c : Canvas::all()) c->laidOutInputs_ = c->inputs();
+    if (screenW_ <= 0 || screenH_ <= 0) {
+        layoutStamp_ = GameObject::layoutStamp();
+        return;
+    }
 
+    // The roots: objects of the live scenes without a parent that hold a canvas
+    // or a rectangle, active scene first, each in creation order, then by sort order.
     struct Root {
         GameObject* obj;
         Canvas* canvas;
+        int sceneRank;
     };
     std::vector<Root> roots;
-    for (Scene* scene : {engine_.activeScene(), engine_.persistentScene()}) {
-        if (!scene) continue;
-        for (GameObject* o : scene->rootObjects()) {
-            if (o->destroyPending()) continue;
-            Canvas* c = o->getComponent<Canvas>();
-            if (c || o->getComponent<UiRect>()) roots.push_back({o, c});
-        }
-    }
-    std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
-        return (a.canvas ? a.canvas->sortOrder : 0) < (b.canvas ? b.canvas->sortOrder : 0);
+    auto rankOf = [&](const GameObject* o) {
+        return o->scene() == engine_.activeScene() ? 0 : o->scene() == engine_.persistentScene() ? 1 : -1;
+    };
+    auto consider = [&](Component* c) {
+        GameObject* o = &c->gameObject();
+        if (o->transform().parent() || o->destroyPending()) return;
+        const int rank = rankOf(o);
+        if (rank < 0) return;
+        // An object with both a canvas and a rectangle is one root.
+        for (const Root& r : roots)
+            if (r.obj == o) return;
+        roots.push_back({o, o->getComponent<Canvas>(), rank});
+    };
+    for (Canvas* c : Canvas::all()) consider(c);
+    for (UiRect* r : UiRect::all()) consider(r);
+    std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
+        const int sa = a.canvas ? a.canvas->sortOrder : 0, sb = b.canvas ? b.canvas->sortOrder : 0;
+        if (sa != sb) return sa < sb;
+        if (a.sceneRank != b.sceneRank) return a.sceneRank < b.sceneRank;
+        return a.obj->sceneOrder() < b.obj->sceneOrder();
     });
 
     const UiPixelRect screen{0, 0, float(screenW_), float(screenH_)};
@@ -109,15 +140,31 @@ void UiSystem::layoutAll() {
         const bool visible = !r.canvas || r.canvas->enabled();
         visit(r.obj, box, Affine{}, screen, cs, visible, true, nullptr);
     }
+    // Taken last: the walk itself marks the objects it saw.
+    layoutStamp_ = GameObject::layoutStamp();
 }
 
-void UiSystem::layoutIfStale() {
-    if (layoutFrame_ != engine_.frameCount() || screenW_ != Screen::width() || screenH_ != Screen::height()) layoutAll();
+bool UiSystem::layoutIfStale() {
+    if (!layoutStale()) return false;
+    layoutAll();
+    return true;
 }
 
 void UiSystem::visit(GameObject* obj, const UiBox& parentLocal, const Affine& m, const UiPixelRect& clip,
                      float canvasScale, bool visible, bool isRoot, ScrollList* parentList) {
-    UiRect* rect = obj->getComponent<UiRect>();
+    obj->setLayoutNode();
+    UiRect* rect = nullptr;
+    ScrollList* list = nullptr;
+    const size_t firstWidget = widgets_.size();
+    for (auto& c : obj->components()) {
+        if (!rect && c->hasTrait(Component::kLayoutTrait)) rect = dynamic_cast<UiRect*>(c.get());
+        if (c->hasTrait(Component::kWidgetTrait)) {
+            auto* w = static_cast<UiWidget*>(c.get());
+            widgets_.push_back(w);
+            if (!list) list = dynamic_cast<ScrollList*>(w);
+        }
+    }
+    const uint32_t widgetCount = static_cast<uint32_t>(widgets_.size() - firstWidget);
     UiBox local = parentLocal;
     Affine mine = m;
     if (rect && !isRoot) {
@@ -165,9 +212,12 @@ void UiSystem::visit(GameObject* obj, const UiBox& parentLocal, const Affine& m,
         laidOut_.push_back(rect);
     }
     visible = visible && obj->activeSelf() && !obj->destroyPending();
-    if (visible) nodes_.push_back({obj, px, clip, canvasScale * std::fabs(mine.sy)});
+    if (visible)
+        nodes_.push_back({obj, px, clip, canvasScale * std::fabs(mine.sy), static_cast<uint32_t>(firstWidget),
+                          widgetCount});
+    else
+        widgets_.resize(firstWidget);
 
-    ScrollList* list = obj->getComponent<ScrollList>();
     const bool clips = (rect && rect->clipChildren) || list;
     const UiPixelRect childClip = clips ? clip.intersect(px) : clip;
     for (Transform* child : obj->transform().children())
@@ -175,7 +225,7 @@ void UiSystem::visit(GameObject* obj, const UiBox& parentLocal, const Affine& m,
 }
 
 void UiSystem::updateLayout() {
-    layoutAll();
+    if (!layoutIfStale()) return;
     std::vector<Ref<UiRect>> changed;
     for (UiRect* r : laidOut_) {
         if (!r->gameObject().activeInHierarchy()) continue;
@@ -193,7 +243,7 @@ void UiSystem::updateLayout() {
         if (!r) continue;
         std::vector<Ref<Behaviour>> behaviours;
         for (auto& c : r->gameObject().components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.emplace_back(b);
+            if (c->hasTrait(Component::kBehaviourTrait)) behaviours.emplace_back(static_cast<Behaviour*>(c.get()));
         for (auto& b : behaviours)
             if (b && b->isActiveAndEnabled()) b->onLayoutChanged();
     }
@@ -239,14 +289,30 @@ void UiSystem::sceneLoaded(int) {
     layoutAll();
 }
 
+bool UiSystem::layoutUpToDate() {
+    if (layoutStale()) return true;  // known to be out of date: laid out again before any use
+    std::vector<Node> kept = nodes_;
+    std::vector<UiWidget*> keptWidgets = widgets_;
+    const int64_t count = layoutCount_;
+    layoutAll();
+    layoutCount_ = count;  // a check, not a layout the game asked for
+    if (kept.size() != nodes_.size() || keptWidgets != widgets_) return false;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const Node &a = kept[i], &b = nodes_[i];
+        if (a.obj != b.obj || !(a.px == b.px) || !(a.clip == b.clip) || a.scale != b.scale ||
+            a.firstWidget != b.firstWidget || a.widgetCount != b.widgetCount)
+            return false;
+    }
+    return true;
+}
+
 // --- hit-testing --------------------------------------------------------------
 
 UiWidget* UiSystem::hitNodes(float x, float y) const {
     for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
         if (!it->px.contains(x, y) || !it->clip.contains(x, y)) continue;
-        auto& comps = it->obj->components();
-        for (auto c = comps.rbegin(); c != comps.rend(); ++c)
-            if (auto* w = dynamic_cast<UiWidget*>(c->get()); w && w->live() && w->blocksPointer()) return w;
+        for (uint32_t k = it->widgetCount; k-- > 0;)
+            if (UiWidget* w = widgets_[it->firstWidget + k]; w->live() && w->blocksPointer()) return w;
     }
     return nullptr;
 }
@@ -262,7 +328,8 @@ UiWidget* UiSystem::pressTarget(UiWidget* hit) const {
     if (hit->wantsPress()) return hit;
     for (const Transform* t = &hit->transform(); t; t = t->parent())
         for (auto& c : t->gameObject().components())
-            if (auto* w = dynamic_cast<UiWidget*>(c.get()); w && w->live() && w->wantsPress()) return w;
+            if (c->hasTrait(Component::kWidgetTrait))
+                if (auto* w = static_cast<UiWidget*>(c.get()); w->live() && w->wantsPress()) return w;
     return nullptr;
 }
 
@@ -309,7 +376,7 @@ void UiSystem::injectPointer(float x, float y, bool down, int pointerId) {
 }
 
 void UiSystem::press(int id, float x, float y) {
-    layoutAll();
+    layoutIfStale();
     Pointer& p = pointers_[id];
     p.down = true;
     p.x = p.pressX = x;
@@ -365,7 +432,7 @@ void UiSystem::drag(int id, float x, float y) {
 }
 
 void UiSystem::release(int id, float x, float y) {
-    layoutAll();
+    layoutIfStale();
     Pointer& p = pointers_[id];
     p.x = x;
     p.y = y;
@@ -440,8 +507,9 @@ std::vector<std::pair<UiSelectable*, UiPixelRect>> UiSystem::navigableControls()
     for (const Node& n : nodes_) {
         const UiPixelRect seen = n.px.intersect(n.clip);
         if (seen.w <= 0 || seen.h <= 0) continue;
-        for (auto& c : n.obj->components())
-            if (auto* s = dynamic_cast<UiSelectable*>(c.get()); s && s->navigable && s->usable() && reachable(s, seen))
+        for (uint32_t k = 0; k < n.widgetCount; ++k)
+            if (auto* s = dynamic_cast<UiSelectable*>(widgets_[n.firstWidget + k]);
+                s && s->navigable && s->usable() && reachable(s, seen))
                 out.emplace_back(s, seen);
     }
     return out;
@@ -695,14 +763,14 @@ void UiSystem::handleEvent(const SDL_Event& e) {
 
 void UiSystem::drawOverlay() {
     if (!painter_) return;
-    layoutAll();
+    layoutIfStale();
     if (!painter_->beginFrame(screenW_, screenH_, engine_.unscaledDeltaTime())) return;
     for (const Node& n : nodes_) {
         if (n.clip.w <= 0 || n.clip.h <= 0) continue;
         painter_->setScale(n.scale);
         painter_->pushClip(n.clip);
-        for (auto& c : n.obj->components())
-            if (auto* w = dynamic_cast<UiWidget*>(c.get()); w && w->live()) w->draw(*painter_, n.px);
+        for (uint32_t k = 0; k < n.widgetCount; ++k)
+            if (UiWidget* w = widgets_[n.firstWidget + k]; w->live()) w->draw(*painter_, n.px);
         painter_->popClip();
     }
     painter_->endFrame();

@@ -58,8 +58,15 @@ public:
     void sceneLoaded(int index) override;
 
     // --- layout ----------------------------------------------------------
-    /// Lays out every canvas now and tells behaviours whose rectangle changed size.
+    /// Lays out every canvas if anything changed since the last layout, and
+    /// tells behaviours whose rectangle changed size.
     void updateLayout();
+    /// Layouts done so far (a frame where nothing changed does none).
+    int64_t layoutCount() const { return layoutCount_; }
+    /// Whether the kept layout is what a fresh one would give (or is known to be
+    /// stale, so it is redone before any use); for tests of the change
+    /// tracking, it lays out again to find out.
+    bool layoutUpToDate();
     /// Pixels per canvas unit of a default canvas on the current screen.
     float scaleFactor() const;
 
@@ -117,7 +124,8 @@ private:
 
     struct Affine;
     void layoutAll();
-    void layoutIfStale();
+    bool layoutStale() const;
+    bool layoutIfStale();
     void visit(GameObject* obj, const UiBox& parentLocal, const Affine& m, const UiPixelRect& clip, float canvasScale,
                bool visible, bool isRoot, ScrollList* parentList);
     UiWidget* hitNodes(float x, float y) const;
@@ -156,7 +164,9 @@ private:
     // Left stick as a d-pad: one step per push past the threshold.
     bool stickPushed_[2] = {false, false};
     int screenW_ = 0, screenH_ = 0;
-    int64_t layoutFrame_ = -1;
+    uint64_t layoutStamp_ = 0;       // GameObject::layoutStamp() as of the last layout
+    int64_t layoutCount_ = 0;
+    std::vector<UiWidget*> widgets_; // the nodes' widgets, so that drawing and hits need no type tests
     std::vector<UiRect*> laidOut_;   // scratch of the last layout
 };
 

@@ -20,6 +20,11 @@ struct UiPointerEvent {
 
 class UiWidget : public Component {
 public:
+    // The UI keeps each laid-out object's widgets in a list of its own; a widget
+    // that comes or goes makes it lay out again before that list is used.
+    UiWidget();
+    ~UiWidget() override;
+
     /// Drawn each frame in hierarchy order, parents before children.
     virtual void draw(UiPainter& painter, const UiPixelRect& rect) const {}
     /// Whether a pointer over this widget stops here (and never reaches the game).

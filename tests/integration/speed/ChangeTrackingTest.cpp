@@ -1,0 +1,26 @@
+// The game's change tracking over whole runs: from the menu through a level
+// to its end, the UI's kept layout is always the one a fresh layout gives,
+// and it is not redone on frames where nothing of the UI changed.
+#include <gtest/gtest.h>
+
+#include "integration/bot/AutopilotHarness.h"
+
+namespace curbside::test {
+
+TEST(ChangeTracking, TheKeptLayoutMatchesAFreshOneThroughAWholeRun) {
+    AutopilotHarness h;
+    UiSystem* ui = h.engine->system<UiSystem>();
+    ASSERT_NE(ui, nullptr);
+    int frames = 0, stale = 0;
+    h.onFrame = [&] {
+        ++frames;
+        if (!ui->layoutUpToDate()) ++stale;
+    };
+    AutopilotRun r = h.play(0);
+    EXPECT_EQ(r.outcome, "complete");
+    EXPECT_EQ(stale, 0) << "of " << frames << " frames";
+    // The clock's text changes every second, the layout should not follow it.
+    EXPECT_LT(ui->layoutCount(), frames / 4);
+}
+
+} // namespace curbside::test
