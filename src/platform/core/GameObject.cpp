@@ -15,13 +15,27 @@ GameObject::GameObject(std::string n, Scene* scene) : name(std::move(n)), scene_
 
 namespace {
 uint64_t g_layoutStamp = 1;
+std::vector<GameObject*> g_layoutMoved;
 } // namespace
 
 uint64_t GameObject::layoutStamp() { return g_layoutStamp; }
 void GameObject::markLayoutChanged() { ++g_layoutStamp; }
+const std::vector<GameObject*>& GameObject::layoutMoved() { return g_layoutMoved; }
+
+void GameObject::clearLayoutMoved() {
+    for (GameObject* o : g_layoutMoved) o->layoutMovedQueued_ = false;
+    g_layoutMoved.clear();
+}
+
+void GameObject::markLayoutMoved() {
+    if (layoutMovedQueued_) return;
+    layoutMovedQueued_ = true;
+    g_layoutMoved.push_back(this);
+}
 
 GameObject::~GameObject() {
     if (layoutNode_) markLayoutChanged();
+    if (layoutMovedQueued_) std::erase(g_layoutMoved, this);
     // Components go in reverse order of attachment; the transform last.
     while (!components_.empty()) components_.pop_back();
 }

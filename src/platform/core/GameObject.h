@@ -37,6 +37,10 @@ public:
     /// only when it moved on, so a frame where nothing changed costs nothing.
     static uint64_t layoutStamp();
     static void markLayoutChanged();
+    /// Laid-out objects whose transform alone changed since the UI last looked:
+    /// only their part of the layout is redone (a radar's blips move every frame).
+    static const std::vector<GameObject*>& layoutMoved();
+    static void clearLayoutMoved();
     /// Set by the UI on every object it lays out, so that changes to it mark the layout.
     bool layoutNode() const { return layoutNode_; }
     void setLayoutNode() { layoutNode_ = true; }
@@ -84,6 +88,8 @@ private:
     bool activeSelf_ = true;
     bool destroyPending_ = false;
     bool layoutNode_ = false;
+    bool layoutMovedQueued_ = false;
+    void markLayoutMoved();
 };
 
 template <class T> T* Component::getComponent() const { return owner_->getComponent<T>(); }

@@ -15,7 +15,7 @@ uint64_t nextStamp() {
 
 void Transform::touch() {
     stamp_ = nextStamp();
-    if (gameObject().layoutNode()) GameObject::markLayoutChanged();
+    if (gameObject().layoutNode_) gameObject().markLayoutMoved();
 }
 
 Vec3 Transform::lossyScale() const {
@@ -71,7 +71,8 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     Vec3 wp = position();
     Quat wr = rotation();
     bool wasActive = gameObject().activeInHierarchy();
-    if ((parent_ && parent_->gameObject().layoutNode()) || (newParent && newParent->gameObject().layoutNode()))
+    if (gameObject().layoutNode() || (parent_ && parent_->gameObject().layoutNode()) ||
+        (newParent && newParent->gameObject().layoutNode()))
         GameObject::markLayoutChanged();
     if (parent_) {
         auto& sib = parent_->children_;

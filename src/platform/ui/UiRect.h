@@ -8,6 +8,7 @@
 // the pivot away from the anchor point; it is the transform's local x and y,
 // so moving the transform moves the rectangle.
 // All values are canvas units; the UI system turns them into pixels.
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -63,6 +64,18 @@ private:
     };
     Inputs inputs() const { return {anchorMin, anchorMax, pivot, size, clipChildren}; }
     Inputs laidOutInputs_;
+    // Where the last layout met this object, so that a move redoes only its part.
+    struct LayoutContext {
+        UiBox parent;
+        float sx = 1, sy = 1, tx = 0, ty = 0;
+        UiPixelRect clip;
+        float canvasScale = 1;
+        bool visible = false, isRoot = false;
+        class ScrollList* list = nullptr;
+        int32_t node = 0;
+        int64_t generation = -1;
+    };
+    LayoutContext context_;
     size_t registryIndex_ = 0;
     static InstanceList<UiRect, &UiRect::registryIndex_>& registry();
     UiPixelRect pixelRect_;

@@ -79,7 +79,8 @@ UiSystem::~UiSystem() {
 float UiSystem::scaleFactor() const { return defaultScale(Screen::width(), Screen::height()); }
 
 bool UiSystem::layoutStale() const {
-    if (layoutStamp_ != GameObject::layoutStamp() || screenW_ != Screen::width() || screenH_ != Screen::height())
+    if (layoutStamp_ != GameObject::layoutStamp() || screenW_ != Screen::width() || screenH_ != Screen::height() ||
+        !GameObject::layoutMoved().empty())
         return true;
     // Their fields are set directly by game code: compare with what the last layout used.
     for (const UiRect* r : UiRect::all())
@@ -93,7 +94,9 @@ void UiSystem::layoutAll() {
     nodes_.clear();
     widgets_.clear();
     laidOut_.clear();
+    GameObject::clearLayoutMoved();
     ++layoutCount_;
+    ++fullLayouts_;
     screenW_ = Screen::width();
     screenH_ = Screen::height();
     for (UiRect* r : UiRect::all()) r->laidOutInputs_ = r->inputs();
@@ -146,13 +149,46 @@ void UiSystem::layoutAll() {
 
 bool UiSystem::layoutIfStale() {
     if (!layoutStale()) return false;
-    layoutAll();
+    if (!relayoutMoved()) layoutAll();
+    return true;
+}
+
+bool UiSystem::relayoutMoved() {
+    // Only when nothing but transforms of laid-out objects changed; the walk
+    // below also checks the fields, which a move may come with.
+    if (layoutStamp_ != GameObject::layoutStamp() || screenW_ != Screen::width() || screenH_ != Screen::height())
+        return false;
+    for (const UiRect* r : UiRect::all())
+        if (!(r->inputs() == r->laidOutInputs_)) return false;
+    for (const Canvas* c : Canvas::all())
+        if (!(c->inputs() == c->laidOutInputs_)) return false;
+    std::vector<UiRect*> moved;
+    for (GameObject* o : GameObject::layoutMoved()) {
+        UiRect* r = nullptr;
+        for (auto& c : o->components())
+            if (c->hasTrait(Component::kLayoutTrait)) r = dynamic_cast<UiRect*>(c.get());
+        // Without a rectangle a transform has no say in the layout.
+        if (!r) continue;
+        if (!r->laidOut_ || r->context_.generation != fullLayouts_) return false;
+        moved.push_back(r);
+    }
+    GameObject::clearLayoutMoved();
+    ++layoutCount_;
+    laidOut_.clear();
+    for (UiRect* r : moved) {
+        const UiRect::LayoutContext ctx = r->context_;
+        partialCursor_ = ctx.node;
+        visit(&r->gameObject(), ctx.parent, Affine{ctx.sx, ctx.sy, ctx.tx, ctx.ty}, ctx.clip, ctx.canvasScale,
+              ctx.visible, ctx.isRoot, ctx.list);
+    }
+    partialCursor_ = -1;
     return true;
 }
 
 void UiSystem::visit(GameObject* obj, const UiBox& parentLocal, const Affine& m, const UiPixelRect& clip,
                      float canvasScale, bool visible, bool isRoot, ScrollList* parentList) {
     obj->setLayoutNode();
+    const bool partial = partialCursor_ >= 0;  // redoing a moved part: the nodes are there already
     UiRect* rect = nullptr;
     ScrollList* list = nullptr;
     const size_t firstWidget = widgets_.size();
@@ -160,11 +196,27 @@ void UiSystem::visit(GameObject* obj, const UiBox& parentLocal, const Affine& m,
         if (!rect && c->hasTrait(Component::kLayoutTrait)) rect = dynamic_cast<UiRect*>(c.get());
         if (c->hasTrait(Component::kWidgetTrait)) {
             auto* w = static_cast<UiWidget*>(c.get());
-            widgets_.push_back(w);
+            if (!partial) widgets_.push_back(w);
             if (!list) list = dynamic_cast<ScrollList*>(w);
         }
     }
     const uint32_t widgetCount = static_cast<uint32_t>(widgets_.size() - firstWidget);
+    if (rect) {
+        // What a redo of this part alone needs.
+        UiRect::LayoutContext& ctx = rect->context_;
+        ctx.parent = parentLocal;
+        ctx.sx = m.sx;
+        ctx.sy = m.sy;
+        ctx.tx = m.tx;
+        ctx.ty = m.ty;
+        ctx.clip = clip;
+        ctx.canvasScale = canvasScale;
+        ctx.visible = visible;
+        ctx.isRoot = isRoot;
+        ctx.list = parentList;
+        ctx.node = partial ? partialCursor_ : static_cast<int32_t>(nodes_.size());
+        ctx.generation = fullLayouts_;
+    }
     UiBox local = parentLocal;
     Affine mine = m;
     if (rect && !isRoot) {
@@ -212,11 +264,19 @@ void UiSystem::visit(GameObject* obj, const UiBox& parentLocal, const Affine& m,
         laidOut_.push_back(rect);
     }
     visible = visible && obj->activeSelf() && !obj->destroyPending();
-    if (visible)
+    if (partial) {
+        if (visible) {
+            Node& n = nodes_[static_cast<size_t>(partialCursor_++)];
+            n.px = px;
+            n.clip = clip;
+            n.scale = canvasScale * std::fabs(mine.sy);
+        }
+    } else if (visible) {
         nodes_.push_back({obj, px, clip, canvasScale * std::fabs(mine.sy), static_cast<uint32_t>(firstWidget),
                           widgetCount});
-    else
+    } else {
         widgets_.resize(firstWidget);
+    }
 
     const bool clips = (rect && rect->clipChildren) || list;
     const UiPixelRect childClip = clips ? clip.intersect(px) : clip;
@@ -293,9 +353,12 @@ bool UiSystem::layoutUpToDate() {
     if (layoutStale()) return true;  // known to be out of date: laid out again before any use
     std::vector<Node> kept = nodes_;
     std::vector<UiWidget*> keptWidgets = widgets_;
-    const int64_t count = layoutCount_;
+    const int64_t count = layoutCount_, full = fullLayouts_;
     layoutAll();
-    layoutCount_ = count;  // a check, not a layout the game asked for
+    // A check, not a layout the game asked for; the kept contexts stay valid, being the same.
+    layoutCount_ = count;
+    fullLayouts_ = full;
+    for (UiRect* r : laidOut_) r->context_.generation = full;
     if (kept.size() != nodes_.size() || keptWidgets != widgets_) return false;
     for (size_t i = 0; i < kept.size(); ++i) {
         const Node &a = kept[i], &b = nodes_[i];

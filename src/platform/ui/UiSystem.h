@@ -61,8 +61,10 @@ public:
     /// Lays out every canvas if anything changed since the last layout, and
     /// tells behaviours whose rectangle changed size.
     void updateLayout();
-    /// Layouts done so far (a frame where nothing changed does none).
+    /// Layouts done so far (a frame where nothing changed does none), whole or in part.
     int64_t layoutCount() const { return layoutCount_; }
+    /// Whole layouts: when only transforms of laid-out objects moved, just their part is redone.
+    int64_t fullLayoutCount() const { return fullLayouts_; }
     /// Whether the kept layout is what a fresh one would give (or is known to be
     /// stale, so it is redone before any use); for tests of the change
     /// tracking, it lays out again to find out.
@@ -126,6 +128,7 @@ private:
     void layoutAll();
     bool layoutStale() const;
     bool layoutIfStale();
+    bool relayoutMoved();
     void visit(GameObject* obj, const UiBox& parentLocal, const Affine& m, const UiPixelRect& clip, float canvasScale,
                bool visible, bool isRoot, ScrollList* parentList);
     UiWidget* hitNodes(float x, float y) const;
@@ -166,6 +169,8 @@ private:
     int screenW_ = 0, screenH_ = 0;
     uint64_t layoutStamp_ = 0;       // GameObject::layoutStamp() as of the last layout
     int64_t layoutCount_ = 0;
+    int64_t fullLayouts_ = 0;
+    int32_t partialCursor_ = -1;     // while redoing moved parts: the next node to overwrite
     std::vector<UiWidget*> widgets_; // the nodes' widgets, so that drawing and hits need no type tests
     std::vector<UiRect*> laidOut_;   // scratch of the last layout
 };

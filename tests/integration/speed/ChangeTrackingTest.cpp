@@ -1,6 +1,6 @@
 // The game's change tracking over whole runs: from the menu through a level
 // to its end, the UI's kept layout is always the one a fresh layout gives,
-// and it is not redone on frames where nothing of the UI changed.
+// and it is laid out whole only when more than a move changed.
 #include <gtest/gtest.h>
 
 #include "integration/bot/AutopilotHarness.h"
@@ -19,8 +19,8 @@ TEST(ChangeTracking, TheKeptLayoutMatchesAFreshOneThroughAWholeRun) {
     AutopilotRun r = h.play(0);
     EXPECT_EQ(r.outcome, "complete");
     EXPECT_EQ(stale, 0) << "of " << frames << " frames";
-    // The clock's text changes every second, the layout should not follow it.
-    EXPECT_LT(ui->layoutCount(), frames / 4);
+    // The radar's blips move every frame: only their part is laid out again.
+    EXPECT_LT(ui->fullLayoutCount(), frames / 10);
 }
 
 } // namespace curbside::test

@@ -64,14 +64,20 @@ TEST_F(UiLayoutTracking, EveryKindOfChangeIsLaidOutByTheNextFrame) {
     struct Case {
         const char* what;
         std::function<void()> change;
+        bool moveOnly = false;  ///< redone in part, not whole
     };
     const Case cases[] = {
         {"a rectangle's size set directly", [&] { inner->getComponent<UiRect>()->size = {260, 120}; }},
         {"an anchor set directly", [&] { inner->getComponent<UiRect>()->anchorMin = {0, 0}; }},
         {"a pivot set directly", [&] { inner->getComponent<UiRect>()->pivot = {0, 1}; }},
         {"clipping switched on", [&] { panel->getComponent<UiRect>()->clipChildren = true; }},
-        {"moved through its transform", [&] { inner->transform().setLocalPosition({-120, 40, 0}); }},
-        {"scaled", [&] { panel->transform().setLocalScale({1.5f, 1.5f, 1}); }},
+        {"moved through its transform", [&] { inner->transform().setLocalPosition({-120, 40, 0}); }, true},
+        {"scaled", [&] { panel->transform().setLocalScale({1.5f, 1.5f, 1}); }, true},
+        {"a parent and its child moved", [&] {
+             panel->transform().setLocalPosition({30, 30, 0});
+             inner->getComponent<UiRect>()->setPosition({10, -10});
+         }, true},
+        {"a list's content moved", [&] { list->content->setPosition({40, 0}); }, true},
         {"placed anew", [&] { inner->getComponent<UiRect>()->place({1, 1}, {-10, -10}, {80, 40}); }},
         {"a panel hidden", [&] { panel->setActive(false); }},
         {"a panel shown again", [&] { panel->setActive(true); }},
@@ -94,10 +100,11 @@ TEST_F(UiLayoutTracking, EveryKindOfChangeIsLaidOutByTheNextFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const int64_t before = ui->layoutCount();
+        const int64_t before = ui->layoutCount(), wholeBefore = ui->fullLayoutCount();
         c.change();
         frames(1);
         EXPECT_GT(ui->layoutCount(), before);
+        if (c.moveOnly) EXPECT_EQ(ui->fullLayoutCount(), wholeBefore);
         EXPECT_TRUE(ui->layoutUpToDate());
         frames(1);
         const int64_t settled = ui->layoutCount();
