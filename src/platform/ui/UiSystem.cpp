@@ -97,6 +97,7 @@ void UiSystem::layoutAll() {
     GameObject::clearLayoutMoved();
     ++layoutCount_;
     ++fullLayouts_;
+    notifyPending_ = true;
     screenW_ = Screen::width();
     screenH_ = Screen::height();
     for (UiRect* r : UiRect::all()) r->laidOutInputs_ = r->inputs();
@@ -174,7 +175,8 @@ bool UiSystem::relayoutMoved() {
     }
     GameObject::clearLayoutMoved();
     ++layoutCount_;
-    laidOut_.clear();
+    if (!notifyPending_) laidOut_.clear();  // else a whole layout's list is still to be told
+    notifyPending_ = true;
     for (UiRect* r : moved) {
         const UiRect::LayoutContext ctx = r->context_;
         partialCursor_ = ctx.node;
@@ -285,7 +287,10 @@ void UiSystem::visit(GameObject* obj, const UiBox& parentLocal, const Affine& m,
 }
 
 void UiSystem::updateLayout() {
-    if (!layoutIfStale()) return;
+    // Sizes are told after any layout since the last look, whoever asked for it.
+    layoutIfStale();
+    if (!notifyPending_) return;
+    notifyPending_ = false;
     std::vector<Ref<UiRect>> changed;
     for (UiRect* r : laidOut_) {
         if (!r->gameObject().activeInHierarchy()) continue;

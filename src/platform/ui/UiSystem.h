@@ -170,7 +170,8 @@ private:
     uint64_t layoutStamp_ = 0;       // GameObject::layoutStamp() as of the last layout
     int64_t layoutCount_ = 0;
     int64_t fullLayouts_ = 0;
-    int32_t partialCursor_ = -1;     // while redoing moved parts: the next node to overwrite
+    int32_t partialCursor_ = -1;
+    bool notifyPending_ = false;     // laid out since rectangles' sizes were last compared     // while redoing moved parts: the next node to overwrite
     std::vector<UiWidget*> widgets_; // the nodes' widgets, so that drawing and hits need no type tests
     std::vector<UiRect*> laidOut_;   // scratch of the last layout
 };
