@@ -220,7 +220,7 @@ void Autopilot::resetForLevel(G_manager* gm) {
 
 void Autopilot::stepMenu() {
     // One click at a time, as a person would, giving each screen time to open.
-    if (realTime() - lastMenuClick_ < 0.5) return;
+    if (!playMenu || realTime() - lastMenuClick_ < 0.5) return;
     UiSystem* ui = Engine::current().system<UiSystem>();
     if (!ui) return;
     for (const char* name : {"Level1Button", "GarageSelectButton", "ClaimButton", "PlayButton"}) {

@@ -59,6 +59,7 @@ public:
     float brakingDecel = 3.0f;     ///< m/s^2 the speed plan counts on
     float quitDelay = 2.0f;        ///< s (real) the end panel stays up before quitting
     bool quitWhenDone = true;      ///< ask the engine to quit at the end of the level
+    bool playMenu = true;          ///< click through the menu to level 1; off: a player (or a test's taps) picks
     float stuckSeconds = 2.0f;     ///< s of pushing without moving before backing off
     bool trace = false;            ///< print what it is doing twice a second (stderr), for tuning
 

@@ -12,6 +12,8 @@ void startAutopilot(Engine& engine, const AppOptions& options) {
     Autopilot* a = attachAutopilot(engine);
     // CURBSIDE_BOT_TRACE=1 prints the plan and the car's progress, for tuning the driving.
     if (const char* t = std::getenv("CURBSIDE_BOT_TRACE"); t && *t && *t != '0') a->trace = true;
+    // CURBSIDE_BOT_MENU=0 leaves the menu to the player: the autopilot drives once a level is chosen.
+    if (const char* m = std::getenv("CURBSIDE_BOT_MENU"); m && *m == '0') a->playMenu = false;
     Log::info(options.level > 0 ? "autopilot: playing level " + std::to_string(options.level)
                                 : std::string("autopilot: starting from the menu"));
 }

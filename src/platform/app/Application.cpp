@@ -26,6 +26,9 @@
 #include "platform/app/Url.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/prefs/Prefs.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebPlatform.h"
+#endif
 
 namespace curbside {
 
@@ -234,38 +237,57 @@ int runGame(const AppOptions& o, const GameHooks& hooks, std::chrono::steady_clo
     std::string outcome;
     running = true;
     auto last = std::chrono::steady_clock::now();
-    for (;;) {
-        if (engine.quitRequested()) break;
+    // One frame of the run; false once it is over.
+    auto frame = [&]() -> bool {
+        if (engine.quitRequested()) return false;
         if (o.maxSeconds > 0 && engine.unscaledTime() + 1e-9 >= o.maxSeconds) {
             outcome = "timeout";
-            break;
+            return false;
         }
         float dt = o.frameTime;
         if (!o.headless) {
+#ifndef __EMSCRIPTEN__  // a hidden page gets no frames from the browser anyway
             // Minimised: nothing is drawn, so sleep until something happens; a
             // few frames a second still let timers, the run limit and the
             // restore event come through.
             if (render->minimised()) SDL_WaitEventTimeout(nullptr, kMinimisedWaitMs);
+#endif
             auto now = std::chrono::steady_clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
             if (dt <= 0) dt = 1.0f / 60.0f;
         }
         engine.frame(dt);
-    }
-    if (!o.screenshot.empty()) {
-        // One more frame so the picture is of a finished frame.
-        render->requestScreenshot(o.screenshot);
-        engine.frame(o.headless ? o.frameTime : 1.0f / 60.0f);
-    }
-    if (listAtEnd) listControls();
-    if (!RunReport::outcome().empty()) outcome = RunReport::outcome();
-    else if (outcome.empty()) outcome = "quit";
+        return true;
+    };
+    // After the last frame: the screenshot and the report; the exit code.
+    auto finish = [&]() -> int {
+        if (!o.screenshot.empty()) {
+            // One more frame so the picture is of a finished frame.
+            render->requestScreenshot(o.screenshot);
+            engine.frame(o.headless ? o.frameTime : 1.0f / 60.0f);
+        }
+        if (listAtEnd) listControls();
+        if (!RunReport::outcome().empty()) outcome = RunReport::outcome();
+        else if (outcome.empty()) outcome = "quit";
 
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    if (!o.report.empty() && !writeReport(o.report, outcome, engine, wall, spool ? spool->lines() : Log::lines()))
-        return 1;
-    return 0;
+        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        if (!o.report.empty() && !writeReport(o.report, outcome, engine, wall, spool ? spool->lines() : Log::lines()))
+            return 1;
+        return 0;
+    };
+#ifdef __EMSCRIPTEN__
+    // The browser calls the frames; the page hears when the run is over.
+    web::runMainLoop(frame, [&] {
+        finish();
+        Prefs::store().flush();
+        web::runEnded(o.report);
+    });
+#else
+    while (frame()) {
+    }
+    return finish();
+#endif
 }
 
 } // namespace

@@ -34,6 +34,7 @@ std::string usageText() {
            "  -h, --help            print this help and exit\n"
            "  -v, --version         print the version and exit\n"
            "  -f, --fullscreen      desktop fullscreen\n"
+           "  --gles                draw through OpenGL ES 3.0, as browsers and phones do\n"
            "  --window WxH          window size (default 1280x720)\n"
            "  --level N             start level N (1-10) directly\n"
            "  --vehicle V           with --level: drive vehicle V (0-3)\n"
@@ -114,6 +115,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         }
         else if (a == "--help" || a == "-h") { if (!flag(o.help)) return r; }
         else if (a == "--version" || a == "-v") { if (!flag(o.version)) return r; }
+        else if (a == "--gles") { if (!flag(o.gles)) return r; }
         else if (a == "--data-dir") { if (!value(o.dataDir)) return r; }
         else if (a == "--input-script") { if (!value(o.inputScript)) return r; }
         else if (a == "--screenshot") { if (!value(o.screenshot)) return r; }

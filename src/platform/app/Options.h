@@ -20,6 +20,7 @@ struct AppOptions {
     int windowWidth = 1280;
     int windowHeight = 720;
     bool fullscreen = false;
+    bool gles = false;            ///< an OpenGL ES 3.0 context instead of desktop GL 3.3
     std::string report;
     float frameTime = 1.0f / 60.0f;  ///< real frame time of a headless frame
     bool listControls = false;

@@ -1,7 +1,11 @@
 #include "platform/app/Url.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebPlatform.h"
+#else
 #include <SDL2/SDL_error.h>
 #include <SDL2/SDL_misc.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -45,6 +49,14 @@ bool Url::open(const std::string& url) {
         Log::info("open url: " + url);
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    // The page opens a tab, one that cannot reach back into the game's page.
+    if (!web::openUrl(url)) {
+        Log::warning("the browser did not open " + printable(url));
+        return false;
+    }
+    return true;
+#else
     // SDL starts the opener (xdg-open here) with an argument vector, no shell,
     // from a child it waits for, so the opener is nobody's child and no zombie
     // is left behind however long it runs.
@@ -53,6 +65,7 @@ bool Url::open(const std::string& url) {
         return false;
     }
     return true;
+#endif
 }
 
 } // namespace curbside

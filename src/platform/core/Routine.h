@@ -3,7 +3,7 @@
 // behaviour that started it and stops with it (deactivation, destruction, or
 // stopAllRoutines). Inside one, `co_await nextFrame()`, `co_await seconds(s)`
 // (scaled time) or `co_await realSeconds(s)` (unaffected by the time scale).
-#include <coroutine>
+#include "platform/core/Coroutine.h"
 #include <functional>
 #include <utility>
 

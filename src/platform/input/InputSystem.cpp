@@ -13,6 +13,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Printable.h"
 #include "platform/input/ScriptedInput.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebPlatform.h"
+#endif
 
 namespace curbside {
 
@@ -113,9 +116,16 @@ InputSystem::InputSystem(EventPump& pump, InputSettings settings)
         if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
         if (SDL_Sensor* s = SDL_SensorOpen(i)) platform_->accelerometers[SDL_SensorGetInstanceID(s)] = s;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser's SDL has no sensor driver; the page's device motion stands in.
+    web::setDeviceMotionTarget(this);
+#endif
 }
 
 InputSystem::~InputSystem() {
+#ifdef __EMSCRIPTEN__
+    if (settings_.openDevices) web::setDeviceMotionTarget(nullptr);
+#endif
     for (auto& [id, c] : platform_->controllers) SDL_GameControllerClose(c);
     for (auto& [id, s] : platform_->accelerometers) SDL_SensorClose(s);
     if (platform_->subsystemsOpen) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);

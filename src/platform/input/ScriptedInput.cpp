@@ -1,7 +1,8 @@
 #include "platform/input/ScriptedInput.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <filesystem>
 #include <fstream>
 
@@ -46,9 +47,15 @@ std::string_view word(std::string_view& rest) {
 std::optional<double> number(std::string_view s) {
     if (s.empty()) return std::nullopt;
     if (s.front() == '+') s.remove_prefix(1);
-    double v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    // strtod rather than std::from_chars: the browser toolchain's library has
+    // no floating-point from_chars. It would also take blanks, a second sign
+    // and hex, so the text must look like a plain decimal number first.
+    if (s.empty() || s.front() == '+' || s.find_first_not_of("0123456789.-eE+") != std::string_view::npos)
+        return std::nullopt;
+    const std::string text(s);
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

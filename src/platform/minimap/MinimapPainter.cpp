@@ -1,6 +1,6 @@
 #include "platform/minimap/MinimapPainter.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 #include <cmath>
 

@@ -16,6 +16,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Printable.h"
 #include "platform/prefs/PrefRows.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebPlatform.h"
+#endif
 
 namespace curbside {
 namespace {
@@ -420,6 +423,10 @@ void PrefStore::commit() {
     dirty_.clear();
     if (saveFailing_) Log::info("prefs: progress saved again");
     saveFailing_ = false;
+#ifdef __EMSCRIPTEN__
+    // The browser keeps files only in memory until they are copied to IndexedDB.
+    web::persistSaves();
+#endif
 }
 
 void PrefStore::flush() {

@@ -1,6 +1,6 @@
 #include "platform/render/GlRenderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -228,7 +228,8 @@ const char* GlRenderer::versionLine() {
 #ifdef CURBSIDE_GLES
     return "#version 300 es";
 #else
-    return "#version 330 core";
+    // The desktop may run on an OpenGL ES 3.0 context too (--gles).
+    return epoxy_is_desktop_gl() ? "#version 330 core" : "#version 300 es";
 #endif
 }
 

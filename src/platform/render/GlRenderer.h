@@ -29,8 +29,8 @@ public:
     /// Leaves the screen's framebuffer bound with the state overlays expect.
     void beginOverlays(int screenWidth, int screenHeight);
 
-    /// "#version 330 core" on desktop, "#version 300 es" on phones: the rest
-    /// of every shader is shared.
+    /// "#version 330 core" on desktop GL, "#version 300 es" on an ES context
+    /// (browsers, phones, --gles): the rest of every shader is shared.
     static const char* versionLine();
     /// Compiles and links a program; throws with the info log on failure.
     static unsigned buildProgram(const char* name, const std::string& vertex, const std::string& fragment);

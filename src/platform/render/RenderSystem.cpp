@@ -1,7 +1,7 @@
 #include "platform/render/RenderSystem.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -19,6 +19,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/SanitizerSupport.h"
 #include "platform/render/GlRenderer.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebPlatform.h"
+#endif
 
 namespace curbside {
 
@@ -47,6 +50,23 @@ void setWindowIcon(SDL_Window* win) {
 void setAttribute(SDL_GLattr attr, int value, const char* name) {
     if (SDL_GL_SetAttribute(attr, value) != 0) fail(std::string("SDL_GL_SetAttribute(") + name + ")");
 }
+
+#ifdef __EMSCRIPTEN__
+constexpr bool kAlwaysEs = true;  // WebGL 2 is OpenGL ES 3.0
+#else
+constexpr bool kAlwaysEs = false;
+#endif
+
+/// Desktop GL 3.3 core, or OpenGL ES 3.0 when `es`; the context's own version string otherwise.
+bool contextIsEnough(bool es) {
+#ifdef __EMSCRIPTEN__
+    const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return v && std::string(v).rfind("OpenGL ES 3", 0) == 0;
+#else
+    if (es) return !epoxy_is_desktop_gl() && epoxy_gl_version() >= 30;
+    return epoxy_gl_version() >= 33;
+#endif
+}
 } // namespace
 
 RenderSystem::RenderSystem(const AppOptions& options, EventPump* events)
@@ -59,15 +79,29 @@ RenderSystem::RenderSystem(const AppOptions& options, EventPump* events)
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("SDL video start-up");
     try {
+        const bool es = kAlwaysEs || options.gles;
         setAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3, "CONTEXT_MAJOR_VERSION");
-        setAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3, "CONTEXT_MINOR_VERSION");
-        setAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE, "CONTEXT_PROFILE_MASK");
+        setAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3, "CONTEXT_MINOR_VERSION");
+        setAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE,
+                     "CONTEXT_PROFILE_MASK");
         setAttribute(SDL_GL_DOUBLEBUFFER, 1, "DOUBLEBUFFER");
         setAttribute(SDL_GL_DEPTH_SIZE, 24, "DEPTH_SIZE");
         setAttribute(SDL_GL_STENCIL_SIZE, 8, "STENCIL_SIZE");
+        // ES resolves the multisampled scene into the window only when both
+        // have the same format, RGBA8.
+        if (es) setAttribute(SDL_GL_ALPHA_SIZE, 8, "ALPHA_SIZE");
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         int w = std::max(options.windowWidth, 64), h = std::max(options.windowHeight, 64);
+#ifdef __EMSCRIPTEN__
+        // The page lays the canvas out over the whole screen; draw at its CSS
+        // size. Phones' 2-3 device pixels per CSS pixel would cost more frame
+        // time than they add sharpness.
+        flags &= ~SDL_WINDOW_ALLOW_HIGHDPI;
+        int cw = 0, ch = 0;
+        web::canvasSize(cw, ch);
+        if (cw > 0 && ch > 0) w = cw, h = ch;
+#endif
         // A plain window: the renderer multisamples the 3D view itself when
         // the quality level asks for it, which it only knows once the
         // context says what draws.
@@ -78,22 +112,31 @@ RenderSystem::RenderSystem(const AppOptions& options, EventPump* events)
         window_ = win;
         setWindowIcon(win);
         SDL_GLContext ctx = SDL_GL_CreateContext(win);
-        if (!ctx) fail("SDL_GL_CreateContext (OpenGL 3.3 core)");
+        if (!ctx) fail(es ? "SDL_GL_CreateContext (OpenGL ES 3.0)" : "SDL_GL_CreateContext (OpenGL 3.3 core)");
         context_ = ctx;
         if (SDL_GL_MakeCurrent(win, ctx) != 0) fail("SDL_GL_MakeCurrent");
         keepLoadedLibrariesForLeakReports();
-        if (epoxy_gl_version() < 33) {
+        if (!contextIsEnough(es)) {
             const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-            throw std::runtime_error(std::string("OpenGL 3.3 is needed, the driver gives ") + (v ? v : "nothing"));
+            throw std::runtime_error(std::string(es ? "OpenGL ES 3.0" : "OpenGL 3.3") + " is needed, the driver gives " +
+                                     (v ? v : "nothing"));
         }
+#ifndef __EMSCRIPTEN__  // the browser paces frames to the display itself
         // Adaptive vsync where offered, else plain vsync; running without is only worth a warning.
         if (SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0)
             Log::warning(std::string("no vsync: ") + SDL_GetError());
+#endif
         while (glGetError() != GL_NO_ERROR) {
         }
         gl_ = std::make_unique<GlRenderer>();
         GlRenderer::check("OpenGL set-up");
-        quality_ = chooseQuality(glRendererName(), std::getenv("CURBSIDE_QUALITY"));
+        const char* askedQuality = std::getenv("CURBSIDE_QUALITY");
+#ifdef __EMSCRIPTEN__
+        // Browsers name no GPU ("WebKit WebGL"), and the browser build is for
+        // phones: Low unless asked otherwise.
+        if (!askedQuality) askedQuality = "low";
+#endif
+        quality_ = chooseQuality(glRendererName(), askedQuality);
         settings_.applyQuality(quality_);
         Log::info("renderer: " + glRendererName() + ", OpenGL " + glVersionName() + ", quality " +
                   qualityName(quality_));

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/render/GlRenderer.h"
 
 namespace curbside {
 
@@ -56,7 +57,7 @@ ImGuiPainter::ImGuiPainter(void* glContext) : glContext_(glContext) {
     }
     if (fonts_.empty()) fonts_.push_back({io.Fonts->AddFontDefault(), 13, true});
 
-    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    if (!ImGui_ImplOpenGL3_Init(GlRenderer::versionLine())) {
         ImGui::DestroyContext(ctx_);
         ImGui::SetCurrentContext(previous);
         throw std::runtime_error("UI: the OpenGL 3 back end of the widget renderer failed to start");

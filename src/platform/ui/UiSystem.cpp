@@ -715,6 +715,7 @@ std::vector<UiControlInfo> UiSystem::listControls() const {
             info.name = o->name;
             info.active = o->activeInHierarchy() && b->enabled();
             info.interactable = b->interactable;
+            if (const UiRect* r = o->getComponent<UiRect>()) info.rect = r->pixelRect();
             auto labels = b->listenerLabels();
             if (labels.empty()) out.push_back(info);
             for (auto& l : labels) {

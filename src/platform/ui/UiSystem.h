@@ -40,6 +40,7 @@ struct UiControlInfo {
     std::string label;   ///< the handler's label; empty when nothing is bound
     bool active = false; ///< object active in the hierarchy and button enabled
     bool interactable = false;
+    UiPixelRect rect;    ///< where it is on screen, empty before the first layout
 };
 
 class UiSystem : public EngineSystem {

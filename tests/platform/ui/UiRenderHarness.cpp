@@ -10,12 +10,13 @@ UiWindow::~UiWindow() { engine_.reset(); }
 
 bool UiWindow::displayAvailable() { return haveDisplay(); }
 
-void UiWindow::open(int width, int height) {
+void UiWindow::open(int width, int height, bool gles) {
     engine_ = std::make_unique<Engine>();
     EventPump* pump = engine_->addSystem(std::make_unique<EventPump>(true));
     AppOptions opt;
     opt.windowWidth = width;
     opt.windowHeight = height;
+    opt.gles = gles;
     render_ = engine_->addSystem(std::make_unique<RenderSystem>(opt, pump));
     ui_ = engine_->addSystem(std::make_unique<UiSystem>(*engine_, false, pump, render_));
     buildTown();

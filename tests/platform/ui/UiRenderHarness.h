@@ -30,10 +30,12 @@ public:
     UiWindow();
     ~UiWindow();
     static bool displayAvailable();
-    /// Opens a window of `width` x `height` with the town, its camera and the UI system.
-    void open(int width, int height);
+    /// Opens a window of `width` x `height` with the town, its camera and the
+    /// UI system; on an OpenGL ES 3.0 context when `gles`.
+    void open(int width, int height, bool gles = false);
     Engine& engine() { return *engine_; }
     UiSystem& ui() { return *ui_; }
+    RenderSystem& render() { return *render_; }
     /// Draws a frame now and reads it back.
     UiFrame capture();
     /// Writes the frame as a PNG for a person to look at; returns its path.

@@ -1,0 +1,134 @@
+#include "platform/web/WebPlatform.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <emscripten/stack.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "platform/app/Screen.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/InputSystem.h"
+#include "platform/ui/UiSystem.h"
+
+// The page's half (web/pre.js) defines Module.curbside.
+EM_JS(int, curbside_open_url, (const char* url), {
+    return Module.curbside.openUrl(UTF8ToString(url)) ? 1 : 0;
+});
+EM_JS(void, curbside_persist_saves, (), { Module.curbside.persistSaves(); });
+EM_JS(void, curbside_run_ended, (const char* report), { Module.curbside.runEnded(UTF8ToString(report)); });
+// Where the stack pointer must stand once the unwind that hands the loop to the
+// browser is over (see runMainLoop); set before any other script can run.
+EM_JS(void, curbside_keep_stack_below, (uintptr_t sp), {
+    Promise.resolve().then(function() { stackRestore(sp); });
+});
+
+namespace curbside::web {
+
+namespace {
+
+struct Loop {
+    std::function<bool()> frame;
+    std::function<void()> finish;
+};
+Loop* g_loop = nullptr;  // lives until the page goes away
+
+void tick() {
+    if (g_loop->frame()) return;
+    emscripten_cancel_main_loop();
+    g_loop->finish();
+}
+
+EM_BOOL onMotion(int, const EmscriptenDeviceMotionEvent* e, void* target) {
+    // The same axes and units as a phone's accelerometer: m/s^2 away from the
+    // ground, x right and y up in portrait.
+    static_cast<InputSystem*>(target)->feedAccelerometer(static_cast<float>(e->accelerationIncludingGravityX),
+                                                         static_cast<float>(e->accelerationIncludingGravityY),
+                                                         static_cast<float>(e->accelerationIncludingGravityZ));
+    return EM_FALSE;
+}
+
+// By the orientation's name rather than its angle: desktop browsers give no
+// angle, and "landscape-primary" is the way a phone is turned to play.
+ScreenOrientation fromIndex(int index) {
+    switch (index) {
+    case EMSCRIPTEN_ORIENTATION_PORTRAIT_PRIMARY: return ScreenOrientation::Portrait;
+    case EMSCRIPTEN_ORIENTATION_PORTRAIT_SECONDARY: return ScreenOrientation::PortraitUpsideDown;
+    case EMSCRIPTEN_ORIENTATION_LANDSCAPE_PRIMARY: return ScreenOrientation::LandscapeLeft;
+    case EMSCRIPTEN_ORIENTATION_LANDSCAPE_SECONDARY: return ScreenOrientation::LandscapeRight;
+    default: return ScreenOrientation::Unknown;
+    }
+}
+
+EM_BOOL onOrientation(int, const EmscriptenOrientationChangeEvent* e, void*) {
+    Screen::setOrientationOverride(fromIndex(e->orientationIndex));
+    return EM_FALSE;
+}
+
+} // namespace
+
+void runMainLoop(std::function<bool()> frame, std::function<void()> finish) {
+    g_loop = new Loop{std::move(frame), std::move(finish)};
+    // Handing over unwinds this call like an exception would, and every frame
+    // that catches on the way resets the stack pointer to what it was there,
+    // which would let later calls write over our caller's locals. Moving it
+    // back below them keeps them whole for as long as the page runs.
+    curbside_keep_stack_below(emscripten_stack_get_current());
+    emscripten_set_main_loop(tick, 0, 1);
+    __builtin_unreachable();
+}
+
+void setDeviceMotionTarget(InputSystem* input) {
+    if (!input) {
+        emscripten_set_devicemotion_callback(nullptr, EM_FALSE, nullptr);
+        emscripten_set_orientationchange_callback(nullptr, EM_FALSE, nullptr);
+        return;
+    }
+    if (emscripten_set_devicemotion_callback(input, EM_FALSE, onMotion) != EMSCRIPTEN_RESULT_SUCCESS)
+        Log::info("no device motion in this browser: tilting steers by the keys only");
+    EmscriptenOrientationChangeEvent now;
+    if (emscripten_get_orientation_status(&now) == EMSCRIPTEN_RESULT_SUCCESS)
+        Screen::setOrientationOverride(fromIndex(now.orientationIndex));
+    emscripten_set_orientationchange_callback(nullptr, EM_FALSE, onOrientation);
+}
+
+bool openUrl(const std::string& url) { return curbside_open_url(url.c_str()) != 0; }
+
+void persistSaves() { curbside_persist_saves(); }
+
+void canvasSize(int& width, int& height) {
+    double w = 0, h = 0;
+    if (emscripten_get_element_css_size("#canvas", &w, &h) != EMSCRIPTEN_RESULT_SUCCESS) w = h = 0;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+}
+
+void runEnded(const std::string& reportPath) { curbside_run_ended(reportPath.c_str()); }
+
+} // namespace curbside::web
+
+// The page's view of the buttons on screen, as JSON: what --list-controls
+// prints on the desktop, with where each one is in canvas pixels. Pages and
+// browser tests use it to find what to tap.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* curbside_controls_json() {
+    static std::string text;
+    nlohmann::json list = nlohmann::json::array();
+    if (curbside::Engine::hasCurrent()) {
+        if (auto* ui = curbside::Engine::current().system<curbside::UiSystem>()) {
+            for (const curbside::UiControlInfo& c : ui->listControls())
+                list.push_back({{"name", c.name}, {"label", c.label}, {"active", c.active},
+                                {"interactable", c.interactable}, {"x", c.rect.x}, {"y", c.rect.y},
+                                {"w", c.rect.w}, {"h", c.rect.h}});
+        }
+    }
+    text = list.dump();
+    return text.c_str();
+}
+
+/// The scene on screen (0 the menu, 1 a level), -1 before the first.
+extern "C" EMSCRIPTEN_KEEPALIVE int curbside_scene() {
+    return curbside::Engine::hasCurrent() ? curbside::Engine::current().activeSceneIndex() : -1;
+}

@@ -1,0 +1,164 @@
+// Plays the browser build in headless Chromium, as a phone player would:
+// touches claim the start-up reward and choose level 1, the autopilot drives
+// it to the end, and the report the page prints must say "complete" with 600
+// cash saved. A second load in the same browser profile must find that cash
+// again (it lives in IndexedDB). Screenshots of the menu and the level go to
+// --out for a person to look at.
+//
+//   node --experimental-websocket tests/web/browser_test.mjs [--dist DIR] [--out DIR]
+//
+// Exit 0 passed, 1 failed, 77 skipped (no web build here, or no Chromium).
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Browser, serve, sleep, waitFor } from './cdp.mjs';
+
+const WIDTH = 915, HEIGHT = 412;           // a phone held sideways, in CSS pixels
+const ATTEMPT_SECONDS = 300;                // one load-play-reload round
+const here = dirname(fileURLToPath(import.meta.url));
+
+function option(name, fallback) {
+  const i = process.argv.indexOf(name);
+  return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
+}
+const dist = resolve(option('--dist', join(here, '../../build/web/dist')));
+const out = resolve(option('--out', join(dist, '../test-output')));
+
+function skip(why) {
+  console.log(`web browser test skipped: ${why}`);
+  process.exit(77);
+}
+if (!existsSync(join(dist, 'curbside.wasm')) || !existsSync(join(dist, 'index.html')))
+  skip(`no browser build in ${dist} (scripts/build-web.sh makes one)`);
+if (typeof WebSocket === 'undefined') skip('this node has no WebSocket (run it with --experimental-websocket)');
+try { execFileSync('chromium', ['--version'], { stdio: 'ignore' }); } catch { skip('no chromium on PATH'); }
+
+class Timeout extends Error {}
+
+/** Resolves with `promise`, or rejects with a Timeout after `seconds`. */
+function within(seconds, what, promise) {
+  let timer;
+  const limit = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Timeout(`${what} took longer than ${seconds} s`)), seconds * 1000);
+  });
+  return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
+}
+
+async function openPage(browser, url, log) {
+  const page = browser.page;
+  page.on('Runtime.consoleAPICalled', (e) => log.push(e.args.map((a) => a.value ?? a.description).join(' ')));
+  page.on('Runtime.exceptionThrown', (e) => log.push('exception: ' + (e.exceptionDetails.exception?.description || e.exceptionDetails.text)));
+  await page.send('Runtime.enable');
+  await page.send('Page.enable');
+  await page.send('Emulation.setDeviceMetricsOverride', { width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, mobile: true });
+  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  await page.send('Page.navigate', { url });
+  return page;
+}
+
+// While a page is still loading its script context may not exist yet: such a
+// probe counts as "not yet" rather than as a failure.
+const probe = (page, expression, notYet) => page.eval(expression).catch(() => notYet);
+const controls = (page) => probe(page, 'window.curbsideControls ? curbsideControls() : []', []);
+const reportText = (page) => probe(page, "document.body && document.body.dataset.ended ? document.getElementById('report').textContent : ''", '');
+const live = (list, name) => list.find((c) => c.name === name && c.active && c.interactable && c.w > 0);
+
+/** Touches the middle of the named button once it is on screen and can be pressed. */
+async function tapControl(page, name, seconds = 30) {
+  const c = await waitFor(`the ${name} button`, async () => live(await controls(page), name), seconds * 1000);
+  await page.tap(c.x + c.w / 2, c.y + c.h / 2);
+  return c;
+}
+
+function parseReport(text) {
+  try { return JSON.parse(text); } catch (e) { throw new Error(`the page printed a report that is not JSON: ${e.message}`); }
+}
+
+async function attempt(profileDir, server, log, state) {
+  const failures = [];
+  const check = (ok, text) => { if (!ok) failures.push(text); };
+
+  // First visit: a new player on a phone.
+  let browser = state.browser = await Browser.launch({ profileDir, width: WIDTH, height: HEIGHT });
+  try {
+    const page = await openPage(browser, server.url + 'index.html?autoplay=drive', log);
+
+    await tapControl(page, 'ClaimButton', 90);  // loading the page counts against this wait
+    await waitFor('the reward to be claimed', async () => !live(await controls(page), 'ClaimButton'), 10000);
+    await sleep(500);
+    writeFileSync(join(out, 'web-menu.png'), await page.screenshot());
+    await tapControl(page, 'PlayButton');
+    // Play may open the garage first; its select button keeps the free car.
+    const next = await waitFor('the garage or the level list', async () => {
+      const list = await controls(page);
+      return live(list, 'Level1Button') ? 'Level1Button' : live(list, 'GarageSelectButton') ? 'GarageSelectButton' : null;
+    }, 30000);
+    if (next === 'GarageSelectButton') await tapControl(page, 'GarageSelectButton');
+    await tapControl(page, 'Level1Button');
+
+    // The autopilot takes over once the level is on screen.
+    await waitFor('level 1 to start', () => probe(page, 'window.curbsideScene ? curbsideScene() === 1 : false', false), 60000);
+    await sleep(6000);
+    writeFileSync(join(out, 'web-level1.png'), await page.screenshot());
+
+    const text = await waitFor('the report of level 1', () => reportText(page), 240000, 500);
+    const report = parseReport(text);
+    check(report.outcome === 'complete', `outcome is "${report.outcome}", not "complete"`);
+    check(report.level === 1, `the report is of level ${report.level}, not 1`);
+    check(report.prefs && report.prefs.Cash === 600, `prefs.Cash is ${report.prefs && report.prefs.Cash}, not 600 (100 reward + 500 for the level)`);
+    const frameMs = report.frames > 0 ? (report.wall_seconds * 1000) / report.frames : 0;
+    console.log(`web: level 1 ${report.outcome} after ${report.sim_seconds.toFixed(1)} s of game time; ` +
+                `${report.frames} frames in ${report.wall_seconds.toFixed(1)} s, ${frameMs.toFixed(1)} ms a frame at ${WIDTH}x${HEIGHT}`);
+    await waitFor('the saves to reach IndexedDB', () => page.eval('!window.Module.curbside.saving()'), 10000);
+  } finally {
+    await browser.close();
+  }
+
+  // Second visit in the same profile: only IndexedDB can have kept the cash.
+  browser = state.browser = await Browser.launch({ profileDir, width: WIDTH, height: HEIGHT });
+  try {
+    const page = await openPage(browser, server.url + 'index.html?seconds=2', log);
+    const text = await waitFor('the report of the second visit', () => reportText(page), 90000, 250);
+    const report = parseReport(text);
+    check(report.prefs && report.prefs.Cash === 600, `the second visit finds Cash ${report.prefs && report.prefs.Cash}, not the 600 saved`);
+    check(report.scene === 0, `the second visit starts in scene ${report.scene}, not the menu`);
+    writeFileSync(join(out, 'web-menu-second-visit.png'), await page.screenshot());
+  } finally {
+    await browser.close();
+  }
+  return failures;
+}
+
+mkdirSync(out, { recursive: true });
+const server = await serve(dist);
+let code = 1;
+try {
+  // A headless browser hangs now and then; one more try tells that from a fault.
+  for (let round = 1; round <= 2; ++round) {
+    const profileDir = mkdtempSync(join(tmpdir(), 'curbside-web-profile-'));
+    const log = [], state = {};
+    try {
+      const failures = await within(ATTEMPT_SECONDS, 'the browser round', attempt(profileDir, server, log, state));
+      if (failures.length === 0) {
+        console.log(`web browser test passed (screenshots in ${out})`);
+        code = 0;
+      } else {
+        for (const f of failures) console.log(`FAILED: ${f}`);
+        console.log('page log:\n  ' + log.slice(-40).join('\n  '));
+      }
+      break;
+    } catch (e) {
+      console.log(`round ${round}: ${e.message}`);
+      console.log('page log:\n  ' + log.slice(-40).join('\n  '));
+      if (!(e instanceof Timeout) && !/timed out|chromium|DevTools|connection closed/.test(e.message)) break;
+    } finally {
+      await state.browser?.close();  // a round cut short leaves its browser open
+      rmSync(profileDir, { recursive: true, force: true });
+    }
+  }
+} finally {
+  await server.close();
+}
+process.exit(code);
