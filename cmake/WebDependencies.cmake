@@ -43,12 +43,12 @@ add_link_options(-fexceptions)
 add_compile_definitions(CURBSIDE_GLES)
 
 # The game as a page: curbside.js/.wasm/.data plus our own index.html in
-# build/web/dist. Linking to .html would run the compiler's HTML minifier,
+# build/web/www. Linking to .html would run the compiler's HTML minifier,
 # which fails in this toolchain, and its page is not made for phones anyway.
 function(curbside_web_page target)
-  set(dist "${CMAKE_BINARY_DIR}/dist")
+  set(www "${CMAKE_BINARY_DIR}/www")
   set(fonts /usr/share/fonts/truetype/dejavu)
-  set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${dist}")
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${www}")
   target_link_options(${target} PRIVATE
     -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
@@ -66,8 +66,8 @@ function(curbside_web_page target)
     "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     "${CMAKE_SOURCE_DIR}/web/pre.js" "${CMAKE_SOURCE_DIR}/assets/config/menu.json")
-  add_custom_command(OUTPUT "${dist}/index.html"
-    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${dist}/index.html"
+  add_custom_command(OUTPUT "${www}/index.html"
+    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${www}/index.html"
     DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html" VERBATIM)
-  add_custom_target(${target}_page ALL DEPENDS "${dist}/index.html")
+  add_custom_target(${target}_page ALL DEPENDS "${www}/index.html")
 endfunction()

@@ -220,5 +220,5 @@ cp -r /usr/include/nlohmann "$prefix/include/"
 cd "$root"
 CURBSIDE_WEB_PREFIX=$prefix cmake --preset web >/dev/null
 cmake --build --preset web
-out=$root/build/web/dist
+out=$root/build/web/www
 say "built $(ls "$out" | tr '\n' ' ')in $out"

@@ -12,4 +12,4 @@ if ! command -v chromium >/dev/null; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends chromium >/dev/null
 fi
 exec node --experimental-websocket --disable-warning=ExperimentalWarning tests/web/browser_test.mjs \
-  --dist build/web/dist --out build/web/test-output
+  --www build/web/www --out build/web/test-output

@@ -5,7 +5,7 @@
 // again (it lives in IndexedDB). Screenshots of the menu and the level go to
 // --out for a person to look at.
 //
-//   node --experimental-websocket tests/web/browser_test.mjs [--dist DIR] [--out DIR]
+//   node --experimental-websocket tests/web/browser_test.mjs [--www DIR] [--out DIR]
 //
 // Exit 0 passed, 1 failed, 77 skipped (no web build here, or no Chromium).
 import { execFileSync } from 'node:child_process';
@@ -23,15 +23,15 @@ function option(name, fallback) {
   const i = process.argv.indexOf(name);
   return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
 }
-const dist = resolve(option('--dist', join(here, '../../build/web/dist')));
-const out = resolve(option('--out', join(dist, '../test-output')));
+const www = resolve(option('--www', join(here, '../../build/web/www')));
+const out = resolve(option('--out', join(www, '../test-output')));
 
 function skip(why) {
   console.log(`web browser test skipped: ${why}`);
   process.exit(77);
 }
-if (!existsSync(join(dist, 'curbside.wasm')) || !existsSync(join(dist, 'index.html')))
-  skip(`no browser build in ${dist} (scripts/build-web.sh makes one)`);
+if (!existsSync(join(www, 'curbside.wasm')) || !existsSync(join(www, 'index.html')))
+  skip(`no browser build in ${www} (scripts/build-web.sh makes one)`);
 if (typeof WebSocket === 'undefined') skip('this node has no WebSocket (run it with --experimental-websocket)');
 try { execFileSync('chromium', ['--version'], { stdio: 'ignore' }); } catch { skip('no chromium on PATH'); }
 
@@ -76,6 +76,24 @@ function parseReport(text) {
   try { return JSON.parse(text); } catch (e) { throw new Error(`the page printed a report that is not JSON: ${e.message}`); }
 }
 
+/** Closes each advertisement with its X once that shows, as a player does; returns a stop function. */
+function closeAdvertisements(page, counter) {
+  let busy = false;
+  const timer = setInterval(async () => {
+    if (busy) return;
+    busy = true;
+    try {
+      const x = live(await controls(page), 'AdCloseButton');
+      if (x) {
+        await page.tap(x.x + x.w / 2, x.y + x.h / 2);
+        ++counter.closed;
+      }
+    } catch { /* the page is going away */ }
+    busy = false;
+  }, 700);
+  return () => clearInterval(timer);
+}
+
 async function attempt(profileDir, server, log, state) {
   const failures = [];
   const check = (ok, text) => { if (!ok) failures.push(text); };
@@ -83,7 +101,9 @@ async function attempt(profileDir, server, log, state) {
   // First visit: a new player on a phone.
   let browser = state.browser = await Browser.launch({ profileDir, width: WIDTH, height: HEIGHT });
   try {
-    const page = await openPage(browser, server.url + 'index.html?autoplay=drive', log);
+    const page = await openPage(browser, server.url + 'index.html?autoplay=drive&log=info', log);
+    const ads = { closed: 0 };
+    state.stopClosingAds = closeAdvertisements(page, ads);
 
     await tapControl(page, 'ClaimButton', 90);  // loading the page counts against this wait
     await waitFor('the reward to be claimed', async () => !live(await controls(page), 'ClaimButton'), 10000);
@@ -100,7 +120,10 @@ async function attempt(profileDir, server, log, state) {
 
     // The autopilot takes over once the level is on screen.
     await waitFor('level 1 to start', () => probe(page, 'window.curbsideScene ? curbsideScene() === 1 : false', false), 60000);
-    await sleep(6000);
+    // The level's opening advertisement comes and goes first.
+    await waitFor('the opening advertisement', async () => ads.closed > 0 || live(await controls(page), 'AdCloseButton'), 20000).catch(() => {});
+    await waitFor('the level without an advertisement over it', async () => !(await controls(page)).some((c) => c.name === 'AdCloseButton' && c.active), 30000);
+    await sleep(3000);
     writeFileSync(join(out, 'web-level1.png'), await page.screenshot());
 
     const text = await waitFor('the report of level 1', () => reportText(page), 240000, 500);
@@ -111,8 +134,10 @@ async function attempt(profileDir, server, log, state) {
     const frameMs = report.frames > 0 ? (report.wall_seconds * 1000) / report.frames : 0;
     console.log(`web: level 1 ${report.outcome} after ${report.sim_seconds.toFixed(1)} s of game time; ` +
                 `${report.frames} frames in ${report.wall_seconds.toFixed(1)} s, ${frameMs.toFixed(1)} ms a frame at ${WIDTH}x${HEIGHT}`);
+    console.log(`web: ${ads.closed} advertisement(s) closed by touch on the way`);
     await waitFor('the saves to reach IndexedDB', () => page.eval('!window.Module.curbside.saving()'), 10000);
   } finally {
+    state.stopClosingAds();
     await browser.close();
   }
 
@@ -132,7 +157,7 @@ async function attempt(profileDir, server, log, state) {
 }
 
 mkdirSync(out, { recursive: true });
-const server = await serve(dist);
+const server = await serve(www);
 let code = 1;
 try {
   // A headless browser hangs now and then; one more try tells that from a fault.
@@ -154,6 +179,7 @@ try {
       console.log('page log:\n  ' + log.slice(-40).join('\n  '));
       if (!(e instanceof Timeout) && !/timed out|chromium|DevTools|connection closed/.test(e.message)) break;
     } finally {
+      state.stopClosingAds?.();
       await state.browser?.close();  // a round cut short leaves its browser open
       rmSync(profileDir, { recursive: true, force: true });
     }

@@ -163,6 +163,7 @@ bool envSet(const char* name) {
 // answers; a player would see nothing happen. Only a driver asked for by
 // name (SDL_VIDEODRIVER) may be one of those.
 void startVideo() {
+#ifndef __EMSCRIPTEN__  // a page always has its canvas
     if (!envSet("SDL_VIDEODRIVER") && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY"))
         throw StartupFailure("no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
                              "use --headless to run without a window");
@@ -172,6 +173,7 @@ void startVideo() {
     // The window class the desktop file names, so launchers match the window to it.
     SDL_SetHint("SDL_VIDEO_X11_WMCLASS", "curbside");
     SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", CURBSIDE_APP_ID);
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
         throw StartupFailure(std::string("cannot open the display: ") + SDL_GetError());
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 #include <emscripten/stack.h>
 
+#include <exception>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -37,9 +38,16 @@ struct Loop {
 Loop* g_loop = nullptr;  // lives until the page goes away
 
 void tick() {
-    if (g_loop->frame()) return;
-    emscripten_cancel_main_loop();
-    g_loop->finish();
+    // What the desktop's top level does with an exception: say why and stop.
+    try {
+        if (g_loop->frame()) return;
+        emscripten_cancel_main_loop();
+        g_loop->finish();
+    } catch (const std::exception& e) {
+        emscripten_cancel_main_loop();
+        Log::error(std::string("stopped: ") + e.what());
+        curbside_run_ended("");
+    }
 }
 
 EM_BOOL onMotion(int, const EmscriptenDeviceMotionEvent* e, void* target) {
