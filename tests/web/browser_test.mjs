@@ -1,7 +1,7 @@
 // Plays the browser build in headless Chromium, as a phone player would:
 // touches claim the start-up reward and choose level 1, the autopilot drives
 // it to the end, and the report the page prints must say "complete" with 600
-// cash saved. A second load in the same browser profile must find that cash
+// cash saved (and 10 more for each coin the car drove through). A second load in the same browser profile must find that cash
 // again (it lives in IndexedDB). Screenshots of the menu and the level go to
 // --out for a person to look at.
 //
@@ -96,6 +96,7 @@ function closeAdvertisements(page, counter) {
 
 async function attempt(profileDir, server, log, state) {
   const failures = [];
+  state.cash = 600;
   const check = (ok, text) => { if (!ok) failures.push(text); };
 
   // First visit: a new player on a phone.
@@ -130,7 +131,12 @@ async function attempt(profileDir, server, log, state) {
     const report = parseReport(text);
     check(report.outcome === 'complete', `outcome is "${report.outcome}", not "complete"`);
     check(report.level === 1, `the report is of level ${report.level}, not 1`);
-    check(report.prefs && report.prefs.Cash === 600, `prefs.Cash is ${report.prefs && report.prefs.Cash}, not 600 (100 reward + 500 for the level)`);
+    // 100 for the reward, 500 for the level, 10 for each coin driven through.
+    const coins = (report.coins && report.coins.collected) || 0;
+    const cash = 600 + 10 * coins;
+    check(report.prefs && report.prefs.Cash === cash,
+          `prefs.Cash is ${report.prefs && report.prefs.Cash}, not ${cash} (100 reward + 500 for the level + ${coins} coins)`);
+    state.cash = cash;
     const frameMs = report.frames > 0 ? (report.wall_seconds * 1000) / report.frames : 0;
     console.log(`web: level 1 ${report.outcome} after ${report.sim_seconds.toFixed(1)} s of game time; ` +
                 `${report.frames} frames in ${report.wall_seconds.toFixed(1)} s, ${frameMs.toFixed(1)} ms a frame at ${WIDTH}x${HEIGHT}`);
@@ -147,7 +153,8 @@ async function attempt(profileDir, server, log, state) {
     const page = await openPage(browser, server.url + 'index.html?seconds=2', log);
     const text = await waitFor('the report of the second visit', () => reportText(page), 90000, 250);
     const report = parseReport(text);
-    check(report.prefs && report.prefs.Cash === 600, `the second visit finds Cash ${report.prefs && report.prefs.Cash}, not the 600 saved`);
+    check(report.prefs && report.prefs.Cash === state.cash,
+          `the second visit finds Cash ${report.prefs && report.prefs.Cash}, not the ${state.cash} saved`);
     check(report.scene === 0, `the second visit starts in scene ${report.scene}, not the menu`);
     writeFileSync(join(out, 'web-menu-second-visit.png'), await page.screenshot());
   } finally {
