@@ -15,7 +15,25 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
       samples_(std::move(samples)) {
     // A ragged tail would read past the last frame.
     samples_.resize(samples_.size() - samples_.size() % static_cast<size_t>(channels_));
+    frames_ = static_cast<int>(samples_.size()) / channels_;
+    std::call_once(made_, [] {});
 }
+
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, int frames, Synth synth)
+    : name_(std::move(name)), sampleRate_(sampleRate), channels_(std::clamp(channels, 1, 2)),
+      frames_(std::max(0, frames)), synth_(std::move(synth)) {}
+
+const std::vector<float>& AudioClip::samples() const {
+    std::call_once(made_, [this] {
+        if (synth_) samples_ = synth_();
+        synth_ = nullptr;
+        // The length was promised before the samples existed; it holds.
+        samples_.resize(static_cast<size_t>(frames_) * static_cast<size_t>(channels_), 0.0f);
+    });
+    return samples_;
+}
+
+bool AudioClip::synthesised() const { return !synth_; }
 
 AudioClipPtr AudioClip::create(std::string name, int sampleRate, int channels, std::vector<float> samples) {
     return std::make_shared<const AudioClip>(std::move(name), sampleRate, channels, std::move(samples));
@@ -23,7 +41,7 @@ AudioClipPtr AudioClip::create(std::string name, int sampleRate, int channels, s
 
 float AudioClip::peak() const {
     float p = 0;
-    for (float s : samples_) p = std::max(p, std::fabs(s));
+    for (float s : samples()) p = std::max(p, std::fabs(s));
     return p;
 }
 

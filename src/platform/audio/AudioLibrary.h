@@ -1,6 +1,7 @@
 #pragma once
-// The game's clips by name. The built-in sounds are synthesised the first
-// time any clip is asked for, so there are no sound files to ship or lose.
+// The game's clips by name. The built-in sounds are synthesised, so there are
+// no sound files to ship or lose; each one only when its samples are first
+// read (see AudioClip).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,7 @@ public:
     static std::vector<std::string> names();
     /// Names of the built-in clips, in the order above.
     static const std::vector<std::string>& builtInNames();
-    /// Synthesises the built-in clips now (otherwise done on first use).
+    /// Puts the built-in clips in the library (each synthesises on first read).
     static void loadBuiltIns();
 };
 

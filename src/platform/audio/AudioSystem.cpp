@@ -24,10 +24,12 @@ void deviceCallback(void* user, Uint8* stream, int len) {
 AudioSystem::AudioSystem(bool headless) : AudioSystem(AudioSettings{.headless = headless}) {}
 
 AudioSystem::AudioSystem(AudioSettings settings) : settings_(settings), mixer_(settings.sampleRate) {
-    // Synthesis takes a moment; do it now rather than on the first button click.
-    AudioLibrary::loadBuiltIns();
+    // The clips are made when first played (or heard by a test), not here.
     syncMaster();
-    if (settings_.headless) return;
+    if (settings_.headless) {
+        mixer_.setPrepareClips(settings_.mixWithoutDevice);
+        return;
+    }
 
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::warning(std::string("no sound: audio could not start: ") + SDL_GetError());
@@ -107,6 +109,7 @@ void AudioSystem::sync() {
 
 void AudioSystem::mix(float* out, int frames) {
     if (!hasDevice()) sync();
+    mixer_.setPrepareClips(true);  // from now on something listens
     mixer_.render(out, frames);
 }
 
@@ -127,8 +130,12 @@ void AudioSystem::lateFrame() {
         frameCarry_ += static_cast<double>(Engine::current().unscaledDeltaTime()) * mixer_.sampleRate();
         const int frames = static_cast<int>(std::floor(frameCarry_));
         frameCarry_ -= frames;
-        lastFrame_.assign(static_cast<size_t>(frames) * 2, 0.0f);
-        mixer_.render(lastFrame_.data(), frames);
+        if (settings_.mixWithoutDevice) {
+            lastFrame_.assign(static_cast<size_t>(frames) * 2, 0.0f);
+            mixer_.render(lastFrame_.data(), frames);
+        } else {
+            mixer_.advance(frames);
+        }
     }
     reapTemporaries();
 }

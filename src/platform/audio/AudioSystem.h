@@ -1,8 +1,8 @@
 #pragma once
 // The audio service: the mixer, the sound device and the registry of live
-// sources and listeners. Headless there is no device; the mixer still runs
-// and advances by each frame's real time, so clips end on the game's clock
-// and tests can read what would be heard.
+// sources and listeners. Headless there is no device; the voices still
+// advance by each frame's real time, so clips end on the game's clock, but
+// nothing is mixed unless a test asks to hear it (mixWithoutDevice).
 //
 // Construction: engine.addSystem(std::make_unique<AudioSystem>(headless)).
 #include <cstdint>
@@ -21,7 +21,8 @@ struct AudioSettings {
     bool headless = false;         ///< no device: mix without one
     int sampleRate = 48000;        ///< asked of the device; the device may choose another
     int bufferFrames = 1024;       ///< device buffer, frames
-    bool advanceWithFrames = true; ///< without a device: mix each frame's real time into lastFrameMix()
+    bool advanceWithFrames = true; ///< without a device: voices advance by each frame's real time
+    bool mixWithoutDevice = false; ///< and that time is mixed into lastFrameMix(), for tests that listen
 };
 
 class AudioSystem : public EngineSystem {
@@ -41,7 +42,7 @@ public:
     /// Pulls `frames` interleaved stereo frames of what would be heard. Without
     /// a device this first brings the sources' fields and the listener up to date.
     void mix(float* out, int frames);
-    /// Without a device: the samples mixed during the last frame (stereo, interleaved).
+    /// Without a device and with mixWithoutDevice: the samples mixed during the last frame (stereo, interleaved).
     const std::vector<float>& lastFrameMix() const { return lastFrame_; }
 
     /// Sources that are playing now, in the order they were enabled.

@@ -19,6 +19,7 @@ void Mixer::setSampleRate(int rate) {
 
 Mixer::VoiceId Mixer::play(AudioClipPtr clip, const VoiceParams& params) {
     if (!clip || clip->empty()) return 0;
+    if (prepareClips_) clip->samples();
     std::lock_guard<std::mutex> lock(mutex_);
     VoiceId id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
@@ -142,6 +143,34 @@ void Mixer::render(float* out, int frames) {
                                  [](const Voice& v) { return !v.params.loop && v.pos >= v.clip->frames(); }),
                   voices_.end());
     for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+void Mixer::advance(int frames) {
+    if (frames <= 0) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (masterPaused_) return;
+    for (Voice& v : voices_) {
+        const AudioClip& c = *v.clip;
+        const int n = c.frames();
+        const float pitch = std::clamp(v.params.pitch, 0.0f, 3.0f);
+        const double step = static_cast<double>(pitch) * c.sampleRate() / sampleRate_;
+        if (v.params.paused) continue;
+        const bool loop = v.params.loop;
+        double pos = v.pos;
+        // Step by step as render goes, so a clip ends on the same frame either way.
+        for (int f = 0; f < frames; ++f) {
+            if (pos >= n) {
+                if (!loop) break;
+                pos = std::fmod(pos, static_cast<double>(n));
+            }
+            pos += step;
+        }
+        if (loop && pos >= n) pos = std::fmod(pos, static_cast<double>(n));
+        v.pos = pos;
+    }
+    voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                                 [](const Voice& v) { return !v.params.loop && v.pos >= v.clip->frames(); }),
+                  voices_.end());
 }
 
 } // namespace curbside

@@ -54,6 +54,12 @@ public:
 
     /// Writes `frames` interleaved stereo frames and advances every voice.
     void render(float* out, int frames);
+    /// Advances every voice by `frames` exactly as render would, without mixing.
+    void advance(int frames);
+    /// Whether play() makes a clip's samples at once (on the calling thread),
+    /// so that render never makes them on the device's thread. Off when
+    /// nothing will ever mix.
+    void setPrepareClips(bool on) { prepareClips_ = on; }
 
     int voiceCount() const;
     std::vector<VoiceInfo> voices() const;
@@ -73,6 +79,7 @@ private:
     int sampleRate_;
     float masterGain_ = 1;
     bool masterPaused_ = false;
+    bool prepareClips_ = true;
 };
 
 } // namespace curbside

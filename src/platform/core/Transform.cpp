@@ -7,11 +7,11 @@
 namespace curbside {
 
 namespace {
-uint64_t nextStamp() {
-    static uint64_t s = 0;
-    return ++s;
-}
+uint64_t g_stamp = 0;
+uint64_t nextStamp() { return ++g_stamp; }
 } // namespace
+
+uint64_t Transform::latestStamp() { return g_stamp; }
 
 void Transform::touch() {
     stamp_ = nextStamp();

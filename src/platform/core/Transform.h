@@ -60,6 +60,8 @@ public:
     /// Bumped on every change to this transform (not its parents'); physics
     /// uses it to notice objects moved by game code.
     uint64_t changeStamp() const { return stamp_; }
+    /// The stamp of the latest change to any transform: unchanged, nothing moved.
+    static uint64_t latestStamp();
 
 private:
     friend class GameObject;

@@ -915,6 +915,7 @@ struct PhysicsSystem::Impl {
 
     /// Only what game code moved since the last look, for ray casts between steps.
     void syncMoved();
+    uint64_t movedSyncedAt = ~uint64_t{0};  // Transform::latestStamp() at the last syncMoved
 
     /// Pushes game-code moves into the world.
     void syncIn() {
@@ -1196,6 +1197,9 @@ void PhysicsSystem::syncTransforms() {
 }
 
 void PhysicsSystem::Impl::syncMoved() {
+    // A probe after another with nothing moved or added in between finds the world as it was.
+    const uint64_t now = Transform::latestStamp();
+    if (now == movedSyncedAt && !structureDirty && pendingBodies.empty()) return;
     flush();
     for (BodyNative* b : bodies) {
         uint64_t s = chainStamp(&b->rb->transform());
@@ -1215,6 +1219,7 @@ void PhysicsSystem::Impl::syncMoved() {
         n->object->setWorldTransform(colliderPose(*n->collider));
         world->updateSingleAabb(n->object.get());
     }
+    movedSyncedAt = now;
 }
 
 namespace {

@@ -46,7 +46,10 @@ protected:
         AudioListener::volume = 1;
         AudioListener::pause = false;
         audio_ = engine_.addSystem(std::make_unique<AudioSystem>(
-            AudioSettings{.headless = true, .sampleRate = kRate, .advanceWithFrames = advanceWithFrames}));
+            AudioSettings{.headless = true,
+                          .sampleRate = kRate,
+                          .advanceWithFrames = advanceWithFrames,
+                          .mixWithoutDevice = advanceWithFrames}));
     }
     ~AudioSourceTest() override {
         AudioListener::volume = 1;
