@@ -9,6 +9,7 @@
 #include "game/world/Water_collision.h"
 #include "game/level/CarParking.h"
 #include "game/level/G_manager.h"
+#include "platform/ads_sdk/AdService.h"
 #include "platform/app/RunReport.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -95,6 +96,12 @@ void Autopilot::update() {
             phase_ = Phase::Done;
             if (quitWhenDone) engine.requestQuit();
         }
+        return;
+    }
+    // In a window an advertisement stays up until someone closes it; close it once it has
+    // run its length, as headless runs do by themselves, so watching the autopilot never stalls.
+    if (AdService* ads = AdService::find(); ads && ads->showingWatched() && ads->closeButtonShown()) {
+        if (UiSystem* ui = engine.system<UiSystem>()) ui->clickByName("AdCloseButton");
         return;
     }
     if (!RunReport::outcome().empty()) {

@@ -102,6 +102,7 @@ bool AdService::closeButtonShown() const {
            (showing_->watched || showing_->elapsed + 1e-4f >= closeAfter());
 }
 bool AdService::confirmShown() const { return showing_ && showing_->confirm; }
+bool AdService::showingWatched() const { return showing_ && showing_->watched; }
 
 void AdService::present() {
     Showing& s = *showing_;

@@ -94,6 +94,8 @@ public:
     float showingElapsed() const;
     bool closeButtonShown() const;
     bool confirmShown() const;
+    /// The current showing has run its whole length (headless it closes itself then).
+    bool showingWatched() const;
     /// The player's buttons on a showing: the close button (on a rewarded
     /// format before its end it asks first), and the two answers.
     void pressClose();

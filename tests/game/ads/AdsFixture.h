@@ -99,7 +99,8 @@ protected:
     }
 
     /// A fresh run with `c`; the scene starts and every preload has been answered.
-    void start(AdConfig c, bool settle = true) {
+    /// `headless` false: showings wait for their close button, as in a window.
+    void start(AdConfig c, bool settle = true, bool headless = true) {
         engine.reset();
         cfg = std::move(c);
         engine = std::make_unique<Engine>();
@@ -107,7 +108,7 @@ protected:
         InputSettings in;
         in.openDevices = false;
         input = engine->addSystem(std::make_unique<InputSystem>(*pump, in));
-        service = engine->addSystem(std::make_unique<AdService>(*engine, cfg, 7, true));
+        service = engine->addSystem(std::make_unique<AdService>(*engine, cfg, 7, headless));
         ui = engine->addSystem(std::make_unique<UiSystem>(*engine, true));
         engine->registerScene(0, SceneDefinition{"ads", {[this] { build(); }}});
         engine->loadSceneNow(0);
