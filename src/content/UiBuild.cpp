@@ -1,25 +1,18 @@
 #include "content/UiBuild.h"
 
 #include "platform/core/Engine.h"
+#include "platform/ui/UiNodes.h"
 
 namespace curbside::content::ui {
 
-GameObject* uiNode(const std::string& name, GameObject* parent) {
-    GameObject* o = createObject(name, parent ? &parent->transform() : nullptr);
-    o->addComponent<UiRect>();
-    return o;
-}
+GameObject* uiNode(const std::string& name, GameObject* parent) { return curbside::uiNode(name, parent); }
 
 GameObject* placed(const std::string& name, GameObject* parent, UiVec2 anchor, UiVec2 pos, UiVec2 size) {
-    GameObject* o = uiNode(name, parent);
-    o->getComponent<UiRect>()->place(anchor, pos, size);
-    return o;
+    return placedUiNode(name, parent, anchor, pos, size);
 }
 
 GameObject* stretched(const std::string& name, GameObject* parent, float l, float b, float r, float t) {
-    GameObject* o = uiNode(name, parent);
-    o->getComponent<UiRect>()->stretch(l, b, r, t);
-    return o;
+    return stretchedUiNode(name, parent, l, b, r, t);
 }
 
 Image* addImage(GameObject* o, Color c, ImageShape shape, float radius) {

@@ -10,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiNodes.h"
 #include "platform/ui/UiRect.h"
 
 namespace curbside {
@@ -20,21 +21,11 @@ namespace {
 constexpr int kShowingOrder = 10000;
 constexpr int kBannerOrder = 9000;
 
-GameObject* node(const std::string& name, GameObject* parent) {
-    GameObject* o = Engine::current().createObject(name, parent ? &parent->transform() : nullptr);
-    o->addComponent<UiRect>();
-    return o;
-}
+GameObject* node(const std::string& name, GameObject* parent) { return uiNode(name, parent); }
 GameObject* placed(const std::string& name, GameObject* parent, UiVec2 anchor, UiVec2 pos, UiVec2 size) {
-    GameObject* o = node(name, parent);
-    o->getComponent<UiRect>()->place(anchor, pos, size);
-    return o;
+    return placedUiNode(name, parent, anchor, pos, size);
 }
-GameObject* stretched(const std::string& name, GameObject* parent) {
-    GameObject* o = node(name, parent);
-    o->getComponent<UiRect>()->stretch();
-    return o;
-}
+GameObject* stretched(const std::string& name, GameObject* parent) { return stretchedUiNode(name, parent); }
 Image* image(GameObject* o, Color c, ImageShape shape, float radius, bool blocks) {
     Image* i = o->addComponent<Image>();
     i->color = c;

@@ -138,11 +138,15 @@ void Mixer::render(float* out, int frames) {
         if (loop && pos >= n) pos = std::fmod(pos, static_cast<double>(n));
         v.pos = pos;
     }
+    dropFinishedVoices();
+    for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+void Mixer::dropFinishedVoices() {
     // A one-off that has run past its last frame is finished.
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
                                  [](const Voice& v) { return !v.params.loop && v.pos >= v.clip->frames(); }),
                   voices_.end());
-    for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
 void Mixer::advance(int frames) {
@@ -168,9 +172,7 @@ void Mixer::advance(int frames) {
         if (loop && pos >= n) pos = std::fmod(pos, static_cast<double>(n));
         v.pos = pos;
     }
-    voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                                 [](const Voice& v) { return !v.params.loop && v.pos >= v.clip->frames(); }),
-                  voices_.end());
+    dropFinishedVoices();
 }
 
 } // namespace curbside

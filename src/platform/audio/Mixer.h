@@ -71,6 +71,8 @@ private:
         VoiceParams params;
         double pos = 0;  // in clip frames
     };
+    /// Called with the lock held, after render or advance moved the voices on.
+    void dropFinishedVoices();
     const Voice* find(VoiceId id) const;
 
     mutable std::mutex mutex_;
