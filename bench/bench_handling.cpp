@@ -20,91 +20,32 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <string>
 
-#include "content/gameplay/PlayerVehicles.h"
-#include "platform/app/PlatformSystems.h"
-#include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "content/gameplay/HandlingFigures.h"
 #include "platform/core/Log.h"
 #include "platform/math/Math.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/vehicle/VehicleController.h"
-#include "platform/vehicle/VehicleSettings.h"
 
 namespace {
 
 using namespace curbside;
-
-constexpr float kFrame = 1.0f / 60.0f;
-
-class Track {
-public:
-    explicit Track(int vehicle, bool wall = false) {
-        Log::setEcho(false);
-        VehicleSettings::steerByWheel = false;
-        VehicleSettings::steerByAccelerometer = false;
-        engine_ = std::make_unique<Engine>();
-        AppOptions o;
-        o.headless = true;
-        input_ = addPlatformSystems(*engine_, o).input;
-        GameObject* g = engine_->createObject("Ground");
-        auto* box = g->addComponent<BoxCollider>();
-        box->size = {6000, 1, 6000};
-        box->center = {0, -0.5f, 0};
-        if (wall) {
-            GameObject* w = engine_->createObject("Wall");
-            w->transform().setPosition({0, 1.5f, 40});
-            w->addComponent<BoxCollider>()->size = {20, 3, 1};
-        }
-        car_ = content::playerVehicleTemplate(vehicle)();
-        car_->transform().setPosition({0, 0.15f, 0});
-        vc_ = car_->getComponent<VehicleController>();
-        engine_->runFrames(2, kFrame);
-        vc_->ToggleEngine();
-        run(vc_->engineStartTime + 0.1f);
-    }
-
-    void key(const char* name, bool down) { input_->pressKey(name, down); }
-    void run(float seconds) { engine_->runFor(seconds, kFrame); }
-    float speed() const { return vc_->forwardSpeed(); }
-    float heading() const { return car_->transform().eulerAngles().y; }
-    Vec3 position() const { return car_->transform().position(); }
-    Rigidbody* body() const { return vc_->body(); }
-
-    /// Holds gas until `mps`, then lets go of it.
-    void reach(float mps) {
-        key("W", true);
-        for (int i = 0; i < 3000 && speed() < mps; ++i) run(kFrame);
-        key("W", false);
-    }
-
-private:
-    std::unique_ptr<Engine> engine_;
-    InputSystem* input_ = nullptr;
-    GameObject* car_ = nullptr;
-    VehicleController* vc_ = nullptr;
-};
+using Track = content::HandlingTrack;
+constexpr float kFrame = Track::kFrame;
 
 void BM_Handling(benchmark::State& state) {
+    Log::setEcho(false);
     const int v = static_cast<int>(state.range(0));
     for (auto _ : state) {
         {
+            const content::HandlingFigures f = content::measureHandlingFigures(v);
+            state.counters["to50"] = f.zeroTo50;
+            state.counters["top"] = f.topSpeed;
+            state.counters["circle"] = f.turningCircle;
+        }
+        {
             Track t(v);
             t.key("W", true);
-            float time = 0, to50 = -1, top = 0, at4 = 0;
-            while (time < 40) {
-                t.run(kFrame);
-                time += kFrame;
-                top = std::max(top, t.speed());
-                if (time <= 4.0f) at4 = t.speed();
-                if (to50 < 0 && t.speed() * 3.6f >= 50) to50 = time;
-            }
-            state.counters["top_4s"] = at4;
-            state.counters["to50"] = to50;
-            state.counters["top"] = top;
+            t.run(4.0f);
+            state.counters["top_4s"] = t.speed();
         }
         {
             Track t(v);
@@ -117,22 +58,6 @@ void BM_Handling(benchmark::State& state) {
                 last = t.heading();
             }
             state.counters["turn3s"] = turned;
-        }
-        {
-            // Full right at a crawl: gas on and off to hold about 8 km/h.
-            Track t(v);
-            t.key("D", true);
-            float turned = 0, last = t.heading(), minX = 1e9f, maxX = -1e9f;
-            bool gas = false;
-            for (int i = 0; i < 6000 && turned < 400; ++i) {
-                const bool want = t.speed() < 2.2f;
-                if (want != gas) t.key("W", gas = want);
-                t.run(kFrame);
-                turned += mathf::deltaAngle(last, t.heading());
-                last = t.heading();
-                if (turned > 30) minX = std::min(minX, t.position().x), maxX = std::max(maxX, t.position().x);
-            }
-            state.counters["circle"] = maxX - minX;
         }
         {
             // A steady full-right turn at 10 m/s: v^2 / r from the heading rate.

@@ -54,6 +54,14 @@ const std::vector<std::pair<std::string_view, std::string_view>> kEnglish = {
     {"CashSign", "CASH"},
     {"ParkGaugeCaption", "PARKING... HOLD STILL"},
     {"EngineStartingText", "ENGINE STARTING..."},
+    {"ParkFitAligned", "ALIGNED {}%"},
+    {"ParkFitMoveLeft", "MOVE LEFT"},
+    {"ParkFitMoveRight", "MOVE RIGHT"},
+    {"ParkFitFurtherIn", "FURTHER IN"},
+    {"ParkFitBackALittle", "BACK A LITTLE"},
+    {"ParkFitStraighten", "STRAIGHTEN UP"},
+    {"ParkFitHold", "HOLD IT THERE"},
+    {"GuideDistance", "{} m"},
     {"FuelLowText", "LOW"},
     {"FuelButton", "+ FUEL"},
     {"ControlsTitle", "HOW DO YOU WANT TO STEER?"},
@@ -122,6 +130,12 @@ const std::vector<std::pair<std::string_view, std::string_view>> kEnglish = {
     {"StatSpeed", "SPEED"},
     {"StatHandling", "HANDLING"},
     {"StatAcceleration", "ACCEL."},
+    {"FigureTopSpeed", "{} km/h"},
+    {"FigureTurningCircle", "{} m turn"},
+    {"FigureZeroTo50", "0-50 {} s"},
+    {"PriceOwned", "OWNED"},
+    {"BuyQuestion", "Buy the {} for ${}?"},
+    {"BuyThisVehicle", "this vehicle"},
     {"LevelCaption", "LEVEL"},
     {"CrossPromotionTitle", "MORE GAMES"},
     {"PromoCaption", "FEATURED GAME"},
@@ -190,6 +204,22 @@ const std::string& tr(std::string_view id) {
     if (t.warned.insert(std::string(id)).second) Log::warning("no text with id \"" + std::string(id) + "\"");
     // Shown as its id, so the gap is visible and the screen still works.
     return t.text.emplace(std::string(id), std::string(id)).first->second;
+}
+
+std::string trFill(std::string_view id, std::initializer_list<std::string> values) {
+    std::string s = tr(id);
+    size_t from = 0;
+    for (const std::string& v : values) {
+        const size_t at = s.find("{}", from);
+        if (at == std::string::npos) {
+            s += " " + v;
+            from = s.size();
+        } else {
+            s.replace(at, 2, v);
+            from = at + v.size();
+        }
+    }
+    return s;
 }
 
 namespace strings {

@@ -4,6 +4,7 @@
 // translation is a JSON object of id -> text in the data folder's
 // strings/LL.json, LL being the first two letters of $LANGUAGE, $LC_ALL,
 // $LC_MESSAGES or $LANG. Ids a translation lacks stay English.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,11 @@ namespace curbside::content {
 
 /// The text for `id`; an unknown id logs a warning once and shows itself.
 const std::string& tr(std::string_view id);
+
+/// The text for `id` with each "{}" in it replaced by the next of `values`,
+/// so a translation may put the figures where its language wants them.
+/// Values left over go at the end, after a space.
+std::string trFill(std::string_view id, std::initializer_list<std::string> values);
 
 namespace strings {
 /// The built-in English table, in the order the screens show it.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/Strings.h"
 #include "content/gameplay/BayLights.h"
 #include "content/gameplay/ParkingFit.h"
 #include "game/level/G_manager.h"
@@ -33,16 +34,16 @@ GameObject* activeZone(const G_manager& gm) {
 
 float flatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-const char* hintText(ParkFit::Hint h) {
+const std::string& hintText(ParkFit::Hint h) {
     switch (h) {
-    case ParkFit::Hint::Left: return "MOVE LEFT";
-    case ParkFit::Hint::Right: return "MOVE RIGHT";
-    case ParkFit::Hint::Forward: return "FURTHER IN";
-    case ParkFit::Hint::Back: return "BACK A LITTLE";
-    case ParkFit::Hint::Straighten: return "STRAIGHTEN UP";
+    case ParkFit::Hint::Left: return tr("ParkFitMoveLeft");
+    case ParkFit::Hint::Right: return tr("ParkFitMoveRight");
+    case ParkFit::Hint::Forward: return tr("ParkFitFurtherIn");
+    case ParkFit::Hint::Back: return tr("ParkFitBackALittle");
+    case ParkFit::Hint::Straighten: return tr("ParkFitStraighten");
     case ParkFit::Hint::None: break;
     }
-    return "HOLD IT THERE";
+    return tr("ParkFitHold");
 }
 
 // Screen direction of the hint arrow (degrees clockwise from up), or a
@@ -101,7 +102,7 @@ void DrivingHud::showGuide() {
         const float viewYaw = std::atan2(look.x, look.z);
         const float toZone = std::atan2(target.x - at.x, target.z - at.z);
         if (Image* a = guideArrow.get()) a->rotation = mathf::deltaAngle(viewYaw * kRad2Deg, toZone * kRad2Deg);
-        if (Text* t = guideDistance.get()) t->text = std::to_string(static_cast<int>(std::lround(distance))) + " m";
+        if (Text* t = guideDistance.get()) t->text = trFill("GuideDistance", {std::to_string(static_cast<int>(std::lround(distance)))});
     }
 
     show(fit, near);
@@ -122,7 +123,7 @@ void DrivingHud::showGuide() {
     const Color tone = f.inside ? Color(0.3f, 1.0f, 0.45f, 1) : f.percent >= 50 ? Color(1, 0.8f, 0.2f, 1)
                                                                                : Color(1, 0.45f, 0.35f, 1);
     if (Text* t = fitText.get()) {
-        t->text = "ALIGNED " + std::to_string(f.percent) + "%";
+        t->text = trFill("ParkFitAligned", {std::to_string(f.percent)});
         t->color = tone;
     }
     if (Text* t = fitHint.get()) t->text = hintText(f.hint);

@@ -22,14 +22,19 @@ struct Handling {
     float mass;        // kg
     float torque;      // Nm at the crank
     float grip;        // tyre friction slip
+    float steerLock;   // degrees of front-wheel lock at a standstill
+    float drag;        // linear drag: a boxy body tops out sooner
 };
 
-// Bigger and dearer vehicles pull harder; the sports car grips best.
+// Each dearer vehicle is faster and quicker off the line than the one before;
+// the 4x4 and the sports car turn tightest (the 4x4's bigger lock makes up
+// for its length), the long cab widest. The garage shows what these give
+// (HandlingFigures.cpp: re-measure them after any change here).
 constexpr std::array<Handling, 4> kHandling{{
-    {1100, 240, 1.7f},
-    {1350, 280, 1.7f},
-    {1700, 340, 1.6f},
-    {1250, 360, 2.0f},
+    {1100, 240, 1.7f, 38, 0.05f},
+    {1350, 340, 1.7f, 38, 0.05f},
+    {1700, 580, 2.0f, 50, 0.06f},
+    {1250, 390, 2.0f, 48, 0.05f},
 }};
 
 GameObject* band(const char* name, Transform* parent, Vec3 size, Vec3 center) {
@@ -52,7 +57,7 @@ GameObject* buildVehicle(int index) {
 
     auto* rb = root->addComponent<Rigidbody>();
     rb->mass = h.mass;
-    rb->drag = 0.05f;
+    rb->drag = h.drag;
     rb->angularDrag = 0.5f;
     // A knock sends the car back a little instead of stopping it dead.
     rb->bounciness = 0.12f;
@@ -97,6 +102,7 @@ GameObject* buildVehicle(int index) {
 
     auto* vc = root->addComponent<VehicleController>();
     vc->maxEngineTorque = h.torque;
+    vc->maxSteerAngle = h.steerLock;
     auto* sensors = root->addComponent<ParkingSensors>();
     sensors->length = o.length;
     sensors->width = o.width;

@@ -16,6 +16,7 @@
 #include "content/menu/MenuBanner.h"
 #include "content/menu/ControlsPage.h"
 #include "content/menu/MenuConfig.h"
+#include "content/menu/VehicleFigures.h"
 #include "game/ads/AdManager.h"
 #include "game/audio/MyAudioSettings.h"
 #include "game/audio/PlaySound.h"
@@ -81,9 +82,13 @@ void padlock(GameObject* parent, float scale) {
 }
 
 // A labelled stat bar; returns the fill image the garage sets.
-Image* statBar(GameObject* parent, const std::string& name, const std::string& title, float y, Color fill) {
+// A bar with the vehicle's measured figure to its right (`figure`).
+Image* statBar(GameObject* parent, const std::string& name, const std::string& title, float y, Color fill,
+               Text*& figure) {
     label(name + "Label", parent, {0, 1}, {36, y}, {230, 60}, title, 40, Color::white(), TextAlign::MiddleLeft);
-    GameObject* track = placed(name + "Track", parent, {0, 1}, {270, y - 10}, {330, 40});
+    figure = label(name + "Figure", parent, {0, 1}, {520, y}, {240, 60}, "", 36, Color(1, 1, 1, 0.9f),
+                   TextAlign::MiddleRight);
+    GameObject* track = placed(name + "Track", parent, {0, 1}, {270, y - 10}, {250, 40});
     Image* t = addImage(track, Color(0, 0, 0, 0.55f), ImageShape::RoundedRect, 20);
     t->raycastTarget = false;
     GameObject* bar = stretched(name + "Bar", track, 4, 4, 4, 4);
@@ -273,11 +278,17 @@ void buildUi(const Built& built) {
         button("GarageNextButton", garage, {1, 0.5f}, {-50, 80}, {150, 200}, ">", kOrange,
                opInt(&Menumanager::planeselection, 1), "planeselection(1)", 120);
 
-        GameObject* stats = placed("StatsBox", garage, {0, 0}, {40, 40}, {640, 290});
+        GameObject* stats = placed("StatsBox", garage, {0, 0}, {40, 40}, {800, 290});
         addImage(stats, kPanel, ImageShape::RoundedRect, 32)->raycastTarget = false;
-        speed = statBar(stats, "Speed", tr("StatSpeed"), -40, kOrange);
-        handling = statBar(stats, "Handling", tr("StatHandling"), -125, kGreen);
-        accel = statBar(stats, "Acceleration", tr("StatAcceleration"), -210, kBlue);
+        auto* figures = stats->addComponent<VehicleFigures>();
+        figures->menu = m;
+        Text *speedFigure = nullptr, *handlingFigure = nullptr, *accelFigure = nullptr;
+        speed = statBar(stats, "Speed", tr("StatSpeed"), -40, kOrange, speedFigure);
+        handling = statBar(stats, "Handling", tr("StatHandling"), -125, kGreen, handlingFigure);
+        accel = statBar(stats, "Acceleration", tr("StatAcceleration"), -210, kBlue, accelFigure);
+        figures->speed = speedFigure;
+        figures->handling = handlingFigure;
+        figures->acceleration = accelFigure;
 
         GameObject* shop = placed("ShopBox", garage, {1, 0}, {-40, 40}, {640, 290});
         addImage(shop, kPanel, ImageShape::RoundedRect, 32)->raycastTarget = false;

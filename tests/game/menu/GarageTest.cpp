@@ -1,8 +1,12 @@
 // The garage: browsing, buying, choosing, and its display refresh.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "MenuSceneFixture.h"
+#include "content/gameplay/HandlingFigures.h"
+#include "content/menu/VehicleFigures.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -79,6 +83,46 @@ TEST_F(GarageTest, DisplayShowsStatsPriceCashAndTheBuyButton) {
         EXPECT_EQ(shown("BuyButton"), r.buyShown) << r.vehicle;
         EXPECT_EQ(text("VehicleName").empty(), false);
     }
+}
+
+// Beside each bar the vehicle's measured figure, and the figures rank as the
+// bars do: a longer bar is a faster top speed, a tighter turn, a quicker
+// 0-50 km/h, and bars of one length are figures within a few per cent.
+TEST_F(GarageTest, TheRealFiguresStandBesideTheBarsAndRankAsTheBarsDo) {
+    struct Seen {
+        float speedBar, handlingBar, accelBar;
+        content::HandlingFigures f;
+    };
+    std::vector<Seen> seen;
+    openGarage();
+    for (int v = 0; v < 4; ++v) {
+        showVehicle(v);
+        frames(1);
+        const content::HandlingFigures& f = content::keptHandlingFigures(v);
+        EXPECT_EQ(text("SpeedFigure"), content::VehicleFigures::speedText(f)) << v;
+        EXPECT_EQ(text("HandlingFigure"), content::VehicleFigures::handlingText(f)) << v;
+        EXPECT_EQ(text("AccelerationFigure"), content::VehicleFigures::accelerationText(f)) << v;
+        seen.push_back({fill("SpeedBar"), fill("HandlingBar"), fill("AccelerationBar"), f});
+    }
+    EXPECT_EQ(content::VehicleFigures::speedText({43.9f, 2.32f, 8.37f}), "158 km/h");
+    EXPECT_EQ(content::VehicleFigures::handlingText({43.9f, 2.32f, 8.37f}), "8.4 m turn");
+    EXPECT_EQ(content::VehicleFigures::accelerationText({43.9f, 2.32f, 8.37f}), "0-50 2.3 s");
+    // The longer bar must have the better figure; equal bars, figures within 5 %.
+    auto ranks = [](float barA, float barB, float figA, float figB, bool lowerIsBetter, const char* what, size_t a,
+                    size_t b) {
+        const float gain = lowerIsBetter ? figB - figA : figA - figB;
+        const float near = 0.05f * std::max(figA, figB);
+        if (barA > barB) EXPECT_GT(gain, 0) << what << ": vehicle " << a << " over " << b;
+        else if (barA < barB) EXPECT_LT(gain, 0) << what << ": vehicle " << b << " over " << a;
+        else EXPECT_LT(std::fabs(gain), near) << what << ": vehicles " << a << " and " << b << " alike";
+    };
+    for (size_t a = 0; a < seen.size(); ++a)
+        for (size_t b = a + 1; b < seen.size(); ++b) {
+            const Seen &x = seen[a], &y = seen[b];
+            ranks(x.speedBar, y.speedBar, x.f.topSpeed, y.f.topSpeed, false, "top speed", a, b);
+            ranks(x.handlingBar, y.handlingBar, x.f.turningCircle, y.f.turningCircle, true, "turning circle", a, b);
+            ranks(x.accelBar, y.accelBar, x.f.zeroTo50, y.f.zeroTo50, true, "0-50 km/h", a, b);
+        }
 }
 
 TEST_F(GarageTest, ConfiguredPricesLetProgressPayForVehicles) {
