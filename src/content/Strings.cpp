@@ -109,6 +109,7 @@ const std::vector<std::pair<std::string_view, std::string_view>> kEnglish = {
     {"PaletteSafe", "SAFE"},
     {"PaletteStandard", "STANDARD"},
     {"SensorsLabel", "Parking sensors"},
+    {"TrafficLabel", "TRAFFIC"},
     {"ControlsAccelerate", "Accelerate"},
     {"ControlsAcceleratePad", "Right trigger, left stick up"},
     {"ControlsBrake", "Brake / reverse"},

@@ -25,6 +25,7 @@
 #include "game/menu/ScrollbarIncrementer.h"
 #include "game/menu/Turntable.h"
 #include "game/menu/VehicleNameplate.h"
+#include "game/world/TrafficDensity.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -403,8 +404,11 @@ void buildUi(const Built& built) {
     std::vector<Ref<GameObject>> soundLooks, musicLooks;
     {
         label("SettingsTitle", box, {0.5f, 1}, {0, -40}, {800, 110}, tr("SettingsTitle"), 84, kGold);
-        label("SoundLabel", box, {0, 1}, {90, -200}, {400, 110}, tr("SoundLabel"), 60, Color::white(), TextAlign::MiddleLeft);
-        Button* sw = button("SoundSwitchButton", box, {1, 1}, {-90, -200}, {300, 117}, "", kGreen,
+        // One row a setting, kRowPitch apart below the title.
+        constexpr float kRowPitch = 122, kRowHeight = 104;
+        auto rowY = [](int row) { return -172 - kRowPitch * static_cast<float>(row); };
+        label("SoundLabel", box, {0, 1}, {90, rowY(0)}, {400, kRowHeight}, tr("SoundLabel"), 60, Color::white(), TextAlign::MiddleLeft);
+        Button* sw = button("SoundSwitchButton", box, {1, 1}, {-90, rowY(0)}, {300, kRowHeight}, "", kGreen,
                             op(&Menumanager::switchSoundStatus), "switchSoundStatus");
         sw->background = false;
         soundLooks.emplace_back(switchLook("SoundOn", &sw->gameObject(), tr("SwitchOn"), kGreen));
@@ -412,8 +416,8 @@ void buildUi(const Built& built) {
         off->setActive(false);
         soundLooks.emplace_back(off);
 
-        label("MusicLabel", box, {0, 1}, {90, -350}, {400, 110}, tr("MusicLabel"), 60, Color::white(), TextAlign::MiddleLeft);
-        Button* mw = button("MusicSwitchButton", box, {1, 1}, {-90, -350}, {300, 117}, "", kGreen,
+        label("MusicLabel", box, {0, 1}, {90, rowY(1)}, {400, kRowHeight}, tr("MusicLabel"), 60, Color::white(), TextAlign::MiddleLeft);
+        Button* mw = button("MusicSwitchButton", box, {1, 1}, {-90, rowY(1)}, {300, kRowHeight}, "", kGreen,
                             op(&Menumanager::switchMusicStatus), "switchMusicStatus");
         mw->background = false;
         musicLooks.emplace_back(switchLook("MusicOn", &mw->gameObject(), tr("SwitchOn"), kGreen));
@@ -422,20 +426,20 @@ void buildUi(const Built& built) {
         musicLooks.emplace_back(moff);
 
         // The palette of the fuel gauge and the map markers (saved at once).
-        label("PaletteLabel", box, {0, 1}, {90, -500}, {400, 110}, tr("PaletteLabel"), 60, Color::white(), TextAlign::MiddleLeft);
+        label("PaletteLabel", box, {0, 1}, {90, rowY(2)}, {400, kRowHeight}, tr("PaletteLabel"), 60, Color::white(), TextAlign::MiddleLeft);
         auto palRef = std::make_shared<Ref<Button>>();
-        *palRef = button("PaletteButton", box, {1, 1}, {-90, -500}, {300, 117},
+        *palRef = button("PaletteButton", box, {1, 1}, {-90, rowY(2)}, {300, kRowHeight},
                          tr(Palette::colourSafe() ? "PaletteSafe" : "PaletteStandard"), kBlue, [palRef] {
                              Palette::setColourSafe(!Palette::colourSafe());
                              if (Button* b = palRef->get()) b->caption = tr(Palette::colourSafe() ? "PaletteSafe" : "PaletteStandard");
                          }, "switchPalette", 44);
 
         // The parking sensors' beeps (saved at once).
-        label("SensorsLabel", box, {0, 1}, {90, -650}, {460, 110}, tr("SensorsLabel"), 60, Color::white(),
+        label("SensorsLabel", box, {0, 1}, {90, rowY(3)}, {460, kRowHeight}, tr("SensorsLabel"), 60, Color::white(),
               TextAlign::MiddleLeft);
         auto senRef = std::make_shared<Ref<Button>>();
         auto sensorsCaption = [] { return tr(ParkingSensors::muted() ? "SwitchOff" : "SwitchOn"); };
-        *senRef = button("SensorsSwitchButton", box, {1, 1}, {-90, -650}, {300, 117}, sensorsCaption(), kGreen,
+        *senRef = button("SensorsSwitchButton", box, {1, 1}, {-90, rowY(3)}, {300, kRowHeight}, sensorsCaption(), kGreen,
                          [senRef, sensorsCaption] {
                              ParkingSensors::setMuted(!ParkingSensors::muted());
                              if (Button* b = senRef->get()) {
@@ -444,6 +448,21 @@ void buildUi(const Built& built) {
                              }
                          }, "switchParkingSensors", 48);
         if (ParkingSensors::muted()) (*senRef)->color = Color::rgb8(120, 120, 130);
+
+        // The traffic's cars, fewer or more (saved at once): the count the busiest streets keep.
+        label("TrafficLabel", box, {0, 1}, {90, rowY(4)}, {400, kRowHeight}, tr("TrafficLabel"), 60, Color::white(),
+              TextAlign::MiddleLeft);
+        auto countRef = std::make_shared<Ref<Text>>();
+        *countRef = label("TrafficCount", box, {1, 1}, {-186, rowY(4)}, {108, kRowHeight},
+                          std::to_string(TrafficDensity::cars()), 60);
+        auto stepTraffic = [countRef](int by) {
+            const int n = TrafficDensity::setCars(TrafficDensity::cars() + by);
+            if (Text* t = countRef->get()) t->text = std::to_string(n);
+        };
+        button("TrafficFewerButton", box, {1, 1}, {-294, rowY(4)}, {96, kRowHeight}, "-", kBlue,
+               [stepTraffic] { stepTraffic(-1); }, "fewerTraffic", 60);
+        button("TrafficMoreButton", box, {1, 1}, {-90, rowY(4)}, {96, kRowHeight}, "+", kBlue,
+               [stepTraffic] { stepTraffic(1); }, "moreTraffic", 60);
 
         button("SettingsBackButton", box, {0.5f, 0}, {200, 50}, {360, 120}, tr("SettingsBackButton"), kOrange,
                op(&Menumanager::BackSettings), "BackSettings", 52);

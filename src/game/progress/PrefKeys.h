@@ -27,6 +27,9 @@ inline constexpr std::string_view BackgroundSound = "BackgroundSound";
 // 1 = the player's parking sensors are muted (absent or 0: they beep).
 inline constexpr std::string_view ParkSensorsOff = "ParkSensorsOff";
 
+// Traffic: the cars the busiest streets keep, 0 to 16 (absent: the standard 8).
+inline constexpr std::string_view TrafficCars = "TrafficCars";
+
 // Display: 1 = the colour-blind-safe palette for the fuel gauge and map markers.
 inline constexpr std::string_view Palette = "Palette";
 

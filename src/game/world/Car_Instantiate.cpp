@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/world/NavigationScript.h"
+#include "game/world/TrafficDensity.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
@@ -31,6 +32,15 @@ void Car_Instantiate::start() {
     checkPoints.clear();
     if (GameObject* root = PathParent.get())
         for (Transform* t : root->transform().gatherChildren()) checkPoints.emplace_back(t);
+    totalCars = TrafficDensity::carsFor(totalCars, TrafficDensity::cars(), spawnPlaces());
+}
+
+int Car_Instantiate::spawnPlaces() const {
+    // A crossroads on a candidate ends every pass there, so the places after it are never reached.
+    int places = 0;
+    for (int i = kFirstCandidate; i < static_cast<int>(checkPoints.size()) && !isCrossroads(i); i += kCandidateStep)
+        ++places;
+    return places;
 }
 
 void Car_Instantiate::update() {

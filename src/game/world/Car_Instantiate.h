@@ -36,7 +36,7 @@ public:
     Ref<GameObject> PathParent;              ///< root of the checkpoint chain
     std::vector<CarTemplate> Car{5};         ///< templates to pick from
     Ref<GameObject> playerCar;               ///< the player's vehicle, tag "Player"
-    int totalCars = 8;                       ///< most spawned cars alive at once
+    int totalCars = 8;                       ///< most spawned cars alive at once (scaled at start by the player's traffic setting)
     std::vector<Ref<Transform>> checkPoints; ///< PathParent itself first, then its active transforms depth first
     std::vector<int> Car_Generated_At_Index; ///< checkpoints with a car still near the player
     Ref<NavigationScript> navScript;         ///< the car being set up
@@ -49,6 +49,8 @@ public:
     void Destory_Cars();
     void Genrate_Cars();
     void remove_Car_Index();
+    /// Checkpoints a car can be placed on: the candidates before the first crossroads among them.
+    int spawnPlaces() const;
 
 private:
     /// The route of a car spawned at checkpoint i (empty without 30 checkpoints ahead).

@@ -185,6 +185,33 @@ TEST_F(MenuSceneTest, SoundSwitchFlipsKeyLooksAndListenerVolume) {
     EXPECT_FALSE(shown("SettingsPanel"));
 }
 
+TEST_F(MenuSceneTest, TrafficButtonsStepTheSavedSettingWithinItsRange) {
+    open();
+    ASSERT_TRUE(click("SettingsButton"));
+    auto count = [&] { return obj("TrafficCount")->getComponent<Text>()->text; };
+    EXPECT_EQ(count(), "8");
+    EXPECT_FALSE(Prefs::hasKey(PrefKeys::TrafficCars)) << "opening the settings saves nothing";
+
+    ASSERT_TRUE(click("TrafficFewerButton"));
+    ASSERT_TRUE(click("TrafficFewerButton"));
+    EXPECT_EQ(Prefs::getInt(PrefKeys::TrafficCars), 6);
+    EXPECT_EQ(count(), "6");
+    ASSERT_TRUE(click("TrafficMoreButton"));
+    EXPECT_EQ(Prefs::getInt(PrefKeys::TrafficCars), 7);
+    EXPECT_EQ(count(), "7");
+
+    // The next visit to the menu shows what was saved.
+    open();
+    EXPECT_EQ(count(), "7");
+    ASSERT_TRUE(click("SettingsButton"));
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(click("TrafficFewerButton"));
+    EXPECT_EQ(Prefs::getInt(PrefKeys::TrafficCars), 0);
+    EXPECT_EQ(count(), "0");
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(click("TrafficMoreButton"));
+    EXPECT_EQ(Prefs::getInt(PrefKeys::TrafficCars), 16);
+    EXPECT_EQ(count(), "16");
+}
+
 TEST_F(MenuSceneTest, MusicSwitchFlipsKeyLooksAndTheMusicSource) {
     open();
     auto* music = obj("MenuMusic")->getComponent<AudioSource>();

@@ -27,6 +27,7 @@ TEST(PrefKeys, FixedKeysHaveTheirSavedSpelling) {
         {PrefKeys::Score, "Score"},
         {PrefKeys::ratenow, "ratenow"},
         {PrefKeys::RateCarFirst, "RateCarFirst"},
+        {PrefKeys::TrafficCars, "TrafficCars"},
     };
     std::set<std::string_view> seen;
     for (const auto& [key, spelling] : table) {

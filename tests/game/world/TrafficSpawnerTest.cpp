@@ -3,12 +3,16 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "game/world/Car_Instantiate.h"
+#include "game/progress/PrefKeys.h"
 #include "game/world/NavigationScript.h"
+#include "game/world/TrafficDensity.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "game/world/TrafficTestWorld.h"
@@ -25,7 +29,10 @@ struct ChainOptions {
 
 class TrafficSpawnerTest : public ::testing::Test {
 protected:
-    void SetUp() override { fresh(); }
+    void SetUp() override {
+        Prefs::setStore(nullptr);  // the traffic setting, among others, as on a fresh install
+        fresh();
+    }
 
     /// A new world for the next case of a table; one engine at a time.
     void fresh() {
@@ -137,6 +144,40 @@ struct RouteCase {
     std::set<int> crossroads;
     std::vector<int> route;  // of the car spawned at 12
 };
+
+TEST_F(TrafficSpawnerTest, KeepsAsManyCarsAsThePlayersTrafficSettingAllowsUpToItsPlaces) {
+    struct Case {
+        std::optional<int> setting;  // nothing: never set
+        int count;                   // checkpoints of the chain, root included
+        int kept;                    // totalCars after start
+        int live;                    // cars out after the first frames
+    };
+    // 1.3 m apart, the player in the middle: 21 candidates lie near enough.
+    const Case table[] = {
+        {std::nullopt, 120, 8, 8}, {8, 120, 8, 8}, {2, 120, 2, 2}, {0, 120, 0, 0}, {5, 120, 5, 5},
+        {16, 120, 16, 16},
+        // Ten candidates on a short chain (12 to 48): no more are kept; two are too near the player.
+        {16, 50, 10, 8},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE("setting " + (c.setting ? std::to_string(*c.setting) : std::string("unset")) + ", chain " +
+                     std::to_string(c.count));
+        fresh();
+        Prefs::setStore(nullptr);
+        if (c.setting) TrafficDensity::setCars(*c.setting);
+        w->player({0, 0, c.count * 1.3f * 0.5f});
+        Car_Instantiate* s = spawner(chain({c.count, 1.3f, {}, {}}), {TrafficWorld::carTemplate()});
+        w->frames(1);
+        EXPECT_EQ(s->totalCars, c.kept);
+        EXPECT_EQ(liveCars(*s), c.live);
+        for (int f = 0; f < 120; ++f) {
+            w->frames(1);
+            ASSERT_LE(liveCars(*s), c.kept) << "frame " << f;
+        }
+        EXPECT_EQ(Prefs::hasKey(PrefKeys::TrafficCars), c.setting.has_value()) << "reading writes nothing";
+    }
+    Prefs::setStore(nullptr);
+}
 
 TEST_F(TrafficSpawnerTest, RoutesStopShortOfCrossroadsOrTurnBack) {
     const std::vector<RouteCase> cases = {
