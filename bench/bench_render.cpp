@@ -1,10 +1,12 @@
 // Frame cost of drawing the town: a street grid of about 50,000 triangles
 // with 12 cars, a few people, the sun's shadows and the minimap camera, at
-// 1280x720. Needs a display (run under xvfb-run); the CPU time per frame
-// includes the driver's work, which on a software rasteriser is all of it.
+// 1280x720. Needs a display (run under xvfb-run). Per frame it reports the
+// wall time and the CPU time of all the process's threads: the driver's work
+// is in it, which on a software rasteriser is all of it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -149,7 +151,8 @@ void BM_TownFrame(benchmark::State& state) {
     engine.runFrames(3);  // uploads and first-use costs stay out of the figure
 
     float t = 0;
-    double cpu0 = processCpuSeconds();
+    const double cpu0 = processCpuSeconds();
+    const auto wall0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         // The cars drive so transforms and the minimap change every frame.
         t += 1.0f / 60;
@@ -164,8 +167,14 @@ void BM_TownFrame(benchmark::State& state) {
         town.cars.back()->setPosition({pp.x, 60, pp.z});
         engine.frame(1.0f / 60);
     }
-    state.counters["all_threads_cpu_ms"] =
-        (processCpuSeconds() - cpu0) * 1000.0 / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    // Wall and CPU time over the same frames: the CPU of every thread (the
+    // rasteriser's workers too) beside the wall time a frame takes.
+    const double frames = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count() / frames;
+    const double cpuMs = (processCpuSeconds() - cpu0) * 1000.0 / frames;
+    state.counters["wall_ms"] = wallMs;
+    state.counters["all_threads_cpu_ms"] = cpuMs;
+    state.counters["cpu/wall"] = wallMs > 0 ? cpuMs / wallMs : 0;
     state.counters["scene_tris"] = static_cast<double>(triangles);
     state.counters["drawn_tris"] = render->stats().triangles;
     state.counters["draw_calls"] = render->stats().drawCalls;
