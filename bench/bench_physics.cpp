@@ -413,13 +413,17 @@ bool sameWorlds() {
     return ok;
 }
 
-// Keeps each run's time so the ratios can be printed after the table.
+// Keeps each benchmark's time a step (the median of its repetitions when
+// repeated) so the ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> perStep;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) perStep[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            const std::string name = r.run_name.str();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") perStep[name] = r.GetAdjustedRealTime();
+            else if (r.run_type == Run::RT_Iteration && r.repetitions <= 1) perStep[name] = r.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -432,6 +436,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_physics: the engine's world and the raw Bullet world differ; no ratio is valid\n");
         return 1;
     }
+    // The check alone, for the test suite: the worlds must stay the same as the engine changes.
+    if (argc > 1 && std::string(argv[1]) == "--same-world-only") return 0;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (int cars : kCarCounts) {
