@@ -50,22 +50,23 @@ uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uNormalBias;
 out vec3 vWorld;
-out vec3 vNormal;
+out vec4 vNormal;    // w: specular
 out vec4 vColor;
-out vec3 vEmission;
-out vec4 vLight;
-out vec2 vParams;
+out vec4 vEmission;  // w: 1 when unlit
+out vec3 vLight;
 void main() {
     mat4 model = mat4(iM0, iM1, iM2, iM3);
     vec4 world = model * vec4(aPos, 1.0);
     vec3 n = normalize(mat3(iN0.xyz, iN1.xyz, iN2.xyz) * aNormal);
     vWorld = world.xyz;
-    vNormal = n;
+    vNormal = vec4(n, iN0.w);
     // Vertex alpha says how much the material colour tints this vertex.
     vColor = vec4(mix(aColor.rgb, aColor.rgb * iColor.rgb, aColor.a), iColor.a);
-    vEmission = iEmission.rgb;
-    vParams = vec2(iN0.w, iN1.w);
-    vLight = uLightViewProj * vec4(world.xyz + n * uNormalBias, 1.0);
+    vEmission = vec4(iEmission.rgb, iN1.w);
+    // The sun's projection is orthographic (w stays 1), so the shadow-map
+    // coordinate is affine across a triangle and can be finished here
+    // instead of for every pixel.
+    vLight = (uLightViewProj * vec4(world.xyz + n * uNormalBias, 1.0)).xyz * 0.5 + 0.5;
     gl_Position = uViewProj * world;
 }
 )";
@@ -73,11 +74,10 @@ void main() {
 const char* kLitFragment = R"(
 precision highp float;
 in vec3 vWorld;
-in vec3 vNormal;
+in vec4 vNormal;
 in vec4 vColor;
-in vec3 vEmission;
-in vec4 vLight;
-in vec2 vParams;
+in vec4 vEmission;
+in vec3 vLight;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbSky;
@@ -93,7 +93,7 @@ uniform highp sampler2DShadow uShadowMap;
 layout(location = 0) out vec4 fragColor;
 
 float sunVisibility() {
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    vec3 p = vLight;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
 #ifndef SOFT_SHADOWS
     // One filtered tap: the compare still blends 2x2 texels.
@@ -109,11 +109,11 @@ float sunVisibility() {
 }
 
 void main() {
-    if (vParams.y > 0.5) {
-        fragColor = vec4(vColor.rgb + vEmission, vColor.a);
+    if (vEmission.w > 0.5) {
+        fragColor = vec4(vColor.rgb + vEmission.rgb, vColor.a);
         return;
     }
-    vec3 n = normalize(vNormal);
+    vec3 n = normalize(vNormal.xyz);
     vec3 toSun = -uSunDir;
     float ndl = max(dot(n, toSun), 0.0);
     vec3 toEye = uEye - vWorld;
@@ -125,8 +125,16 @@ void main() {
     if (uShadowOn > 0.5 && ndl > 0.0 && shadowK > 0.0) lit = mix(1.0, sunVisibility(), shadowK);
     vec3 ambient = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
     vec3 h = normalize(toSun + toEye / max(dist, 1e-4));
-    float spec = pow(max(dot(n, h), 0.0), 40.0) * vParams.x * ndl * lit;
-    vec3 color = vColor.rgb * (ambient + uSunColor * ndl * lit) + uSunColor * spec + vEmission;
+    // x^40 as x^32 * x^8: a few multiplies where pow costs a log and an exp
+    // per pixel on rasterisers that run shaders on the CPU.
+    float s2 = max(dot(n, h), 0.0);
+    s2 *= s2;
+    float s8 = s2 * s2;
+    s8 *= s8;
+    float s32 = s8 * s8;
+    s32 *= s32;
+    float spec = s32 * s8 * vNormal.w * ndl * lit;
+    vec3 color = vColor.rgb * (ambient + uSunColor * ndl * lit) + uSunColor * spec + vEmission.rgb;
     float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0) * uFog.z;
     fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
 }

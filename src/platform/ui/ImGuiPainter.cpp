@@ -121,13 +121,53 @@ void ImGuiPainter::strokeRect(const UiPixelRect& r, Color c, float radius, float
 
 void ImGuiPainter::softShadow(const UiPixelRect& r, float radius, float offset, float alpha) {
     if (alpha <= 0 || r.w <= 0 || r.h <= 0) return;
-    // Stacked, shrinking layers fake a blur: darkest right under the shape.
+    // The blur of six stacked, shrinking layers (darkest right under the
+    // shape), drawn as one shape whose alpha falls off towards its rim: a
+    // software rasteriser pays for every blended layer over every pixel, and
+    // big buttons cover a good part of the screen.
     const int layers = 6;
     const float spread = std::max(2.0f, offset * 1.2f);
-    for (int i = 0; i < layers; ++i) {
-        const float e = spread * (1.0f - float(i) / layers);
-        UiPixelRect s{r.x - e, r.y - e + offset, r.w + 2 * e, r.h + 2 * e};
-        fillRect(s, Color::black(alpha / layers * 1.6f), radius + e);
+    const float layerAlpha = std::clamp(alpha / layers * 1.6f * alpha_.back(), 0.0f, 1.0f);
+    // Rings outward from the shape's own edge: how many of the stacked layers
+    // cover each (a smooth stand-in for the steps), and how far out it lies.
+    constexpr int kRings = 4;
+    const float covered[kRings] = {6.0f, 4.5f, 2.5f, 0.0f};
+    const float out[kRings] = {0.0f, spread / 3, spread * 2 / 3, spread};
+    const float rad = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
+    const int segs = std::clamp(int(std::ceil((rad + spread) * 0.25f)), 3, 12);
+    const int perRing = 4 * (segs + 1);
+    const ImVec2 centres[4] = {v2(r.x + rad, r.y + offset + rad), v2(r.right() - rad, r.y + offset + rad),
+                               v2(r.right() - rad, r.bottom() + offset - rad), v2(r.x + rad, r.bottom() + offset - rad)};
+    const float startAngle[4] = {kPi, 1.5f * kPi, 0.0f, 0.5f * kPi};  // screen y points down
+
+    dl_->PrimReserve(perRing * 3 + (kRings - 1) * perRing * 6, 1 + kRings * perRing);
+    const ImVec2 uv = dl_->_Data->TexUvWhitePixel;
+    const auto base = static_cast<unsigned>(dl_->_VtxCurrentIdx);
+    auto idx = [&](unsigned i) { dl_->PrimWriteIdx(static_cast<ImDrawIdx>(base + i)); };
+    // Index 0 is the centre; ring k's point j is 1 + k * perRing + j.
+    for (int j = 0; j < perRing; ++j) {
+        idx(0);
+        idx(1 + j);
+        idx(1 + (j + 1) % perRing);
+    }
+    for (int k = 0; k + 1 < kRings; ++k)
+        for (int j = 0; j < perRing; ++j) {
+            const unsigned a = 1 + k * perRing + j, b = 1 + k * perRing + (j + 1) % perRing;
+            idx(a), idx(b), idx(b + perRing);
+            idx(a), idx(b + perRing), idx(a + perRing);
+        }
+    auto shade = [&](float layersOver) {
+        return ImGui::ColorConvertFloat4ToU32(ImVec4(0, 0, 0, 1.0f - std::pow(1.0f - layerAlpha, layersOver)));
+    };
+    dl_->PrimWriteVtx(v2(r.centerX(), r.centerY() + offset), uv, shade(covered[0]));
+    for (int k = 0; k < kRings; ++k) {
+        const ImU32 col = shade(covered[k]);
+        for (int c = 0; c < 4; ++c)
+            for (int i = 0; i <= segs; ++i) {
+                const float a = startAngle[c] + 0.5f * kPi * float(i) / float(segs);
+                const float reach = rad + out[k];
+                dl_->PrimWriteVtx(v2(centres[c].x + std::cos(a) * reach, centres[c].y + std::sin(a) * reach), uv, col);
+            }
     }
 }
 

@@ -2,6 +2,8 @@
 // window (skipped without a display; run under xvfb-run).
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/app/Screen.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
@@ -173,6 +175,46 @@ TEST(UiRender, RadialFillSweepsClockwiseFromTheTopAndControlsDraw) {
     EXPECT_FALSE(green(0.75f, 0.75f));  // bottom right
     EXPECT_FALSE(green(0.25f, 0.75f));
     EXPECT_TRUE(focusedBtn->focused());
+}
+
+TEST(UiRender, SoftShadowIsAsDarkAsItsLayersUnderTheShapeAndFadesOutward) {
+    if (!UiWindow::displayAvailable()) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+    UiWindow win;
+    win.open(1920, 1080);  // the reference size: a canvas unit is a pixel
+    GameObject* canvas = createObject("Canvas");
+    canvas->addComponent<Canvas>();
+    GameObject* panel = placed("Panel", &canvas->transform(), {0, 0}, {1920, 1080});
+    panel->addComponent<Image>()->color = Color::rgb8(200, 200, 200);
+    Image* card = placed("Card", &panel->transform(), {0, 0}, {400, 200})->addComponent<Image>();
+    card->color = Color::rgb8(40, 90, 200);
+    card->shape = ImageShape::RoundedRect;
+    card->cornerRadius = 20;
+    card->shadow = true;
+
+    win.engine().runFrames(2);
+    UiFrame f = win.capture();
+    const std::string path = win.save(f, "ui_soft_shadow.png");
+    SCOPED_TRACE(path);
+
+    const UiPixelRect c = card->gameObject().getComponent<UiRect>()->pixelRect();
+    const int x = int(c.centerX()), bottom = int(c.bottom());
+    // Dropped 6 px and spread 7.2 px past its shape; six layers of 0.35 / 6 * 1.6
+    // alpha each are over the pixels the dropped shape covers.
+    const double under = 200.0 * std::pow(1.0 - 0.35 / 6 * 1.6, 6);
+    EXPECT_NEAR(f.at(x, bottom + 3)[0], under, 6);
+    // Lighter outward, step by step, and gone past the spread.
+    int last = f.at(x, bottom + 6)[0];
+    for (int y = bottom + 7; y <= bottom + 13; ++y) {
+        EXPECT_GE(f.at(x, y)[0], last) << "row " << y - bottom << " below the shape";
+        last = f.at(x, y)[0];
+    }
+    EXPECT_GT(f.at(x, bottom + 10)[0], under + 20);
+    EXPECT_NEAR(f.at(x, bottom + 15)[0], 200, 2);
+    // Beside the shape the shadow spreads less far than below it (no drop sideways).
+    EXPECT_NEAR(f.at(int(c.right()) + 9, int(c.centerY()))[0], 200, 2);
+    EXPECT_LT(f.at(int(c.right()) + 2, int(c.centerY()))[0], 190);
+    // Above the shape there is no shadow at all: it is dropped by more than it spreads.
+    EXPECT_NEAR(f.at(x, int(c.y) - 3)[0], 200, 2);
 }
 
 } // namespace
