@@ -53,20 +53,25 @@ TEST_F(AudioDeviceTest, DeviceCallbackDeliversTheMix) {
     s->loop = true;
     s->play();
 
-    // Wait (bounded) until the device has consumed a few buffers.
+    // Wait (bounded) until the device has consumed a few buffers with the
+    // music in them. The driver writes from the moment the device opens, so
+    // on a busy machine its first buffers may be the silence before play().
     std::vector<float> heard;
-    for (int i = 0; i < 200 && heard.size() < 8192; ++i) {
+    float peak = 0;
+    for (int i = 0; i < 300 && peak <= 0.05f; ++i) {
         engine.frame(1.0f / 60);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (fs::exists(out_) && fs::file_size(out_) >= 8192 * sizeof(float)) {
-            std::ifstream f(out_, std::ios::binary);
-            heard.resize(8192);
-            f.read(reinterpret_cast<char*>(heard.data()), static_cast<std::streamsize>(heard.size() * sizeof(float)));
-        }
+        if (!fs::exists(out_)) continue;
+        const auto bytes = fs::file_size(out_);
+        if (bytes < 8192 * sizeof(float)) continue;
+        std::ifstream f(out_, std::ios::binary);
+        f.seekg(static_cast<std::streamoff>(bytes / sizeof(float) * sizeof(float) - 8192 * sizeof(float)));
+        heard.resize(8192);
+        f.read(reinterpret_cast<char*>(heard.data()), static_cast<std::streamsize>(heard.size() * sizeof(float)));
+        peak = 0;
+        for (float x : heard) peak = std::max(peak, std::fabs(x));
     }
     ASSERT_EQ(heard.size(), 8192u) << "the device wrote nothing";
-    float peak = 0;
-    for (float x : heard) peak = std::max(peak, std::fabs(x));
     EXPECT_GT(peak, 0.05f);
     EXPECT_LE(peak, 1.0f);
     EXPECT_TRUE(s->isPlaying());
