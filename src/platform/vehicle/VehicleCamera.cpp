@@ -1,5 +1,6 @@
 #include "platform/vehicle/VehicleCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Time.h"
@@ -28,6 +29,7 @@ void VehicleCamera::onEnable() {
     // Pick up from wherever the camera was left; only the heading starts fresh.
     if (Transform* t = target.get()) heading_ = headingOf(*t);
     placed_ = true;
+    anchored_ = false;
 }
 
 void VehicleCamera::snap() {
@@ -48,7 +50,12 @@ void VehicleCamera::place(float dt, bool immediate) {
     Transform& self = transform();
     const Vec3 carPos = t->position();
     const float carHeading = headingOf(*t);
-    heading_ = immediate ? carHeading : heading_ + mathf::deltaAngle(heading_, carHeading) * approach(headingSharpness, dt);
+    // Ordinary turns keep a gentle lag; a sudden spin (a crash, a knock from
+    // traffic) would leave the view off to one side, drifting round for a
+    // second, so past headingLag the view closes in the faster the further off.
+    const float off = mathf::deltaAngle(heading_, carHeading);
+    const float boost = headingLag > 0 ? 1.0f + std::max(0.0f, std::fabs(off) - headingLag) / headingLag : 1.0f;
+    heading_ = immediate ? carHeading : heading_ + off * approach(headingSharpness * boost, dt);
     const float k = immediate ? 1.0f : approach(positionSharpness, dt);
 
     switch (mode_) {
@@ -56,14 +63,20 @@ void VehicleCamera::place(float dt, bool immediate) {
     case Mode::FarChase: {
         Vec3 offset = mode_ == Mode::Chase ? chaseOffset : farChaseOffset;
         Quat frame = Quat::angleAxis(heading_, Vec3::up());
-        Vec3 desired = carPos + frame * offset;
-        Vec3 pos = Vec3::lerp(self.position(), desired, k);
+        // The camera hangs off a point that trails the car's travel and
+        // swings round it by heading_ alone: a spin is followed along an arc
+        // at the heading's pace, not across a chord at the position's.
+        if (!anchored_) anchor_ = self.position() - frame * offset;
+        anchored_ = true;
+        anchor_ = Vec3::lerp(anchor_, carPos, k);
+        Vec3 pos = anchor_ + frame * offset;
         Vec3 aim = carPos + frame * Vec3{0, 1.0f, lookAhead};
         self.setPosition(pos);
         if ((aim - pos).sqrLength() > 1e-6f) self.setRotation(Quat::lookRotation(aim - pos));
         break;
     }
     case Mode::TopDown: {
+        anchored_ = false;
         // Straight down over the car, north (+z) up the screen: a parking
         // view that neither lags nor turns, so the car stays in the middle
         // and the bay's lines keep still while it is steered in.
@@ -72,6 +85,7 @@ void VehicleCamera::place(float dt, bool immediate) {
         break;
     }
     case Mode::Hood:
+        anchored_ = false;
         // Bolted to the car: no lag.
         self.setPosition(t->transformPoint(hoodOffset));
         self.setRotation(t->rotation());

@@ -24,6 +24,9 @@ public:
     float lookAhead = 2.0f;                ///< chase views aim this far in front of the car (m)
     float positionSharpness = 6.0f;        ///< 1/s: how quickly the chase views catch up
     float headingSharpness = 4.0f;         ///< 1/s: how quickly they swing round behind the car
+    /// Degrees the chase views may lag the car's heading at headingSharpness;
+    /// further off (a spin in a crash) they close in faster the further off they are.
+    float headingLag = 15.0f;
 
     /// Next view: chase, far chase, top-down parking, hood, then chase again.
     void NextCameraMode();
@@ -41,6 +44,8 @@ private:
     Mode mode_ = Mode::Chase;
     float heading_ = 0;       // smoothed heading the chase views sit behind (degrees)
     bool placed_ = false;
+    Vec3 anchor_;             // what the chase views hang off: the car's place, trailing
+    bool anchored_ = false;   // false: take anchor_ from where the camera is now
 };
 
 } // namespace curbside
