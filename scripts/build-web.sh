@@ -12,7 +12,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${CURBSIDE_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/curbside-web}
 prefix=$cache/prefix
-jobs=$(nproc)
+jobs=4  # the machine is shared: bounded builds
 deps_only=0
 [ "${1:-}" = --deps ] && deps_only=1
 

@@ -2,18 +2,22 @@
 // touches claim the start-up reward and choose level 1, the autopilot drives
 // it to the end, and the report the page prints must say "complete" with 600
 // cash saved (and 10 more for each coin the car drove through). A second load in the same browser profile must find that cash
-// again (it lives in IndexedDB). Screenshots of the menu and the level go to
-// --out for a person to look at.
+// again (it lives in IndexedDB), and so must a third whose localStorage lost
+// the marker that says saves exist. A new player's page must also show the
+// menu on Chromium's virtual clock, which never waits for IndexedDB.
+// Screenshots of the menu and the level go to --out for a person to look at.
 //
 //   node --experimental-websocket tests/web/browser_test.mjs [--www DIR] [--out DIR]
 //
 // Exit 0 passed, 1 failed, 77 skipped (no web build here, or no Chromium).
-import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { execFile, execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { Browser, serve, sleep, waitFor } from './cdp.mjs';
+import { promisify } from 'node:util';
+import { Browser, chromiumArgs, serve, sleep, waitFor } from './cdp.mjs';
+import { coarseColours, decodePng } from './png.mjs';
 
 const WIDTH = 915, HEIGHT = 412;           // a phone held sideways, in CSS pixels
 const ATTEMPT_SECONDS = 300;                // one load-play-reload round
@@ -94,10 +98,40 @@ function closeAdvertisements(page, counter) {
   return () => clearInterval(timer);
 }
 
+// What a new player's page shows once Chromium's virtual clock has run 15 s
+// (--virtual-time-budget, as page renderers and link previews take it). That
+// clock does not wait for IndexedDB: a page that holds its start for the
+// saves still shows its loading screen (5 colours here), the menu some 30.
+// Returns what is wrong, or null.
+async function firstPictureOnVirtualClock(server) {
+  const profileDir = mkdtempSync(join(tmpdir(), 'curbside-web-virtual-'));
+  const shot = join(out, 'web-menu-virtual-clock.png');
+  rmSync(shot, { force: true });
+  let why = '';
+  try {
+    const args = chromiumArgs(profileDir, WIDTH, HEIGHT).filter((a) => !a.startsWith('--remote-debugging-port'));
+    await promisify(execFile)('chromium', [...args, '--virtual-time-budget=15000', `--screenshot=${shot}`, server.url + 'index.html'],
+                              { timeout: 120000 });
+  } catch (e) {
+    why = e.killed ? 'timed out' : e.message.split('\n')[0];
+  } finally {
+    rmSync(profileDir, { recursive: true, force: true });
+  }
+  if (!existsSync(shot)) throw new Error(`chromium on its virtual clock wrote no screenshot (${why})`);
+  const colours = coarseColours(decodePng(readFileSync(shot)));
+  console.log(`web: a new player's page on the virtual clock shows ${colours} coarse colours`);
+  return colours >= 16 ? null : `a new player's page on the virtual clock shows ${colours} colours, not the menu (still loading?)`;
+}
+
+const reloadedForSaves = (lines) => lines.some((l) => l.includes('saved progress found'));
+
 async function attempt(profileDir, server, log, state) {
   const failures = [];
   state.cash = 600;
   const check = (ok, text) => { if (!ok) failures.push(text); };
+
+  const early = await firstPictureOnVirtualClock(server);
+  check(!early, early);
 
   // First visit: a new player on a phone.
   let browser = state.browser = await Browser.launch({ profileDir, width: WIDTH, height: HEIGHT });
@@ -142,6 +176,7 @@ async function attempt(profileDir, server, log, state) {
                 `${report.frames} frames in ${report.wall_seconds.toFixed(1)} s, ${frameMs.toFixed(1)} ms a frame at ${WIDTH}x${HEIGHT}`);
     console.log(`web: ${ads.closed} advertisement(s) closed by touch on the way`);
     await waitFor('the saves to reach IndexedDB', () => page.eval('!window.Module.curbside.saving()'), 10000);
+    check(!reloadedForSaves(log), 'a new player\'s page found saves in an empty profile and reloaded');
   } finally {
     state.stopClosingAds();
     await browser.close();
@@ -150,13 +185,32 @@ async function attempt(profileDir, server, log, state) {
   // Second visit in the same profile: only IndexedDB can have kept the cash.
   browser = state.browser = await Browser.launch({ profileDir, width: WIDTH, height: HEIGHT });
   try {
+    const from = log.length;
     const page = await openPage(browser, server.url + 'index.html?seconds=2', log);
     const text = await waitFor('the report of the second visit', () => reportText(page), 90000, 250);
+    check(!reloadedForSaves(log.slice(from)), 'the second visit did not wait for its saves (no marker kept from the first)');
     const report = parseReport(text);
     check(report.prefs && report.prefs.Cash === state.cash,
           `the second visit finds Cash ${report.prefs && report.prefs.Cash}, not the ${state.cash} saved`);
     check(report.scene === 0, `the second visit starts in scene ${report.scene}, not the menu`);
     writeFileSync(join(out, 'web-menu-second-visit.png'), await page.screenshot());
+  } finally {
+    await browser.close();
+  }
+
+  // Third visit with localStorage's marker gone but IndexedDB kept: the page
+  // starts as for a new player, finds the saves, and reloads to play on with
+  // them; nothing of the start before may have written over them.
+  browser = state.browser = await Browser.launch({ profileDir, width: WIDTH, height: HEIGHT });
+  try {
+    const from = log.length;
+    await browser.page.send('Storage.clearDataForOrigin', { origin: new URL(server.url).origin, storageTypes: 'local_storage' });
+    const page = await openPage(browser, server.url + 'index.html?seconds=2', log);
+    const text = await waitFor('the report of the visit without the marker', () => reportText(page), 90000, 250);
+    const report = parseReport(text);
+    check(reloadedForSaves(log.slice(from)), 'the visit without the marker did not notice the saves in IndexedDB');
+    check(report.prefs && report.prefs.Cash === state.cash,
+          `the visit without the marker finds Cash ${report.prefs && report.prefs.Cash}, not the ${state.cash} saved`);
   } finally {
     await browser.close();
   }
