@@ -38,3 +38,31 @@ TEST_F(GameplaySceneTest, ATranslationReplacesTheTextsItNames) {
 }
 
 } // namespace curbside::testing
+
+namespace curbside::testing {
+
+// Texts with figures in them: each "{}" takes the next figure, so a
+// translation can put them where its language wants; a text with no place
+// for a figure still shows it, after a space.
+TEST(StringTableFill, FiguresGoWhereTheTextMarksThem) {
+    content::strings::useTranslation(
+        R"({"BuyQuestion": "{} $ - {} kaufen?", "FigureTopSpeed": "km/h", "ParkFitAligned": "{}% {} {}"})", "de.json");
+    struct Row {
+        const char* id;
+        std::initializer_list<std::string> values;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"BuyQuestion", {"Ranger", "2500"}, "Ranger $ - 2500 kaufen?"},
+        {"FigureTopSpeed", {"185"}, "km/h 185"},
+        {"ParkFitAligned", {"80"}, "80% {} {}"},
+        {"GuideDistance", {"20"}, "20 m"},
+        {"FigureZeroTo50", {"2.1"}, "0-50 2.1 s"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(content::trFill(r.id, r.values), r.shown) << r.id;
+    content::strings::useTranslation("", "");
+    EXPECT_EQ(content::trFill("BuyQuestion", {"Ranger 4x4", "2500"}), "Buy the Ranger 4x4 for $2500?");
+    EXPECT_EQ(content::trFill("ParkFitAligned", {"{}"}), "ALIGNED {}%") << "a figure is not filled again";
+}
+
+} // namespace curbside::testing
