@@ -56,9 +56,22 @@ AudioSystem::AudioSystem(AudioSettings settings) : settings_(settings), mixer_(s
     Log::info("audio: " + std::to_string(have.freq) + " Hz stereo, " + std::to_string(have.samples) +
               "-frame buffer on " + (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?"));
     SDL_PauseAudioDevice(device_, 0);
+
+    // Music first: it is the longest to make and the first to be played.
+    std::vector<AudioClipPtr> clips{AudioLibrary::get(AudioLibrary::kMusic)};
+    for (const std::string& name : AudioLibrary::builtInNames())
+        if (name != AudioLibrary::kMusic) clips.push_back(AudioLibrary::get(name));
+    prepare_ = std::thread([this, clips = std::move(clips)] {
+        for (const AudioClipPtr& c : clips) {
+            if (stopPreparing_) return;
+            if (c) c->samples();
+        }
+    });
 }
 
 AudioSystem::~AudioSystem() {
+    stopPreparing_ = true;
+    if (prepare_.joinable()) prepare_.join();
     // The callback must be gone before the mixer it reads.
     if (device_) SDL_CloseAudioDevice(device_);
     if (subsystemUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);

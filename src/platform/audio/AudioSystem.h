@@ -5,7 +5,9 @@
 // nothing is mixed unless a test asks to hear it (mixWithoutDevice).
 //
 // Construction: engine.addSystem(std::make_unique<AudioSystem>(headless)).
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/Mixer.h"
@@ -71,6 +73,10 @@ private:
     Mixer mixer_;
     uint32_t device_ = 0;
     bool subsystemUp_ = false;
+    // Makes the built-in clips' samples while the window opens, so the first
+    // play (the menu music) finds them made instead of stalling a frame.
+    std::thread prepare_;
+    std::atomic<bool> stopPreparing_{false};
     double frameCarry_ = 0;
     std::vector<float> lastFrame_;
     std::vector<AudioSource*> sources_;

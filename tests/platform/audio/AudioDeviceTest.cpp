@@ -14,6 +14,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/ClipFactory.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -39,6 +40,34 @@ protected:
     }
     fs::path out_;
 };
+
+// With a device open the built-in clips are made in the background, music
+// first, so the menu's first play does not stall a frame making them.
+TEST_F(AudioDeviceTest, ADeviceMakesTheBuiltInClipsBeforeAnythingPlays) {
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", out_.c_str(), 1);
+    AudioLibrary::add(AudioLibrary::kMusic, ClipFactory::backgroundMusic());  // a fresh, unmade clip
+    AudioClipPtr music = AudioLibrary::get(AudioLibrary::kMusic);
+    ASSERT_FALSE(music->synthesised());
+    {
+        Engine engine;
+        auto* audio = engine.addSystem(std::make_unique<AudioSystem>(false));
+        if (!audio->hasDevice()) GTEST_SKIP() << "this SDL has no disk audio driver";
+        for (int i = 0; i < 300 && !music->synthesised(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(music->synthesised());
+        EXPECT_EQ(audio->mixer().voiceCount(), 0);
+    }
+    // Without a device (headless) nothing is made ahead.
+    AudioLibrary::add(AudioLibrary::kMusic, ClipFactory::backgroundMusic());
+    music = AudioLibrary::get(AudioLibrary::kMusic);
+    {
+        Engine engine;
+        engine.addSystem(std::make_unique<AudioSystem>(true));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(music->synthesised());
+    }
+}
 
 // The disk driver writes what the device callback mixes to a file.
 TEST_F(AudioDeviceTest, DeviceCallbackDeliversTheMix) {
