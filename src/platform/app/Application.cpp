@@ -11,7 +11,9 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <thread>
 
+#include "platform/app/FramePacer.h"
 #include "platform/app/LogFile.h"
 #include "platform/ads_sdk/AdService.h"
 #include "platform/app/PlatformSystems.h"
@@ -239,6 +241,9 @@ int runGame(const AppOptions& o, const GameHooks& hooks, std::chrono::steady_clo
     std::string outcome;
     running = true;
     auto last = std::chrono::steady_clock::now();
+#ifndef __EMSCRIPTEN__
+    FramePacer pacer;
+#endif
     // One frame of the run; false once it is over.
     auto frame = [&]() -> bool {
         if (engine.quitRequested()) return false;
@@ -260,6 +265,10 @@ int runGame(const AppOptions& o, const GameHooks& hooks, std::chrono::steady_clo
             if (dt <= 0) dt = 1.0f / 60.0f;
         }
         engine.frame(dt);
+#ifndef __EMSCRIPTEN__  // the browser calls each frame at the display's pace
+        if (!o.headless && !render->minimised())
+            std::this_thread::sleep_until(pacer.frameShown(std::chrono::steady_clock::now(), render->refreshRate()));
+#endif
         return true;
     };
     // After the last frame: the screenshot and the report; the exit code.

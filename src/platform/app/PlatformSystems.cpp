@@ -6,6 +6,7 @@
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/ImGuiPainter.h"
 #include "platform/ui/UiSystem.h"
 
 namespace curbside {
@@ -21,6 +22,8 @@ PlatformSystems addPlatformSystems(Engine& engine, const AppOptions& options, In
     // Before the UI, so a showing that goes up at the end of a frame is laid out and drawn in it.
     s.ads = engine.addSystem(std::make_unique<AdService>(engine, shippedAdConfig(), options.seed, options.headless));
     if (options.adsClosedEarly) s.ads->setHeadlessEnding(AdEnding::ClosedEarly);
+    // The UI's glyphs bake while the window and its GL driver start up.
+    if (!options.headless) ImGuiPainter::startFontBake();
     s.render = engine.addSystem(std::make_unique<RenderSystem>(options, s.pump));
     s.ui = engine.addSystem(std::make_unique<UiSystem>(engine, options.headless, s.pump, s.render));
     return s;

@@ -276,10 +276,10 @@ unsigned GlRenderer::buildProgram(const char* name, const std::string& vertex, c
     return p;
 }
 
-GlRenderer::GlRenderer() {
+GlRenderer::GlRenderer(const RenderSettings& initial) {
     contextId_ = GlResources::newContextId();
     GlResources::setLiveContext(contextId_);
-    buildLitProgram(true);
+    buildLitProgram(initial.softShadows);
     depthProgram_ = buildProgram("depth", kDepthVertex, kDepthFragment);
     skyProgram_ = buildProgram("sky", kSkyVertex, kSkyFragment);
 
@@ -291,7 +291,7 @@ GlRenderer::GlRenderer() {
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceBuffer_);
     check("creating the renderer's buffers");
-    ensureShadowMap(512);
+    ensureShadowMap(initial.shadowMapSize);
     check("renderer set-up");
 }
 

@@ -19,7 +19,9 @@ struct RenderStats;
 
 class GlRenderer {
 public:
-    GlRenderer();
+    /// Builds its programs and shadow map for `initial` (later settings are
+    /// followed frame by frame), so a start at Low compiles nothing twice.
+    explicit GlRenderer(const RenderSettings& initial = {});
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;

@@ -122,22 +122,22 @@ RenderSystem::RenderSystem(const AppOptions& options, EventPump* events)
                                      (v ? v : "nothing"));
         }
 #ifndef __EMSCRIPTEN__  // the browser paces frames to the display itself
-        // Adaptive vsync where offered, else plain vsync; running without is only worth a warning.
-        if (SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0)
-            Log::warning(std::string("no vsync: ") + SDL_GetError());
+        // Running without vsync is only worth a warning: the main loop paces the frames then.
+        if (!setVsync(true)) Log::warning(std::string("no vsync: ") + SDL_GetError());
 #endif
         while (glGetError() != GL_NO_ERROR) {
         }
-        gl_ = std::make_unique<GlRenderer>();
-        GlRenderer::check("OpenGL set-up");
         const char* askedQuality = std::getenv("CURBSIDE_QUALITY");
 #ifdef __EMSCRIPTEN__
         // Browsers name no GPU ("WebKit WebGL"), and the browser build is for
         // phones: Low unless asked otherwise.
         if (!askedQuality) askedQuality = "low";
 #endif
-        quality_ = chooseQuality(glRendererName(), askedQuality);
+        const char* driver = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        quality_ = chooseQuality(driver ? driver : "", askedQuality);
         settings_.applyQuality(quality_);
+        gl_ = std::make_unique<GlRenderer>(settings_);
+        GlRenderer::check("OpenGL set-up");
         Log::info("renderer: " + glRendererName() + ", OpenGL " + glVersionName() + ", quality " +
                   qualityName(quality_));
     } catch (...) {
@@ -149,6 +149,7 @@ RenderSystem::RenderSystem(const AppOptions& options, EventPump* events)
         throw;
     }
     updateDrawableSize();
+    updateRefreshRate();
     if (events_)
         subscription_ = events_->subscribe([this](const SDL_Event& e) { handleWindowEvent(&e); });
 }
@@ -182,6 +183,12 @@ void RenderSystem::handleWindowEvent(const void* ev) {
     switch (e.window.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED: updateDrawableSize(); break;
+    case SDL_WINDOWEVENT_MOVED:
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+#endif
+        updateRefreshRate();
+        break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         if (Engine::hasCurrent()) Engine::current().notifyFocus(true);
         break;
@@ -210,6 +217,21 @@ void RenderSystem::updateDrawableSize() {
     width_ = w;
     height_ = h;
     if (Screen::width() != w || Screen::height() != h) Screen::setSize(w, h);
+}
+
+void RenderSystem::updateRefreshRate() {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(static_cast<SDL_Window*>(window_), &mode) == 0 && mode.refresh_rate > 0)
+        refreshHz_ = mode.refresh_rate;
+    else
+        refreshHz_ = 0;
+}
+
+bool RenderSystem::setVsync(bool on) {
+    if (!window_) return false;
+    // Adaptive vsync where offered, else plain vsync.
+    if (on) return SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    return SDL_GL_SetSwapInterval(0) == 0;
 }
 
 int RenderSystem::addOverlay(std::function<void()> draw, int order) {

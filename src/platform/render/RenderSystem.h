@@ -75,6 +75,14 @@ public:
     FrameImage captureFrame();
     static bool writePng(const std::string& path, const FrameImage& image);
 
+    /// Refresh rate of the display the window is on, in Hz; 0 when unknown
+    /// (and headless).
+    double refreshRate() const { return refreshHz_; }
+    /// Vsync on (the default: adaptive where offered) or off. Off is for
+    /// benchmarks that want every frame the machine can draw; false when the
+    /// driver refused.
+    bool setVsync(bool on);
+
     /// Drawable size in pixels.
     int width() const { return width_; }
     int height() const { return height_; }
@@ -88,6 +96,7 @@ public:
 private:
     void handleWindowEvent(const void* sdlEvent);
     void updateDrawableSize();
+    void updateRefreshRate();
     void drawFrame();
     void runOverlays();
 
@@ -102,6 +111,7 @@ private:
     RenderStats stats_;
     int64_t framesDrawn_ = 0;
     bool minimised_ = false;
+    double refreshHz_ = 0;
     std::unique_ptr<GlRenderer> gl_;
     struct Overlay {
         int id;

@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <stdexcept>
 #include <string>
 
@@ -31,20 +32,24 @@ ImVec2 v2(float x, float y) { return ImVec2(x, y); }
 
 } // namespace
 
-ImGuiPainter::ImGuiPainter(void* glContext) : glContext_(glContext) {
-    IMGUI_CHECKVERSION();
-    ImGuiContext* previous = ImGui::GetCurrentContext();
-    ctx_ = ImGui::CreateContext();
-    ImGui::SetCurrentContext(ctx_);
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.LogFilename = nullptr;
+struct ImGuiPainter::FontBake {
+    std::unique_ptr<ImFontAtlas> atlas;
+    std::vector<BakedFont> fonts;
+    std::vector<std::string> missing;
+};
 
+namespace {
+
+// Glyph rasterising and the RGBA copy the GL back end uploads: pure CPU work
+// that needs neither a GL nor a UI context.
+std::unique_ptr<ImGuiPainter::FontBake> bakeFonts() {
+    auto bake = std::make_unique<ImGuiPainter::FontBake>();
+    bake->atlas = std::make_unique<ImFontAtlas>();
     for (int pass = 0; pass < 2; ++pass) {
         const bool bold = pass == 0;
         const char* file = bold ? kBoldFont : kRegularFont;
         if (!std::filesystem::exists(file)) {
-            Log::error(std::string("UI font missing: ") + file + " (install fonts-dejavu-core); using the built-in font");
+            bake->missing.push_back(file);
             continue;
         }
         for (float size : kBakeSizes) {
@@ -52,10 +57,38 @@ ImGuiPainter::ImGuiPainter(void* glContext) : glContext_(glContext) {
             cfg.OversampleH = 1;  // scaled anyway; oversampling would only triple the atlas
             cfg.OversampleV = 1;
             cfg.PixelSnapH = false;
-            if (ImFont* f = io.Fonts->AddFontFromFileTTF(file, size, &cfg, kGlyphs)) fonts_.push_back({f, size, bold});
+            if (ImFont* f = bake->atlas->AddFontFromFileTTF(file, size, &cfg, kGlyphs))
+                bake->fonts.push_back({f, size, bold});
         }
     }
-    if (fonts_.empty()) fonts_.push_back({io.Fonts->AddFontDefault(), 13, true});
+    if (bake->fonts.empty()) bake->fonts.push_back({bake->atlas->AddFontDefault(), 13, true});
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    bake->atlas->GetTexDataAsRGBA32(&pixels, &w, &h);
+    return bake;
+}
+
+std::future<std::unique_ptr<ImGuiPainter::FontBake>> pendingBake;
+
+} // namespace
+
+void ImGuiPainter::startFontBake() {
+    if (!pendingBake.valid()) pendingBake = std::async(std::launch::async, &bakeFonts);
+}
+
+ImGuiPainter::ImGuiPainter(void* glContext) : glContext_(glContext) {
+    IMGUI_CHECKVERSION();
+    std::unique_ptr<FontBake> bake = pendingBake.valid() ? pendingBake.get() : bakeFonts();
+    for (const std::string& file : bake->missing)
+        Log::error("UI font missing: " + file + " (install fonts-dejavu-core); using the built-in font");
+    atlas_ = std::move(bake->atlas);
+    fonts_ = std::move(bake->fonts);
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ctx_ = ImGui::CreateContext(atlas_.get());
+    ImGui::SetCurrentContext(ctx_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
 
     if (!ImGui_ImplOpenGL3_Init(GlRenderer::versionLine())) {
         ImGui::DestroyContext(ctx_);

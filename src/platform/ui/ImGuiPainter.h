@@ -2,6 +2,7 @@
 // The painter of a real window: widgets' shapes and text become Dear ImGui
 // draw lists, drawn by its OpenGL 3 back end over the scene. Construct it with
 // the GL context current; only the UI system uses it.
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 struct ImDrawList;
 struct ImFont;
+struct ImFontAtlas;
 struct ImGuiContext;
 
 namespace curbside {
@@ -18,6 +20,11 @@ public:
     /// `glContext` is the current SDL_GLContext. Throws std::runtime_error
     /// when the GL back end cannot start.
     explicit ImGuiPainter(void* glContext);
+    /// Starts baking the UI fonts on another thread; the next painter made
+    /// takes the result (waiting for it if need be). Call it before opening
+    /// the window, so the bake overlaps the driver's start-up; without the
+    /// call the painter bakes them itself.
+    static void startFontBake();
     ~ImGuiPainter() override;
     ImGuiPainter(const ImGuiPainter&) = delete;
     ImGuiPainter& operator=(const ImGuiPainter&) = delete;
@@ -59,6 +66,12 @@ private:
         bool bold;
     };
     std::vector<BakedFont> fonts_;
+    /// The glyphs, shared with the context (which does not own them).
+    std::unique_ptr<ImFontAtlas> atlas_;
+
+public:
+    /// A finished bake: the atlas, its fonts, and the fonts that were missing.
+    struct FontBake;
 };
 
 } // namespace curbside
