@@ -57,6 +57,7 @@ AudioSystem::AudioSystem(AudioSettings settings) : settings_(settings), mixer_(s
               "-frame buffer on " + (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?"));
     SDL_PauseAudioDevice(device_, 0);
 
+#ifndef __EMSCRIPTEN__  // the browser build has no threads; its clips are made on first play
     // Music first: it is the longest to make and the first to be played.
     std::vector<AudioClipPtr> clips{AudioLibrary::get(AudioLibrary::kMusic)};
     for (const std::string& name : AudioLibrary::builtInNames())
@@ -67,6 +68,7 @@ AudioSystem::AudioSystem(AudioSettings settings) : settings_(settings), mixer_(s
             if (c) c->samples();
         }
     });
+#endif
 }
 
 AudioSystem::~AudioSystem() {

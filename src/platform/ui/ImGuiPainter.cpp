@@ -73,7 +73,9 @@ std::future<std::unique_ptr<ImGuiPainter::FontBake>> pendingBake;
 } // namespace
 
 void ImGuiPainter::startFontBake() {
+#ifndef __EMSCRIPTEN__  // the browser build has no threads: the painter bakes them itself
     if (!pendingBake.valid()) pendingBake = std::async(std::launch::async, &bakeFonts);
+#endif
 }
 
 ImGuiPainter::ImGuiPainter(void* glContext) : glContext_(glContext) {
