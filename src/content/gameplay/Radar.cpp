@@ -62,9 +62,16 @@ GameObject* buildBlip(RadarBlip kind) {
 }
 
 // Not drawn: inactive, or the figure or body switched off.
-bool drawn(const GameObject& o) {
+bool drawn(RadarObject& r, const GameObject& o) {
     if (!o.activeInHierarchy()) return false;
-    if (auto* s = o.getComponentInChildren<SkinnedMeshRenderer>(true)) return s->enabled();
+    const uint64_t hierarchy = Transform::hierarchyStamp(), registry = SkinnedMeshRenderer::registryStamp();
+    if (!r.figureKnown || r.figureHierarchy != hierarchy || r.figureRegistry != registry) {
+        r.figure = o.getComponentInChildren<SkinnedMeshRenderer>(true);
+        r.figureHierarchy = hierarchy;
+        r.figureRegistry = registry;
+        r.figureKnown = true;
+    }
+    if (auto* s = r.figure.get()) return s->enabled();
     if (auto* m = o.getComponent<MeshRenderer>()) return m->enabled();
     return true;
 }
@@ -115,7 +122,7 @@ void RadarRim::lateUpdate() {
         GameObject* owner = r.Owner.get();
         if (!icon) continue;
         GameObject& blip = icon->gameObject();
-        if (!owner || !drawn(*owner)) {
+        if (!owner || !drawn(r, *owner)) {
             blip.setActive(false);
             continue;
         }

@@ -17,7 +17,10 @@ void MApRadar::RegisterRadarObjects(GameObject* o, const Template& i) {
         destroy(copy);
         return;
     }
-    radarobjects.push_back(RadarObject{Ref<Image>(icon), Ref<GameObject>(o)});
+    RadarObject entry;
+    entry.Icon = icon;
+    entry.Owner = o;
+    radarobjects.push_back(entry);
 }
 
 void MApRadar::RemoveRadarObject(GameObject* o) {

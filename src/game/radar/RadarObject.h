@@ -7,9 +7,16 @@
 
 namespace curbside {
 
+class SkinnedMeshRenderer;
+
 struct RadarObject {
     Ref<Image> Icon;
     Ref<GameObject> Owner;
+    // The owner's figure as last looked up, with the stamps it was found at:
+    // the radar asks every frame, and a search of the owner's tree is costly.
+    Ref<SkinnedMeshRenderer> figure;
+    uint64_t figureHierarchy = 0, figureRegistry = 0;
+    bool figureKnown = false;
 };
 
 } // namespace curbside

@@ -12,13 +12,17 @@ namespace {
 Engine* g_current = nullptr;
 constexpr double kEps = 1e-7;
 uint64_t g_objectOrder = 0;  // scenes list their objects in this order
+constexpr std::string_view kUntagged = "Untagged";  // most objects: not worth an index entry
 } // namespace
 
 // ---------------------------------------------------------------- Scene
 
 Scene::~Scene() {
     // Links are cut first so objects can be freed in any order.
+    tagged_.clear();
     for (auto& o : objects_) {
+        if (!o) continue;
+        o->listed_ = false;
         o->transform_->parent_ = nullptr;
         o->transform_->children_.clear();
     }
@@ -28,8 +32,59 @@ Scene::~Scene() {
 std::vector<GameObject*> Scene::rootObjects() const {
     std::vector<GameObject*> out;
     for (auto& o : objects_)
-        if (!o->transform().parent()) out.push_back(o.get());
+        if (o && !o->transform().parent()) out.push_back(o.get());
     return out;
+}
+
+void Scene::add(std::unique_ptr<GameObject> obj) {
+    GameObject* raw = obj.get();
+    raw->scene_ = this;
+    raw->sceneIndex_ = objects_.size();
+    raw->listed_ = true;
+    objects_.push_back(std::move(obj));
+    indexTag(raw);
+}
+
+std::unique_ptr<GameObject> Scene::take(GameObject* obj) {
+    untag(obj);
+    obj->listed_ = false;
+    ++holes_;
+    return std::move(objects_[obj->sceneIndex_]);
+}
+
+void Scene::compact() {
+    if (holes_ == 0) return;
+    size_t w = 0;
+    for (size_t r = 0; r < objects_.size(); ++r) {
+        if (!objects_[r]) continue;
+        objects_[r]->sceneIndex_ = w;
+        if (w != r) objects_[w] = std::move(objects_[r]);
+        ++w;
+    }
+    objects_.resize(w);
+    holes_ = 0;
+}
+
+void Scene::indexTag(GameObject* obj) {
+    if (obj->tag == kUntagged) return;
+    auto& list = tagged_.try_emplace(obj->tag.str()).first->second;
+    // Kept in list order, which is creation order, so a look-up finds what a walk of the list would.
+    auto at = std::upper_bound(list.begin(), list.end(), obj->sceneOrder_,
+                               [](uint64_t order, const GameObject* o) { return order < o->sceneOrder_; });
+    list.insert(at, obj);
+}
+
+void Scene::untag(GameObject* obj) {
+    if (obj->tag == kUntagged) return;
+    auto it = tagged_.find(obj->tag.str());
+    if (it != tagged_.end()) std::erase(it->second, obj);
+}
+
+const std::vector<GameObject*>* Scene::tagged(std::string_view tag) const {
+    if (tag == kUntagged) return nullptr;
+    static const std::vector<GameObject*> none;
+    auto it = tagged_.find(tag);
+    return it == tagged_.end() ? &none : &it->second;
 }
 
 // ---------------------------------------------------------------- Engine
@@ -48,6 +103,7 @@ Engine::~Engine() {
     // systems), then the systems.
     for (Scene* s : {active_.get(), persistent_.get()}) {
         if (!s) continue;
+        s->compact();
         for (auto& o : s->objects_) deliverDisable(*o);
         for (auto& o : s->objects_)
             for (auto& c : o->components_)
@@ -332,7 +388,7 @@ GameObject* Engine::createObject(std::string name, Transform* parent) {
     auto obj = std::make_unique<GameObject>(std::move(name), s);
     GameObject* raw = obj.get();
     raw->sceneOrder_ = ++g_objectOrder;
-    s->objects_.push_back(std::move(obj));
+    s->add(std::move(obj));
     if (parent) raw->transform().setParent(parent, false);
     return raw;
 }
@@ -514,9 +570,7 @@ void Engine::destroyNow(GameObject* obj) {
     }
     for (Transform* t : subtree) {
         GameObject* o = &t->gameObject();
-        auto& list = o->scene_->objects_;
-        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == o; });
-        if (it != list.end()) list.erase(it);
+        if (o->listed_) o->scene_->take(o).reset();
     }
 }
 
@@ -527,50 +581,61 @@ void Engine::dontDestroyOnLoad(GameObject* obj) {
     if (from == persistent_.get()) return;
     for (Transform* t : root->gatherChildren(true)) {
         GameObject* o = &t->gameObject();
-        auto& list = from->objects_;
-        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == o; });
-        if (it == list.end()) continue;
-        persistent_->objects_.push_back(std::move(*it));
-        list.erase(it);
-        o->scene_ = persistent_.get();
+        if (!o->listed_ || o->scene_ != from) continue;
+        std::unique_ptr<GameObject> moved = from->take(o);
         o->sceneOrder_ = ++g_objectOrder;
+        persistent_->add(std::move(moved));
     }
+    from->compact();
     GameObject::markLayoutChanged();
 }
 
 std::vector<GameObject*> Engine::allObjects() const {
     std::vector<GameObject*> out;
     for (Scene* s : {active_.get(), persistent_.get()})
-        for (auto& o : s->objects_) out.push_back(o.get());
+        for (auto& o : s->objects_)
+            if (o) out.push_back(o.get());
     return out;
 }
 
 GameObject* Engine::findWithTag(std::string_view tag) const {
-    for (Scene* s : {active_.get(), persistent_.get()})
+    for (Scene* s : {active_.get(), persistent_.get()}) {
+        if (const auto* list = s->tagged(tag)) {
+            for (GameObject* o : *list)
+                if (o->activeInHierarchy()) return o;
+            continue;
+        }
         for (auto& o : s->objects_)
-            if (o->tag == tag && o->activeInHierarchy()) return o.get();
+            if (o && o->tag == tag && o->activeInHierarchy()) return o.get();
+    }
     return nullptr;
 }
 
 std::vector<GameObject*> Engine::findObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (Scene* s : {active_.get(), persistent_.get()})
+    for (Scene* s : {active_.get(), persistent_.get()}) {
+        if (const auto* list = s->tagged(tag)) {
+            for (GameObject* o : *list)
+                if (o->activeInHierarchy()) out.push_back(o);
+            continue;
+        }
         for (auto& o : s->objects_)
-            if (o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
+            if (o && o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
+    }
     return out;
 }
 
 GameObject* Engine::find(std::string_view name) const {
     for (Scene* s : {active_.get(), persistent_.get()})
         for (auto& o : s->objects_)
-            if (o->name == name && o->activeInHierarchy()) return o.get();
+            if (o && o->name == name && o->activeInHierarchy()) return o.get();
     return nullptr;
 }
 
 GameObject* Engine::findIncludingInactive(std::string_view name) const {
     for (Scene* s : {active_.get(), persistent_.get()})
         for (auto& o : s->objects_)
-            if (o->name == name) return o.get();
+            if (o && o->name == name) return o.get();
     return nullptr;
 }
 
@@ -629,6 +694,7 @@ void Engine::finishSceneLoad(std::unique_ptr<Scene> next) {
     // The old scene goes: onDisable and onDestroy for everything in it.
     std::unique_ptr<Scene> old = std::move(active_);
     if (old) {
+        old->compact();
         for (auto& o : old->objects_) o->destroyPending_ = true;
         for (auto& o : old->objects_) deliverDisable(*o);
         for (auto& o : old->objects_)
@@ -677,6 +743,8 @@ void Engine::endOfFrame() {
     }
     for (auto& d : destroyQueue_) later.push_back(d);  // queued by onDestroy
     destroyQueue_ = std::move(later);
+    for (Scene* s : {active_.get(), persistent_.get(), staging_.get()})
+        if (s) s->compact();
     compactBehaviours();
 
     if (pendingLoad_ >= 0) {

@@ -48,17 +48,29 @@ public:
     ~Scene();
     int index() const { return index_; }
     const std::string& name() const { return name_; }
-    /// Every object of the scene, in creation order.
-    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     std::vector<GameObject*> rootObjects() const;
     bool live() const { return live_; }
 
 private:
     friend class Engine;
     friend class GameObject;
+    friend class ObjectTag;
+    void add(std::unique_ptr<GameObject> obj);
+    /// Takes an object out in O(1), leaving a hole that compact() closes.
+    std::unique_ptr<GameObject> take(GameObject* obj);
+    void compact();
+    void indexTag(GameObject* obj);
+    void untag(GameObject* obj);
+    /// The objects carrying `tag`, in list order; null for the default tag, which is not indexed.
+    const std::vector<GameObject*>* tagged(std::string_view tag) const;
+
     int index_;
     std::string name_;
+    // Creation order. An object that leaves makes a null hole until the end of
+    // the frame closes them all in one pass, so removal does not shift the list per object.
     std::vector<std::unique_ptr<GameObject>> objects_;
+    size_t holes_ = 0;
+    std::map<std::string, std::vector<GameObject*>, std::less<>> tagged_;
     std::vector<Ref<Component>> pendingAwake_;
     int constructionDepth_ = 0;
     bool live_ = false;

@@ -1,5 +1,7 @@
 #include "platform/core/GameObject.h"
 
+#include <ostream>
+
 #include "platform/core/Engine.h"
 
 namespace curbside {
@@ -12,6 +14,17 @@ GameObject::GameObject(std::string n, Scene* scene) : name(std::move(n)), scene_
     transform_ = t.get();
     components_.push_back(std::move(t));
 }
+
+ObjectTag& ObjectTag::operator=(std::string_view t) {
+    if (value_ == t) return *this;
+    const bool indexed = owner_->listed_ && owner_->scene_;
+    if (indexed) owner_->scene_->untag(owner_);
+    value_.assign(t);
+    if (indexed) owner_->scene_->indexTag(owner_);
+    return *this;
+}
+
+std::ostream& operator<<(std::ostream& out, const ObjectTag& t) { return out << t.value_; }
 
 namespace {
 uint64_t g_layoutStamp = 1;

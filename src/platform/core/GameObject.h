@@ -1,7 +1,9 @@
 #pragma once
 // A scene object: a name, a tag, an active flag, a transform and components.
+#include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -10,6 +12,26 @@
 namespace curbside {
 
 class Scene;
+class GameObject;
+
+/// An object's tag. Setting it keeps its scene's index of tags current, so a
+/// look-up by tag visits only the objects that carry that tag.
+class ObjectTag {
+public:
+    explicit ObjectTag(GameObject* owner) : owner_(owner) {}
+    ObjectTag(const ObjectTag&) = delete;
+    ObjectTag& operator=(const ObjectTag& other) { return *this = std::string_view(other.value_); }
+    ObjectTag& operator=(std::string_view t);
+    operator const std::string&() const { return value_; }
+    const std::string& str() const { return value_; }
+    bool operator==(std::string_view t) const { return value_ == t; }
+    bool operator==(const ObjectTag& other) const { return value_ == other.value_; }
+    friend std::ostream& operator<<(std::ostream& out, const ObjectTag& t);
+
+private:
+    GameObject* owner_;
+    std::string value_ = "Untagged";
+};
 
 class GameObject : public Tracked {
 public:
@@ -17,7 +39,7 @@ public:
     ~GameObject() override;
 
     std::string name;
-    std::string tag = "Untagged";
+    ObjectTag tag{this};
     bool compareTag(std::string_view t) const { return tag == t; }
 
     Transform& transform() { return *transform_; }
@@ -77,6 +99,7 @@ private:
     friend class Engine;
     friend class Scene;
     friend class Transform;
+    friend class ObjectTag;
     void attach(std::unique_ptr<Component> c);
     void hierarchyActivationChanged(bool wasActive);
 
@@ -84,6 +107,7 @@ private:
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;
     size_t sceneIndex_ = 0;     // index in scene_->objects_, kept by the engine
+    bool listed_ = false;       // in scene_->objects_ (and its tag index)
     uint64_t sceneOrder_ = 0;
     bool activeSelf_ = true;
     bool destroyPending_ = false;

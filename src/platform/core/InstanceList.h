@@ -25,4 +25,40 @@ private:
     std::vector<T*> items_;
 };
 
+/// Every live instance of a class in creation order (drawing keeps its order).
+/// Leaving is O(1): the slot is cleared, and the holes are closed in one pass
+/// when the list is next read or once they are half of it, so churn never
+/// shifts the list per instance.
+template <class T, size_t T::*Slot>
+class OrderedInstanceList {
+public:
+    void add(T* p) {
+        p->*Slot = items_.size();
+        items_.push_back(p);
+    }
+    void remove(T* p) {
+        items_[p->*Slot] = nullptr;
+        if (++holes_ * 2 > items_.size()) compact();
+    }
+    const std::vector<T*>& items() {
+        compact();
+        return items_;
+    }
+
+private:
+    void compact() {
+        if (holes_ == 0) return;
+        size_t w = 0;
+        for (T* p : items_)
+            if (p) {
+                p->*Slot = w;
+                items_[w++] = p;
+            }
+        items_.resize(w);
+        holes_ = 0;
+    }
+    std::vector<T*> items_;
+    size_t holes_ = 0;
+};
+
 } // namespace curbside

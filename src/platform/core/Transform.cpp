@@ -9,9 +9,11 @@ namespace curbside {
 namespace {
 uint64_t g_stamp = 0;
 uint64_t nextStamp() { return ++g_stamp; }
+uint64_t g_hierarchyStamp = 0;
 } // namespace
 
 uint64_t Transform::latestStamp() { return g_stamp; }
+uint64_t Transform::hierarchyStamp() { return g_hierarchyStamp; }
 
 void Transform::touch() {
     stamp_ = nextStamp();
@@ -80,6 +82,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     }
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    ++g_hierarchyStamp;
     if (worldPositionStays) {
         setPosition(wp);
         setRotation(wr);

@@ -62,6 +62,9 @@ public:
     uint64_t changeStamp() const { return stamp_; }
     /// The stamp of the latest change to any transform: unchanged, nothing moved.
     static uint64_t latestStamp();
+    /// Moves on whenever any transform changes parent, so a search of a
+    /// subtree can be remembered until the hierarchy changes.
+    static uint64_t hierarchyStamp();
 
 private:
     friend class GameObject;

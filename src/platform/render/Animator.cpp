@@ -14,10 +14,24 @@ constexpr float kTwoPi = 2.0f * kPi;
 float ease(float current, float target, float rate, float dt) {
     return current + (target - current) * std::min(1.0f, rate * dt);
 }
-void setPose(SkinnedMeshRenderer& r, std::string_view bone, Quat q) {
-    if (Bone* b = r.bone(bone)) b->pose = q;
-}
+enum PoseBone {
+    kHips, kLeftUpperLeg, kRightUpperLeg, kLeftLowerLeg, kRightLowerLeg, kLeftUpperArm, kRightUpperArm,
+    kLeftLowerArm, kRightLowerArm, kSpine, kHead, kPoseBones
+};
+constexpr std::string_view kPoseBoneNames[kPoseBones] = {
+    "Hips", "LeftUpperLeg", "RightUpperLeg", "LeftLowerLeg", "RightLowerLeg", "LeftUpperArm",
+    "RightUpperArm", "LeftLowerArm", "RightLowerArm", "Spine", "Head"};
 } // namespace
+
+Bone* Animator::poseBone(SkinnedMeshRenderer& r, int which) {
+    static_assert(std::tuple_size_v<decltype(boneAt_)> == kPoseBones);
+    int& at = boneAt_[static_cast<size_t>(which)];
+    const std::string_view name = kPoseBoneNames[which];
+    if (at >= 0 && static_cast<size_t>(at) < r.bones.size() && r.bones[static_cast<size_t>(at)].name == name)
+        return &r.bones[static_cast<size_t>(at)];
+    at = r.boneIndex(name);
+    return at < 0 ? nullptr : &r.bones[static_cast<size_t>(at)];
+}
 
 void Animator::setFloat(std::string_view name, float value) {
     auto it = floats_.find(name);
@@ -72,12 +86,15 @@ void Animator::applyPose() {
     if (!target_) target_ = gameObject().getComponentInChildren<SkinnedMeshRenderer>(true);
     SkinnedMeshRenderer* r = target_.get();
     if (!r) return;
-    Bone* hips = r->bone("Hips");
+    Bone* hips = poseBone(*r, kHips);
     if (hips && !haveRest_) {
         restHipHeight_ = hips->joint.y;
         haveRest_ = true;
     }
 
+    auto setPose = [&](SkinnedMeshRenderer& sr, int which, Quat q) {
+        if (Bone* b = poseBone(sr, which)) b->pose = q;
+    };
     float theta = phase_ * kTwoPi;
     float swing = maxSwingDegrees * blend_;
     float thighL = swing * std::sin(theta);   // positive: leg back
@@ -93,18 +110,18 @@ void Animator::applyPose() {
     kneeR += 40.0f * air_;
     float armOut = 6.0f + 1.5f * breath + 55.0f * air_;
 
-    setPose(*r, "LeftUpperLeg", Quat::euler(thighL, 0, 0));
-    setPose(*r, "RightUpperLeg", Quat::euler(thighR, 0, 0));
-    setPose(*r, "LeftLowerLeg", Quat::euler(kneeL, 0, 0));
-    setPose(*r, "RightLowerLeg", Quat::euler(kneeR, 0, 0));
+    setPose(*r, kLeftUpperLeg, Quat::euler(thighL, 0, 0));
+    setPose(*r, kRightUpperLeg, Quat::euler(thighR, 0, 0));
+    setPose(*r, kLeftLowerLeg, Quat::euler(kneeL, 0, 0));
+    setPose(*r, kRightLowerLeg, Quat::euler(kneeR, 0, 0));
     // Arms swing against the legs on the same side.
-    setPose(*r, "LeftUpperArm", Quat::euler(-thighL * 0.8f * (1 - air_), 0, -armOut));
-    setPose(*r, "RightUpperArm", Quat::euler(-thighR * 0.8f * (1 - air_), 0, armOut));
+    setPose(*r, kLeftUpperArm, Quat::euler(-thighL * 0.8f * (1 - air_), 0, -armOut));
+    setPose(*r, kRightUpperArm, Quat::euler(-thighR * 0.8f * (1 - air_), 0, armOut));
     float elbow = -(8.0f + 22.0f * blend_);
-    setPose(*r, "LeftLowerArm", Quat::euler(elbow, 0, 0));
-    setPose(*r, "RightLowerArm", Quat::euler(elbow, 0, 0));
-    setPose(*r, "Spine", Quat::euler(2.0f * breath + 5.0f * blend_, 0, 0));
-    setPose(*r, "Head", Quat::euler(-1.0f * breath - 3.0f * blend_, 0, 0));
+    setPose(*r, kLeftLowerArm, Quat::euler(elbow, 0, 0));
+    setPose(*r, kRightLowerArm, Quat::euler(elbow, 0, 0));
+    setPose(*r, kSpine, Quat::euler(2.0f * breath + 5.0f * blend_, 0, 0));
+    setPose(*r, kHead, Quat::euler(-1.0f * breath - 3.0f * blend_, 0, 0));
     if (hips && haveRest_) {
         float bob = 0.035f * blend_ * std::fabs(std::cos(theta));
         hips->joint.y = restHipHeight_ + bob + 0.004f * breath;

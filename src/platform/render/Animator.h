@@ -3,6 +3,7 @@
 // drive a procedural pose of the SkinnedMeshRenderer on this object or below.
 // Speed ("MoveSpeed" or "speed") sets the walk cycle; near zero the figure
 // stands and breathes; "Grounded" false lifts the arms and tucks the legs.
+#include <array>
 #include <map>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 namespace curbside {
 
 class SkinnedMeshRenderer;
+struct Bone;
 
 class Animator : public Behaviour {
 public:
@@ -53,6 +55,10 @@ private:
     double idleTime_ = 0;
     double clock_ = 0;
     Ref<SkinnedMeshRenderer> target_;
+    // Where each posed bone sat in the target's list when last found, so a
+    // frame does not search the bones by name (checked by name before use).
+    Bone* poseBone(SkinnedMeshRenderer& r, int which);
+    std::array<int, 11> boneAt_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     bool haveRest_ = false;
     float restHipHeight_ = 0;
 };

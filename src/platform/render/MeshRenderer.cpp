@@ -4,23 +4,21 @@
 
 namespace curbside {
 
-namespace {
-std::vector<MeshRenderer*>& registry() {
-    static std::vector<MeshRenderer*> list;
+OrderedInstanceList<MeshRenderer, &MeshRenderer::registryIndex_>& MeshRenderer::registry() {
+    static OrderedInstanceList<MeshRenderer, &MeshRenderer::registryIndex_> list;
     return list;
 }
-} // namespace
 
-MeshRenderer::MeshRenderer() : material_(std::make_shared<Material>()) { registry().push_back(this); }
+MeshRenderer::MeshRenderer() : material_(std::make_shared<Material>()) { registry().add(this); }
 
 MeshRenderer::MeshRenderer(std::shared_ptr<Mesh> m, std::shared_ptr<Material> mat)
     : mesh(std::move(m)), material_(mat ? std::move(mat) : std::make_shared<Material>()) {
-    registry().push_back(this);
+    registry().add(this);
 }
 
-MeshRenderer::~MeshRenderer() { std::erase(registry(), this); }
+MeshRenderer::~MeshRenderer() { registry().remove(this); }
 
-const std::vector<MeshRenderer*>& MeshRenderer::all() { return registry(); }
+const std::vector<MeshRenderer*>& MeshRenderer::all() { return registry().items(); }
 
 Material& MeshRenderer::material() {
     if (!ownsInstance_) {

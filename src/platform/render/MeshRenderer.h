@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/InstanceList.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 
@@ -31,6 +32,8 @@ public:
     static const std::vector<MeshRenderer*>& all();
 
 private:
+    size_t registryIndex_ = 0;
+    static OrderedInstanceList<MeshRenderer, &MeshRenderer::registryIndex_>& registry();
     std::shared_ptr<Material> material_;
     bool ownsInstance_ = false;
 };

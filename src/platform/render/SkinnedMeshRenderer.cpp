@@ -4,16 +4,25 @@
 
 namespace curbside {
 
-namespace {
-std::vector<SkinnedMeshRenderer*>& registry() {
-    static std::vector<SkinnedMeshRenderer*> list;
+OrderedInstanceList<SkinnedMeshRenderer, &SkinnedMeshRenderer::registryIndex_>& SkinnedMeshRenderer::registry() {
+    static OrderedInstanceList<SkinnedMeshRenderer, &SkinnedMeshRenderer::registryIndex_> list;
     return list;
 }
+
+namespace {
+uint64_t g_registryStamp = 0;
 } // namespace
 
-SkinnedMeshRenderer::SkinnedMeshRenderer() : material_(std::make_shared<Material>()) { registry().push_back(this); }
-SkinnedMeshRenderer::~SkinnedMeshRenderer() { std::erase(registry(), this); }
-const std::vector<SkinnedMeshRenderer*>& SkinnedMeshRenderer::all() { return registry(); }
+SkinnedMeshRenderer::SkinnedMeshRenderer() : material_(std::make_shared<Material>()) {
+    registry().add(this);
+    ++g_registryStamp;
+}
+SkinnedMeshRenderer::~SkinnedMeshRenderer() {
+    registry().remove(this);
+    ++g_registryStamp;
+}
+uint64_t SkinnedMeshRenderer::registryStamp() { return g_registryStamp; }
+const std::vector<SkinnedMeshRenderer*>& SkinnedMeshRenderer::all() { return registry().items(); }
 
 int SkinnedMeshRenderer::boneIndex(std::string_view name) const {
     for (size_t i = 0; i < bones.size(); ++i)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/InstanceList.h"
 #include "platform/render/Mat4.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -45,8 +46,12 @@ public:
     const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
 
     static const std::vector<SkinnedMeshRenderer*>& all();
+    /// Moves on whenever one is made or destroyed.
+    static uint64_t registryStamp();
 
 private:
+    size_t registryIndex_ = 0;
+    static OrderedInstanceList<SkinnedMeshRenderer, &SkinnedMeshRenderer::registryIndex_>& registry();
     std::shared_ptr<Material> material_;
     bool ownsInstance_ = false;
 };

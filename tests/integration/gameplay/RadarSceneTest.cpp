@@ -118,6 +118,41 @@ TEST_F(RadarSceneTest, APassengerAboardIsOffTheRadar) {
     EXPECT_FALSE(visible(p));
 }
 
+TEST_F(RadarSceneTest, AFigureThatJoinsOrLeavesAnOwnerLaterCountsAtOnce) {
+    play(1);
+    frames(2);
+    GameObject* thing = createObject("Thing");
+    thing->transform().setPosition(car()->transform().position() + Vec3{0, 0, 8});
+    content::trackOnRadar(thing, RadarBlip::Traffic);
+    auto blipOf = [&] {
+        for (const RadarObject& r : MApRadar::radarobjects)
+            if (r.Owner.get() == thing) return r;
+        return RadarObject{};
+    };
+    auto hiddenFigure = [](const char* name, Transform* parent) {
+        GameObject* f = createObject(name, parent);
+        f->addComponent<SkinnedMeshRenderer>()->setEnabled(false);
+        return f;
+    };
+    frames(1);
+    ASSERT_TRUE(blipOf().Icon);
+    EXPECT_TRUE(visible(blipOf())) << "nothing drawn to hide";
+    GameObject* rider = hiddenFigure("Rider", &thing->transform());
+    frames(1);
+    EXPECT_FALSE(visible(blipOf())) << "a switched-off figure made under it hides it";
+    rider->transform().setParent(nullptr);
+    frames(1);
+    EXPECT_TRUE(visible(blipOf())) << "the figure moved away";
+    GameObject* other = hiddenFigure("Other", nullptr);
+    frames(1);
+    other->transform().setParent(&thing->transform());
+    frames(1);
+    EXPECT_FALSE(visible(blipOf())) << "a figure moved under it";
+    destroy(other);
+    frames(2);  // gone at the end of the first
+    EXPECT_TRUE(visible(blipOf())) << "the figure destroyed";
+}
+
 TEST_F(RadarSceneTest, BlipsLookUnlikeTheMinimapsMarkers) {
     play(1);
     ASSERT_TRUE(runUntil([&] { return !blips(RadarBlip::Traffic).empty(); }, 10));

@@ -142,5 +142,33 @@ TEST_F(AnimatorTest, TheEngineAdvancesItEveryFrame) {
     EXPECT_GT(std::fabs(footAfter.at(2, 3) - footBefore.at(2, 3)), 0.02f) << "the foot moved along z";
 }
 
+TEST_F(AnimatorTest, BonesReorderedOrRemovedAfterPosingAreStillPosedByName) {
+    GameObject* reference = MeshKit::createPerson("Reference");
+    Animator* refAnim = reference->getComponent<Animator>();
+    SkinnedMeshRenderer* refSkin = reference->getComponent<SkinnedMeshRenderer>();
+    for (Animator* a : {anim, refAnim}) {
+        a->setBool("Grounded", true);
+        a->setFloat("MoveSpeed", 1.3f);
+        a->step(1.0f / 60);
+    }
+    // The bones move in the list, and one goes, after they were first posed.
+    std::reverse(skin->bones.begin(), skin->bones.end());
+    std::erase_if(skin->bones, [](const Bone& b) { return b.name == "Head"; });
+    for (Bone& b : skin->bones) b.pose = Quat::identity();
+    for (int i = 0; i < 30; ++i) {
+        anim->step(1.0f / 60);
+        refAnim->step(1.0f / 60);
+    }
+    int compared = 0;
+    for (const Bone& b : skin->bones) {
+        const Bone* want = refSkin->bone(b.name);
+        ASSERT_NE(want, nullptr) << b.name;
+        EXPECT_EQ(b.pose, want->pose) << b.name;
+        ++compared;
+    }
+    EXPECT_EQ(compared + 1, static_cast<int>(refSkin->bones.size()));
+    EXPECT_NE(skin->bone("LeftUpperLeg")->pose, Quat::identity());
+}
+
 } // namespace
 } // namespace curbside
