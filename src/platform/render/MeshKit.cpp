@@ -1,8 +1,11 @@
 #include "platform/render/MeshKit.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <string_view>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -153,10 +156,39 @@ std::string key(const char* kind, std::initializer_list<float> values) {
     return k;
 }
 
+// The exact inputs of a cached item. The cache's own key (above, rounded to
+// millimetres so near-equal sizes share one mesh) is formatted only the first
+// time an exact input is met; a spawn of a car seen before formats nothing.
+struct ExactKey {
+    std::string_view kind;
+    std::array<uint32_t, 5> bits{};
+    size_t count = 0;
+    ExactKey(std::string_view k, std::initializer_list<float> values) : kind(k) {
+        for (float v : values) std::memcpy(&bits[count++], &v, sizeof v);
+    }
+    auto operator<=>(const ExactKey&) const = default;
+};
+
+template <class T, class Fn>
+std::shared_ptr<T> memo(const char* kind, std::initializer_list<float> values, Fn byKey) {
+    static std::map<ExactKey, std::shared_ptr<T>> exact;
+    ExactKey k(kind, values);
+    auto it = exact.find(k);
+    if (it != exact.end()) return it->second;
+    std::shared_ptr<T> found = byKey(key(kind, values));
+    exact.emplace(k, found);
+    return found;
+}
+
+template <class Fn>
+std::shared_ptr<Mesh> cachedMesh(const char* kind, std::initializer_list<float> values, Fn build) {
+    return memo<Mesh>(kind, values, [&](const std::string& k) { return cached(k, build); });
+}
+
 } // namespace
 
 std::shared_ptr<Mesh> MeshKit::box(Vec3 size) {
-    return cached(key("box", {size.x, size.y, size.z}), [&] {
+    return cachedMesh("box", {size.x, size.y, size.z}, [&] {
         Builder b;
         b.box({}, size, kTint);
         return b.finish("box");
@@ -164,7 +196,7 @@ std::shared_ptr<Mesh> MeshKit::box(Vec3 size) {
 }
 
 std::shared_ptr<Mesh> MeshKit::cylinder(float radius, float height, int segments) {
-    return cached(key("cylinder", {radius, height, static_cast<float>(segments)}), [&] {
+    return cachedMesh("cylinder", {radius, height, static_cast<float>(segments)}, [&] {
         Builder b;
         b.cylinder({}, radius, height, segments, kTint, kTint);
         return b.finish("cylinder");
@@ -172,7 +204,7 @@ std::shared_ptr<Mesh> MeshKit::cylinder(float radius, float height, int segments
 }
 
 std::shared_ptr<Mesh> MeshKit::capsule(float radius, float height, int segments) {
-    return cached(key("capsule", {radius, height, static_cast<float>(segments)}), [&] {
+    return cachedMesh("capsule", {radius, height, static_cast<float>(segments)}, [&] {
         Builder b;
         float body = std::max(0.0f, height - 2 * radius);
         int rings = std::max(2, segments / 4);
@@ -184,7 +216,7 @@ std::shared_ptr<Mesh> MeshKit::capsule(float radius, float height, int segments)
 }
 
 std::shared_ptr<Mesh> MeshKit::plane(float width, float depth) {
-    return cached(key("plane", {width, depth}), [&] {
+    return cachedMesh("plane", {width, depth}, [&] {
         Builder b;
         float w = width * 0.5f, d = depth * 0.5f;
         b.quad({-w, 0, -d}, {w, 0, -d}, {w, 0, d}, {-w, 0, d}, Vec3::up(), kTint);
@@ -193,7 +225,7 @@ std::shared_ptr<Mesh> MeshKit::plane(float width, float depth) {
 }
 
 std::shared_ptr<Mesh> MeshKit::ramp(float width, float height, float length) {
-    return cached(key("ramp", {width, height, length}), [&] {
+    return cachedMesh("ramp", {width, height, length}, [&] {
         Builder b;
         float w = width * 0.5f, l = length * 0.5f;
         Vec3 inside{0, height * 0.3f, l * 0.3f};
@@ -207,7 +239,7 @@ std::shared_ptr<Mesh> MeshKit::ramp(float width, float height, float length) {
 }
 
 std::shared_ptr<Mesh> MeshKit::roadStrip(float length, float width, int lanes, bool twoWay) {
-    return cached(key("road", {length, width, static_cast<float>(lanes), twoWay ? 1.0f : 0.0f}), [&] {
+    return cachedMesh("road", {length, width, static_cast<float>(lanes), twoWay ? 1.0f : 0.0f}, [&] {
         Builder b;
         float w = width * 0.5f, l = length * 0.5f;
         const Color asphalt = tinted(0.24f, 0.25f, 0.27f);
@@ -239,7 +271,7 @@ std::shared_ptr<Mesh> MeshKit::roadStrip(float length, float width, int lanes, b
 }
 
 std::shared_ptr<Mesh> MeshKit::building(Vec3 size, int floors) {
-    return cached(key("building", {size.x, size.y, size.z, static_cast<float>(floors)}), [&] {
+    return cachedMesh("building", {size.x, size.y, size.z, static_cast<float>(floors)}, [&] {
         Builder b;
         floors = std::max(floors, 1);
         b.box({0, size.y * 0.5f, 0}, size, kTint, false);
@@ -282,7 +314,7 @@ std::shared_ptr<Mesh> MeshKit::building(Vec3 size, int floors) {
 }
 
 std::shared_ptr<Mesh> MeshKit::wheel(float radius, float width) {
-    return cached(key("wheel", {radius, width}), [&] {
+    return cachedMesh("wheel", {radius, width}, [&] {
         Builder y;  // built about y, then turned so the axle runs along x
         const Color tyre = own(0.10f, 0.10f, 0.11f);
         const Color rim = own(0.72f, 0.73f, 0.75f);
@@ -297,7 +329,7 @@ std::shared_ptr<Mesh> MeshKit::wheel(float radius, float width) {
 }
 
 std::shared_ptr<Mesh> MeshKit::tree(float height) {
-    return cached(key("tree", {height}), [&] {
+    return cachedMesh("tree", {height}, [&] {
         Builder b;
         const Color bark = own(0.40f, 0.28f, 0.18f);
         float trunkH = height * 0.4f;
@@ -311,12 +343,13 @@ std::shared_ptr<Mesh> MeshKit::tree(float height) {
 
 std::shared_ptr<Material> MeshKit::sharedMaterial(Color color) {
     static std::map<std::string, std::shared_ptr<Material>> cache;
-    std::string k = key("mat", {color.r, color.g, color.b, color.a});
-    auto it = cache.find(k);
-    if (it != cache.end()) return it->second;
-    auto m = std::make_shared<Material>("shared", color);
-    cache.emplace(k, m);
-    return m;
+    return memo<Material>("mat", {color.r, color.g, color.b, color.a}, [&](const std::string& k) {
+        auto it = cache.find(k);
+        if (it != cache.end()) return it->second;
+        auto m = std::make_shared<Material>("shared", color);
+        cache.emplace(k, m);
+        return m;
+    });
 }
 
 GameObject* MeshKit::createShape(const std::string& name, std::shared_ptr<Mesh> mesh, Color color, Transform* parent) {
@@ -336,8 +369,7 @@ CarShape MeshKit::createCar(const std::string& name, const CarShapeOptions& opt,
     // Body: a box with bumpers and a dark sill, wheels tucked half inside.
     float bodyBottom = r * 0.55f;
     float bodyTop = opt.bus ? H - 0.15f : bodyBottom + (H - bodyBottom) * 0.5f;
-    std::string bodyKey = key("carbody", {L, W, H, r, opt.bus ? 1.0f : 0.0f});
-    auto bodyMesh = cached(bodyKey, [&] {
+    auto bodyMesh = cachedMesh("carbody", {L, W, H, r, opt.bus ? 1.0f : 0.0f}, [&] {
         Builder b;
         float bodyH = bodyTop - bodyBottom;
         b.box({0, bodyBottom + bodyH * 0.5f, 0}, {W, bodyH, L}, kTint);
@@ -362,8 +394,7 @@ CarShape MeshKit::createCar(const std::string& name, const CarShapeOptions& opt,
     car.body = createShape("Body", bodyMesh, opt.paint, root);
 
     // Cabin: a tapered glasshouse with a painted roof.
-    std::string cabinKey = key("carcabin", {L, W, H, r, opt.bus ? 1.0f : 0.0f});
-    auto cabinMesh = cached(cabinKey, [&] {
+    auto cabinMesh = cachedMesh("carcabin", {L, W, H, r, opt.bus ? 1.0f : 0.0f}, [&] {
         Builder b;
         if (opt.bus) {
             b.box({0, 0.06f, 0}, {W * 0.9f, 0.12f, L * 0.85f}, kTint);

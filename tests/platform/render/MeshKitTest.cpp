@@ -71,6 +71,21 @@ TEST(MeshKitShapes, SameShapeIsSharedDifferentShapeIsNot) {
     EXPECT_EQ(MeshKit::sharedMaterial(Color::red()), MeshKit::sharedMaterial(Color::red()));
 }
 
+TEST(MeshKitShapes, SizesWithinHalfAMillimetreShareTheFirstMeshMadeWhicheverIsAskedFirst) {
+    // Sizes new to this test, so the first of each is built here.
+    auto first = MeshKit::box({1.2340f, 2, 3});
+    EXPECT_EQ(first->name, "box:1.234:2.000:3.000");
+    EXPECT_EQ(MeshKit::box({1.2342f, 2, 3}), first) << "rounds to the same millimetre";
+    EXPECT_EQ(MeshKit::box({1.2342f, 2, 3}), first) << "and again, once the exact size was seen";
+    EXPECT_EQ(MeshKit::box({1.2340f, 2, 3}), first);
+    EXPECT_NEAR(MeshKit::box({1.2342f, 2, 3})->boundsMax().x, 0.617f, 1e-6f) << "the mesh built for the first size";
+    EXPECT_NE(MeshKit::box({1.2350f, 2, 3}), first);
+    EXPECT_NE(MeshKit::box({-0.0f, 1, 1}), MeshKit::box({0.0f, 1, 1})) << "as the key writes them, -0 is not 0";
+    auto grey = MeshKit::sharedMaterial(Color(0.3001f, 0.3f, 0.3f, 1));
+    EXPECT_EQ(MeshKit::sharedMaterial(Color(0.3002f, 0.3f, 0.3f, 1)), grey);
+    EXPECT_NE(MeshKit::sharedMaterial(Color(0.302f, 0.3f, 0.3f, 1)), grey);
+}
+
 TEST(MeshKitShapes, RoadHasPaintedLinesThatKeepTheirColour) {
     auto count = [](const Mesh& m, bool tinted) {
         return std::count_if(m.vertices().begin(), m.vertices().end(),
