@@ -52,7 +52,8 @@ void Button::draw(UiPainter& p, const UiPixelRect& rect) const {
     if (background) {
         Color base = off ? disabledColor : (held && pressedColor.a > 0 ? pressedColor : color);
         if (held && pressedColor.a <= 0) base = scaled(base, 0.85f);
-        if (shadow) p.softShadow(rect, radius, held ? 3 * s : 9 * s, held ? 0.25f : 0.4f);
+        // The base and face below cover the whole rectangle.
+        if (shadow) p.softShadow(rect, radius, held ? 3 * s : 9 * s, held ? 0.25f : 0.4f, base.a >= 1);
         p.fillRect({rect.x, rect.y + depth * 0.5f, rect.w, rect.h - depth * 0.5f}, scaled(base, 0.62f), radius);
         p.fillGradient(face, lighter(base, 0.18f), scaled(base, 0.9f), radius);
         // A soft highlight along the top edge reads as a glossy, raised face.

@@ -154,7 +154,7 @@ void ImGuiPainter::strokeRect(const UiPixelRect& r, Color c, float radius, float
                  thickness);
 }
 
-void ImGuiPainter::softShadow(const UiPixelRect& r, float radius, float offset, float alpha) {
+void ImGuiPainter::softShadow(const UiPixelRect& r, float radius, float offset, float alpha, bool opaqueOver) {
     if (alpha <= 0 || r.w <= 0 || r.h <= 0) return;
     // The blur of six stacked, shrinking layers (darkest right under the
     // shape), drawn as one shape whose alpha falls off towards its rim: a
@@ -163,47 +163,67 @@ void ImGuiPainter::softShadow(const UiPixelRect& r, float radius, float offset, 
     const int layers = 6;
     const float spread = std::max(2.0f, offset * 1.2f);
     const float layerAlpha = std::clamp(alpha / layers * 1.6f * alpha_.back(), 0.0f, 1.0f);
-    // Rings outward from the shape's own edge: how many of the stacked layers
-    // cover each (a smooth stand-in for the steps), and how far out it lies.
+    const float rad = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
+    // Rings round the dropped shape, from its own edge outward: how many of
+    // the stacked layers cover each (a smooth stand-in for the steps), and
+    // how far out it lies.
     constexpr int kRings = 4;
     const float covered[kRings] = {6.0f, 4.5f, 2.5f, 0.0f};
     const float out[kRings] = {0.0f, spread / 3, spread * 2 / 3, spread};
-    const float rad = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
+    // Under an opaque shape the middle is hidden: the dropped shape shrunk by
+    // the drop on every side lies inside the shape itself, so only the band
+    // between the two is drawn there.
+    const bool hollow = opaqueOver && alpha_.back() >= 0.999f && r.w > 2 * offset && r.h > 2 * offset && offset > 0;
     const int segs = std::clamp(int(std::ceil((rad + spread) * 0.25f)), 3, 12);
     const int perRing = 4 * (segs + 1);
-    const ImVec2 centres[4] = {v2(r.x + rad, r.y + offset + rad), v2(r.right() - rad, r.y + offset + rad),
-                               v2(r.right() - rad, r.bottom() + offset - rad), v2(r.x + rad, r.bottom() + offset - rad)};
+    auto corners = [&](const UiPixelRect& b, float cr, ImVec2 c[4]) {
+        c[0] = v2(b.x + cr, b.y + cr);
+        c[1] = v2(b.right() - cr, b.y + cr);
+        c[2] = v2(b.right() - cr, b.bottom() - cr);
+        c[3] = v2(b.x + cr, b.bottom() - cr);
+    };
+    const UiPixelRect dropped{r.x, r.y + offset, r.w, r.h};
+    ImVec2 centres[4], hiddenCentres[4];
+    corners(dropped, rad, centres);
+    const float hiddenRad = std::max(0.0f, rad - offset);
+    corners({r.x + offset, r.y + 2 * offset, r.w - 2 * offset, r.h - 2 * offset}, hiddenRad, hiddenCentres);
     const float startAngle[4] = {kPi, 1.5f * kPi, 0.0f, 0.5f * kPi};  // screen y points down
 
-    dl_->PrimReserve(perRing * 3 + (kRings - 1) * perRing * 6, 1 + kRings * perRing);
+    // Vertex 0 is the middle (or, hollow, the first of the hidden ring's);
+    // ring k's point j follows at first + k * perRing + j.
+    const int first = hollow ? perRing : 1;
+    const int bands = hollow ? kRings : kRings - 1;
+    dl_->PrimReserve((hollow ? 0 : perRing * 3) + bands * perRing * 6, first + kRings * perRing);
     const ImVec2 uv = dl_->_Data->TexUvWhitePixel;
     const auto base = static_cast<unsigned>(dl_->_VtxCurrentIdx);
     auto idx = [&](unsigned i) { dl_->PrimWriteIdx(static_cast<ImDrawIdx>(base + i)); };
-    // Index 0 is the centre; ring k's point j is 1 + k * perRing + j.
-    for (int j = 0; j < perRing; ++j) {
-        idx(0);
-        idx(1 + j);
-        idx(1 + (j + 1) % perRing);
-    }
-    for (int k = 0; k + 1 < kRings; ++k)
+    if (!hollow)
         for (int j = 0; j < perRing; ++j) {
-            const unsigned a = 1 + k * perRing + j, b = 1 + k * perRing + (j + 1) % perRing;
+            idx(0);
+            idx(first + j);
+            idx(first + (j + 1) % perRing);
+        }
+    // Bands between neighbouring rings, the hidden ring (if any) counting as ring -1.
+    const int ringStart = first - (hollow ? perRing : 0);
+    for (int k = 0; k < bands; ++k)
+        for (int j = 0; j < perRing; ++j) {
+            const unsigned a = ringStart + k * perRing + j, b = ringStart + k * perRing + (j + 1) % perRing;
             idx(a), idx(b), idx(b + perRing);
             idx(a), idx(b + perRing), idx(a + perRing);
         }
     auto shade = [&](float layersOver) {
         return ImGui::ColorConvertFloat4ToU32(ImVec4(0, 0, 0, 1.0f - std::pow(1.0f - layerAlpha, layersOver)));
     };
-    dl_->PrimWriteVtx(v2(r.centerX(), r.centerY() + offset), uv, shade(covered[0]));
-    for (int k = 0; k < kRings; ++k) {
-        const ImU32 col = shade(covered[k]);
-        for (int c = 0; c < 4; ++c)
+    auto ring = [&](const ImVec2 c[4], float reach, ImU32 col) {
+        for (int q = 0; q < 4; ++q)
             for (int i = 0; i <= segs; ++i) {
-                const float a = startAngle[c] + 0.5f * kPi * float(i) / float(segs);
-                const float reach = rad + out[k];
-                dl_->PrimWriteVtx(v2(centres[c].x + std::cos(a) * reach, centres[c].y + std::sin(a) * reach), uv, col);
+                const float a = startAngle[q] + 0.5f * kPi * float(i) / float(segs);
+                dl_->PrimWriteVtx(v2(c[q].x + std::cos(a) * reach, c[q].y + std::sin(a) * reach), uv, col);
             }
-    }
+    };
+    if (hollow) ring(hiddenCentres, hiddenRad, shade(covered[0]));
+    else dl_->PrimWriteVtx(v2(r.centerX(), r.centerY() + offset), uv, shade(covered[0]));
+    for (int k = 0; k < kRings; ++k) ring(centres, rad + out[k], shade(covered[k]));
 }
 
 void ImGuiPainter::fillGradient(const UiPixelRect& r, Color top, Color bottom, float radius) {

@@ -42,7 +42,7 @@ public:
     void popClip() override;
     void fillRect(const UiPixelRect& r, Color c, float radius) override;
     void strokeRect(const UiPixelRect& r, Color c, float radius, float thickness) override;
-    void softShadow(const UiPixelRect& r, float radius, float offset, float alpha) override;
+    void softShadow(const UiPixelRect& r, float radius, float offset, float alpha, bool opaqueOver) override;
     void fillGradient(const UiPixelRect& r, Color top, Color bottom, float radius) override;
     void fillEllipse(const UiPixelRect& r, Color c) override;
     void fillConvex(const UiVec2* points, int count, Color c) override;

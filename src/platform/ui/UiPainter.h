@@ -37,7 +37,9 @@ public:
     /// Rounded-rectangle outline of `thickness` pixels, drawn inside `r`.
     virtual void strokeRect(const UiPixelRect& r, Color c, float radius, float thickness) = 0;
     /// A soft shadow under a rounded rectangle, dropped by `offset` pixels.
-    virtual void softShadow(const UiPixelRect& r, float radius, float offset, float alpha) = 0;
+    /// `opaqueOver`: the caller then fills the whole rectangle opaquely, so
+    /// the painter may leave out the shadow's middle, which nobody sees.
+    virtual void softShadow(const UiPixelRect& r, float radius, float offset, float alpha, bool opaqueOver = false) = 0;
     /// Top-to-bottom gradient.
     virtual void fillGradient(const UiPixelRect& r, Color top, Color bottom, float radius) = 0;
     virtual void fillEllipse(const UiPixelRect& r, Color c) = 0;

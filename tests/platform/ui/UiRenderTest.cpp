@@ -217,5 +217,40 @@ TEST(UiRender, SoftShadowIsAsDarkAsItsLayersUnderTheShapeAndFadesOutward) {
     EXPECT_NEAR(f.at(x, int(c.y) - 3)[0], 200, 2);
 }
 
+TEST(UiRender, AButtonShadowShowsThroughATranslucentFaceAndBelowAnOpaqueOne) {
+    if (!UiWindow::displayAvailable()) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+    UiWindow win;
+    win.open(1920, 1080);
+    GameObject* canvas = createObject("Canvas");
+    canvas->addComponent<Canvas>();
+    GameObject* panel = placed("Panel", &canvas->transform(), {0, 0}, {1920, 1080});
+    panel->addComponent<Image>()->color = Color::rgb8(200, 200, 200);
+    auto button = [&](const char* name, float x, float alpha, bool shadow) {
+        Button* b = placed(name, &panel->transform(), {x, 0}, {300, 200})->addComponent<Button>();
+        b->color = Color(0.2f, 0.5f, 0.9f, alpha);
+        b->shadow = shadow;
+        return b;
+    };
+    Button* opaqueShadowed = button("A", -600, 1, true);
+    Button* opaquePlain = button("B", -200, 1, false);
+    Button* glassShadowed = button("C", 200, 0.5f, true);
+    Button* glassPlain = button("D", 600, 0.5f, false);
+
+    win.engine().runFrames(2);
+    UiFrame f = win.capture();
+    const std::string path = win.save(f, "ui_button_shadows.png");
+    SCOPED_TRACE(path);
+    auto rectOf = [](Button* b) { return b->gameObject().getComponent<UiRect>()->pixelRect(); };
+    auto centre = [&](Button* b) { return f.at(int(rectOf(b).centerX()), int(rectOf(b).centerY())); };
+    // An opaque face looks the same with or without a shadow under it...
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(centre(opaqueShadowed)[c], centre(opaquePlain)[c], 2) << "channel " << c;
+    // ...and the shadow shows below it: six layers of 0.4 / 6 * 1.6 over the drop.
+    const UiPixelRect a = rectOf(opaqueShadowed);
+    EXPECT_NEAR(f.at(int(a.centerX()), int(a.bottom()) + 4)[0], 200.0 * std::pow(1.0 - 0.4 / 6 * 1.6, 6), 8);
+    EXPECT_NEAR(f.at(int(rectOf(opaquePlain).centerX()), int(a.bottom()) + 4)[0], 200, 2);
+    // Through a half-transparent face the whole shadow is seen.
+    EXPECT_LT(centre(glassShadowed)[0] + 15, centre(glassPlain)[0]);
+}
+
 } // namespace
 } // namespace curbside::testing
