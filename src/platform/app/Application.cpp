@@ -26,6 +26,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/app/Url.h"
+#include "platform/nav/NavMesh.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/prefs/Prefs.h"
 #ifdef __EMSCRIPTEN__
@@ -149,6 +150,19 @@ void openPrefs(const AppOptions& o) {
         return;
     }
     Prefs::setStore(std::make_unique<PrefStore>(*dir / PrefStore::fileName));
+}
+
+// Navigation meshes built once are kept in the user's cache folder (they are
+// rebuilt from the level whenever it is absent or stale), so a level does not
+// rebuild an identical mesh at every start.
+void openNavMeshCache() {
+    std::filesystem::path dir;
+    if (const char* own = std::getenv("CURBSIDE_CACHE_DIR"); own && *own) dir = own;
+    else if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg && std::filesystem::path(xdg).is_absolute())
+        dir = std::filesystem::path(xdg) / "curbside";
+    else if (const char* home = std::getenv("HOME"); home && *home && std::filesystem::path(home).is_absolute())
+        dir = std::filesystem::path(home) / ".cache" / "curbside";
+    NavMesh::setCacheFolder(dir);
 }
 
 // A start-up step that cannot go on: the message is the whole story for the player.
@@ -338,6 +352,7 @@ int runApplication(int argc, char** argv, const GameHooks& hooks) {
     bool running = false;
     try {
         openPrefs(o);
+        openNavMeshCache();
         if (!o.headless) {
             startVideo();
             sdlStarted = true;

@@ -9,9 +9,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 namespace curbside {
 
@@ -42,7 +47,117 @@ struct DetailFree { void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshD
 struct NavMeshFree { void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); } };
 struct QueryFree { void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); } };
 
+// ---- the cache of built meshes: file = header, the packed tile data as the
+// build made it (before the mesh linked it), and a checksum of both.
+constexpr uint32_t kCacheMagic = 0x4e564d43;  // "CMVN"
+constexpr uint32_t kCacheVersion = 1;
+
+struct CacheHeader {
+    uint32_t magic = kCacheMagic;
+    uint32_t version = kCacheVersion;
+    uint64_t keyA = 0, keyB = 0;  // two independent hashes of the input
+    int32_t polygons = 0, vertices = 0;
+    float bmin[3]{}, bmax[3]{};
+    int32_t dataSize = 0;
+    int32_t reserved = 0;  // no padding: the header is written and hashed byte for byte
+};
+static_assert(sizeof(CacheHeader) == 64);
+
+// Two 64-bit hashes (FNV-1a from two seeds) of every input byte: a match on
+// both is the same geometry and settings.
+struct InputHash {
+    uint64_t a = 14695981039346656037ull, b = 0x9e3779b97f4a7c15ull;
+    void bytes(const void* p, size_t n) {
+        const auto* c = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) {
+            a = (a ^ c[i]) * 1099511628211ull;
+            b = (b ^ c[i]) * 0x100000001b3ull + 0x632be59bd9b4e019ull;
+        }
+    }
+    template <class T> void value(const T& v) { bytes(&v, sizeof v); }
+};
+
+std::pair<uint64_t, uint64_t> inputKey(const std::vector<float>& verts, const NavGeometry& g,
+                                       const NavBuildSettings& s) {
+    InputHash h;
+    h.value(kCacheVersion);
+    for (float f : {s.cellSize, s.cellHeight, s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope,
+                    s.regionMinSize, s.regionMergeSize, s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance,
+                    s.detailSampleMaxError})
+        h.value(f);
+    h.value(s.maxGridCells);
+    h.value(verts.size());
+    h.bytes(verts.data(), verts.size() * sizeof(float));
+    h.value(g.indices.size());
+    h.bytes(g.indices.data(), g.indices.size() * sizeof(int));
+    return {h.a, h.b};
+}
+
+uint64_t checksum(const CacheHeader& head, const unsigned char* data) {
+    InputHash h;
+    h.value(head);
+    h.bytes(data, static_cast<size_t>(head.dataSize));
+    return h.a;
+}
+
+std::filesystem::path& cacheFolderStore() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+std::filesystem::path cacheFile(const std::pair<uint64_t, uint64_t>& key) {
+    char name[64];
+    std::snprintf(name, sizeof name, "navmesh-%016llx%016llx.bin", static_cast<unsigned long long>(key.first),
+                  static_cast<unsigned long long>(key.second));
+    return cacheFolderStore() / name;
+}
+
+// The packed data of a mesh built before from this input, or nothing (absent, damaged or another input).
+bool readCached(const std::pair<uint64_t, uint64_t>& key, CacheHeader& head, std::vector<unsigned char>& data) {
+    if (cacheFolderStore().empty()) return false;
+    std::ifstream in(cacheFile(key), std::ios::binary);
+    if (!in || !in.read(reinterpret_cast<char*>(&head), sizeof head)) return false;
+    if (head.magic != kCacheMagic || head.version != kCacheVersion || head.keyA != key.first ||
+        head.keyB != key.second || head.dataSize <= 0 || head.dataSize > (1 << 28))
+        return false;
+    data.resize(static_cast<size_t>(head.dataSize));
+    uint64_t sum = 0;
+    if (!in.read(reinterpret_cast<char*>(data.data()), head.dataSize) ||
+        !in.read(reinterpret_cast<char*>(&sum), sizeof sum))
+        return false;
+    return sum == checksum(head, data.data());
+}
+
+// Written to a file of its own, then renamed into place, so that runs side by
+// side never read half a file.
+void writeCached(const CacheHeader& head, const unsigned char* data) {
+    if (cacheFolderStore().empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(cacheFolderStore(), ec);
+    const std::filesystem::path target = cacheFile({head.keyA, head.keyB});
+    std::filesystem::path temp = target;
+    temp += ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) return;
+        const uint64_t sum = checksum(head, data);
+        out.write(reinterpret_cast<const char*>(&head), sizeof head);
+        out.write(reinterpret_cast<const char*>(data), head.dataSize);
+        out.write(reinterpret_cast<const char*>(&sum), sizeof sum);
+        if (!out) {
+            out.close();
+            std::filesystem::remove(temp, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(temp, target, ec);
+    if (ec) std::filesystem::remove(temp, ec);
+}
+
 } // namespace
+
+void NavMesh::setCacheFolder(std::filesystem::path folder) { cacheFolderStore() = std::move(folder); }
+const std::filesystem::path& NavMesh::cacheFolder() { return cacheFolderStore(); }
 
 struct NavMesh::Impl {
     std::unique_ptr<dtNavMesh, NavMeshFree> mesh;
@@ -107,6 +222,51 @@ bool NavMesh::build(const NavGeometry& geometry, const NavBuildSettings& s) {
         verts[static_cast<size_t>(i) * 3 + 2] = p.z;
     }
     const int nt = ni / 3;
+
+    // Makes the mesh from packed tile data (the mesh takes it over) and what the build said of it.
+    auto adopt = [&](unsigned char* data, int dataSize, const CacheHeader& head) {
+        auto impl = std::make_unique<Impl>();
+        impl->mesh.reset(dtAllocNavMesh());
+        if (!impl->mesh) {
+            dtFree(data);
+            return fail("out of memory for the mesh");
+        }
+        // With DT_TILE_FREE_DATA the mesh owns `data` once init succeeds.
+        if (dtStatusFailed(impl->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+            dtFree(data);
+            return fail("the mesh data was rejected");
+        }
+        impl->query.reset(dtAllocNavMeshQuery());
+        if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh.get(), kQueryNodes)))
+            return fail("setting up mesh queries failed");
+        impl->filter.setIncludeFlags(kDrivableFlag);
+        impl->filter.setExcludeFlags(0);
+        impl->polygons = head.polygons;
+        impl->vertices = head.vertices;
+        rcVcopy(impl->bmin, head.bmin);
+        rcVcopy(impl->bmax, head.bmax);
+        impl_ = std::move(impl);
+        buildMs_ = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started).count();
+        return true;
+    };
+
+    fromCache_ = false;
+    const auto key = inputKey(verts, geometry, s);
+    {
+        CacheHeader head;
+        std::vector<unsigned char> bytes;
+        if (readCached(key, head, bytes)) {
+            auto* data = static_cast<unsigned char*>(dtAlloc(bytes.size(), DT_ALLOC_PERM));
+            if (data) {
+                std::memcpy(data, bytes.data(), bytes.size());
+                if (adopt(data, head.dataSize, head)) {
+                    fromCache_ = true;
+                    return true;
+                }
+                lastError_.clear();  // a cached copy the mesh refused: build it afresh
+            }
+        }
+    }
 
     rcConfig cfg{};
     cfg.cs = s.cellSize;
@@ -212,29 +372,16 @@ bool NavMesh::build(const NavGeometry& geometry, const NavBuildSettings& s) {
     int dataSize = 0;
     if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail("packing the mesh data failed");
 
-    auto impl = std::make_unique<Impl>();
-    impl->mesh.reset(dtAllocNavMesh());
-    if (!impl->mesh) {
-        dtFree(data);
-        return fail("out of memory for the mesh");
-    }
-    // With DT_TILE_FREE_DATA the mesh owns `data` once init succeeds.
-    if (dtStatusFailed(impl->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-        dtFree(data);
-        return fail("the mesh data was rejected");
-    }
-    impl->query.reset(dtAllocNavMeshQuery());
-    if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh.get(), kQueryNodes)))
-        return fail("setting up mesh queries failed");
-    impl->filter.setIncludeFlags(kDrivableFlag);
-    impl->filter.setExcludeFlags(0);
-    impl->polygons = pmesh->npolys;
-    impl->vertices = pmesh->nverts;
-    rcVcopy(impl->bmin, pmesh->bmin);
-    rcVcopy(impl->bmax, pmesh->bmax);
-    impl_ = std::move(impl);
-    buildMs_ = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started).count();
-    return true;
+    CacheHeader head;
+    head.keyA = key.first;
+    head.keyB = key.second;
+    head.polygons = pmesh->npolys;
+    head.vertices = pmesh->nverts;
+    rcVcopy(head.bmin, pmesh->bmin);
+    rcVcopy(head.bmax, pmesh->bmax);
+    head.dataSize = dataSize;
+    writeCached(head, data);  // before the mesh links the data in place
+    return adopt(data, dataSize, head);
 }
 
 std::optional<Vec3> NavMesh::nearestPoint(Vec3 p, Vec3 halfExtents) const {

@@ -3,6 +3,7 @@
 // One tile covers a whole town: at 0.3 m cells a 200 m x 200 m level is about
 // 670 x 670 cells, which builds in well under a second and stays far inside a
 // tile's vertex limit; a failed build says why instead of leaving a half mesh.
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,7 +40,14 @@ public:
     NavMesh& operator=(NavMesh&&) noexcept;
 
     /// Replaces this mesh. On failure the mesh is empty and `lastError` says why.
+    /// With a cache folder set, a mesh built before from the same geometry and
+    /// settings is read back from it (the very data the build made) instead of built again.
     bool build(const NavGeometry& geometry, const NavBuildSettings& settings = {});
+    /// Where built meshes are kept between runs; empty: nowhere.
+    static void setCacheFolder(std::filesystem::path folder);
+    static const std::filesystem::path& cacheFolder();
+    /// Whether the last successful build came from the cache folder.
+    bool fromCache() const { return fromCache_; }
     void clear();
 
     bool built() const;
@@ -67,6 +75,7 @@ private:
     NavBuildSettings settings_;
     std::string lastError_;
     float buildMs_ = 0;
+    bool fromCache_ = false;
 };
 
 } // namespace curbside
