@@ -72,7 +72,13 @@ bool drawn(RadarObject& r, const GameObject& o) {
         r.figureKnown = true;
     }
     if (auto* s = r.figure.get()) return s->enabled();
-    if (auto* m = o.getComponent<MeshRenderer>()) return m->enabled();
+    // Its own first mesh renderer changes only when one is made or destroyed.
+    if (!r.bodyKnown || r.bodyRegistry != MeshRenderer::registryStamp()) {
+        r.body = o.getComponent<MeshRenderer>();
+        r.bodyRegistry = MeshRenderer::registryStamp();
+        r.bodyKnown = true;
+    }
+    if (auto* m = r.body.get()) return m->enabled();
     return true;
 }
 

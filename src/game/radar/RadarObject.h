@@ -7,16 +7,18 @@
 
 namespace curbside {
 
+class MeshRenderer;
 class SkinnedMeshRenderer;
 
 struct RadarObject {
     Ref<Image> Icon;
     Ref<GameObject> Owner;
-    // The owner's figure as last looked up, with the stamps it was found at:
-    // the radar asks every frame, and a search of the owner's tree is costly.
+    // The owner's figure and body as last looked up, with the stamps they were
+    // found at: the radar asks every frame, and a search of the owner is costly.
     Ref<SkinnedMeshRenderer> figure;
-    uint64_t figureHierarchy = 0, figureRegistry = 0;
-    bool figureKnown = false;
+    Ref<MeshRenderer> body;
+    uint64_t figureHierarchy = 0, figureRegistry = 0, bodyRegistry = 0;
+    bool figureKnown = false, bodyKnown = false;
 };
 
 } // namespace curbside

@@ -2,6 +2,7 @@
 // Draws a mesh at its object's transform with a material. Renderers share the
 // material they were given until `material()` is called, which gives this
 // renderer its own copy (so changing its colour leaves the others alone).
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
     bool hasOwnMaterial() const { return ownsInstance_; }
 
     static const std::vector<MeshRenderer*>& all();
+    /// Moves on whenever one is made or destroyed.
+    static uint64_t registryStamp();
 
 private:
     size_t registryIndex_ = 0;

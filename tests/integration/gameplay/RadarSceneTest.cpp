@@ -9,6 +9,7 @@
 #include "game/radar/MApRadar.h"
 #include "integration/gameplay/GameplaySceneFixture.h"
 #include "platform/minimap/Minimap.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiRect.h"
@@ -151,6 +152,18 @@ TEST_F(RadarSceneTest, AFigureThatJoinsOrLeavesAnOwnerLaterCountsAtOnce) {
     destroy(other);
     frames(2);  // gone at the end of the first
     EXPECT_TRUE(visible(blipOf())) << "the figure destroyed";
+    // Without a figure its own mesh renderer speaks for it, also one added later.
+    auto* body = thing->addComponent<MeshRenderer>();
+    body->setEnabled(false);
+    frames(1);
+    EXPECT_FALSE(visible(blipOf())) << "a switched-off body added";
+    body->setEnabled(true);
+    frames(1);
+    EXPECT_TRUE(visible(blipOf()));
+    body->setEnabled(false);
+    destroy(body);
+    frames(2);
+    EXPECT_TRUE(visible(blipOf())) << "the body destroyed";
 }
 
 TEST_F(RadarSceneTest, BlipsLookUnlikeTheMinimapsMarkers) {
