@@ -2,9 +2,8 @@
 
 #include "content/Strings.h"
 #include "game/menu/Menumanager.h"
-#include "game/progress/PrefKeys.h"
+#include "game/progress/Progress.h"
 #include "platform/core/GameObject.h"
-#include "platform/prefs/Prefs.h"
 #include "platform/ui/Text.h"
 
 namespace curbside::content {
@@ -22,11 +21,12 @@ void GarageShop::ask() {
 
 void GarageShop::lateUpdate() {
     Menumanager* m = menu.get();
-    Text* t = priceText.get();
-    if (!m || !t) return;
+    if (!m) return;
     const int v = m->vehicleCounter;
-    const bool owned = v == 0 || Prefs::getInt(PrefKeys::vehicleOwned(v)) == 1;
-    if (owned) t->text = tr("PriceOwned");
+    // As the buy button counts it: any non-zero flag is owned.
+    const bool owned = v == 0 || Progress::ownsVehicle(v);
+    if (Text* t = priceText.get(); t && owned) t->text = tr("PriceOwned");
+    if (GameObject* c = priceCoin.get(); c && c->activeSelf() == owned) c->setActive(!owned);
 }
 
 } // namespace curbside::content

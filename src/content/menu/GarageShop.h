@@ -1,6 +1,7 @@
 #pragma once
 // The garage's shop row as a buyer reads it: the price row says "OWNED" for a
-// vehicle the player already has (the free one included), and the buy button
+// vehicle the player already has (the free one included), without the coin
+// that only belongs beside a price, and the buy button
 // first asks to confirm, naming the vehicle and the price, before the menu's
 // own purchase runs.
 #include <string>
@@ -21,6 +22,7 @@ class GarageShop : public Behaviour {
 public:
     Ref<Menumanager> menu;
     Ref<Text> priceText;
+    Ref<GameObject> priceCoin;    ///< shown beside a price only
     Ref<GameObject> confirm;      ///< the "buy it?" dialog
     Ref<Text> confirmText;
     std::vector<std::string> names;  ///< vehicle names in garage order

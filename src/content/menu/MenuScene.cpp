@@ -53,6 +53,19 @@ struct Built {
     std::vector<GameObject*> planes;
 };
 
+// The ad network's banner strip at the top (900 x 100 units, centred; where it
+// sits is the network's, not ours): titles start below it, with a little air.
+constexpr float kBannerHeight = 100;
+constexpr float kBelowBanner = kBannerHeight + 10;
+
+// Moves a centred dialog box down just enough that its top edge clears the
+// banner on the shortest canvas (1080 units), keeping it inside the bottom.
+void clearOfBanner(GameObject* box) {
+    UiRect* r = box->getComponent<UiRect>();
+    const float top = (1080 - r->size.y) * 0.5f;
+    if (top < kBelowBanner) r->setPosition({0, top - kBelowBanner});
+}
+
 // The look of a switch state: a pill with its word.
 GameObject* switchLook(const std::string& name, GameObject* parent, const std::string& word, Color c) {
     GameObject* o = stretched(name, parent, 0, 7, 0, 0);
@@ -215,8 +228,8 @@ void buildUi(const Built& built) {
     {
         Image* shade = addImage(mainmenu, Color(0.03f, 0.06f, 0.14f, 0.35f), ImageShape::Rect);
         shade->gradient = true;
-        label("Title", mainmenu, {0.5f, 1}, {0, -70}, {1500, 210}, tr("Title"), 180, kGold);
-        label("Subtitle", mainmenu, {0.5f, 1}, {0, -280}, {1500, 70}, tr("Subtitle"), 50);
+        label("Title", mainmenu, {0.5f, 1}, {0, -kBelowBanner}, {1500, 200}, tr("Title"), 180, kGold);
+        label("Subtitle", mainmenu, {0.5f, 1}, {0, -kBelowBanner - 205}, {1500, 70}, tr("Subtitle"), 50);
         Button* play = button("PlayButton", mainmenu, {0.5f, 0.5f}, {0, 0}, {560, 180}, tr("PlayButton"), kGreen,
                               op(&Menumanager::Play), "Play", 92);
         play->cornerRadius = 48;
@@ -252,11 +265,11 @@ void buildUi(const Built& built) {
     Text* cashText = nullptr;
     Text* priceText = nullptr;
     Image *speed = nullptr, *handling = nullptr, *accel = nullptr;
-    GameObject *buy = nullptr, *lessCash = nullptr, *notOwned = nullptr;
+    GameObject *buy = nullptr, *lessCash = nullptr, *notOwned = nullptr, *priceCoin = nullptr;
     Button* buyButtonWidget = nullptr;
     {
-        label("GarageTitle", garage, {0.5f, 1}, {0, -40}, {900, 120}, tr("GarageTitle"), 96, kGold);
-        Text* name = label("VehicleName", garage, {0.5f, 1}, {0, -165}, {900, 90}, "", 66);
+        label("GarageTitle", garage, {0.5f, 1}, {0, -kBelowBanner}, {900, 110}, tr("GarageTitle"), 96, kGold);
+        Text* name = label("VehicleName", garage, {0.5f, 1}, {0, -kBelowBanner - 115}, {900, 90}, "", 66);
         auto* plate = garage->addComponent<VehicleNameplate>();
         plate->menu = m;
         plate->label = name;
@@ -296,6 +309,7 @@ void buildUi(const Built& built) {
         label("PriceLabel", shop, {0, 1}, {36, -30}, {220, 80}, tr("PriceLabel"), 42, Color::white(), TextAlign::MiddleLeft);
         Image* pcoin = addImage(placed("PriceCoin", shop, {0, 1}, {250, -38}, {64, 64}), kGold, ImageShape::Ellipse);
         pcoin->raycastTarget = false;
+        priceCoin = &pcoin->gameObject();
         addText(stretched("PriceCoinSign", &pcoin->gameObject()), "$", 44, Color::rgb8(150, 90, 0));
         priceText = label("PriceText", shop, {0, 1}, {330, -30}, {280, 80}, cfg.vehiclePrices[0], 60, kGold,
                           TextAlign::MiddleLeft);
@@ -307,11 +321,11 @@ void buildUi(const Built& built) {
         button("GarageSelectButton", shop, {1, 0}, {-30, 30}, {300, 140}, tr("GarageSelectButton"), kGreen,
                opInt(&Menumanager::planeselection, 2), "planeselection(2)", 58);
 
-        lessCash = placed("NotEnoughCashMessage", garage, {0.5f, 1}, {0, -270}, {1100, 110});
+        lessCash = placed("NotEnoughCashMessage", garage, {0.5f, 1}, {0, -kBelowBanner - 210}, {1100, 110});
         addImage(lessCash, Color(0.75f, 0.12f, 0.1f, 0.92f), ImageShape::RoundedRect, 40)->raycastTarget = false;
         addText(stretched("NotEnoughCashText", lessCash, 20, 0, 20, 0), cfg.notEnoughCashMessage, 48);
         lessCash->setActive(false);
-        notOwned = placed("NotOwnedMessage", garage, {0.5f, 1}, {0, -270}, {1100, 110});
+        notOwned = placed("NotOwnedMessage", garage, {0.5f, 1}, {0, -kBelowBanner - 210}, {1100, 110});
         addImage(notOwned, Color(0.85f, 0.45f, 0.0f, 0.92f), ImageShape::RoundedRect, 40)->raycastTarget = false;
         addText(stretched("NotOwnedText", notOwned, 20, 0, 20, 0), cfg.notOwnedMessage, 48);
         notOwned->setActive(false);
@@ -325,7 +339,7 @@ void buildUi(const Built& built) {
     {
         Image* shade = addImage(levels, Color(0.03f, 0.06f, 0.14f, 0.72f), ImageShape::Rect);
         shade->gradient = true;
-        label("LevelTitle", levels, {0.5f, 1}, {0, -40}, {1000, 130}, tr("LevelTitle"), 96, kGold);
+        label("LevelTitle", levels, {0.5f, 1}, {0, -kBelowBanner}, {1000, 120}, tr("LevelTitle"), 96, kGold);
         button("LevelBackButton", levels, {0, 1}, {40, -40}, {230, 110}, tr("LevelBackButton"), kRed, op(&Menumanager::BackLevel),
                "BackLevel", 46);
 
@@ -401,6 +415,7 @@ void buildUi(const Built& built) {
     // ------------------------------------------------------------------ settings
     GameObject* box = nullptr;
     GameObject* settings = dialog("SettingsPanel", canvas, {960, 940}, &box);
+    clearOfBanner(box);
     std::vector<Ref<GameObject>> soundLooks, musicLooks;
     {
         label("SettingsTitle", box, {0.5f, 1}, {0, -40}, {800, 110}, tr("SettingsTitle"), 84, kGold);
@@ -472,19 +487,21 @@ void buildUi(const Built& built) {
 
     // ------------------------------------------------------------- controls page
     // Over the settings panel: what every key and gamepad button does now.
-    GameObject* controlsPage = dialog("ControlsPage", canvas, {1500, 980}, &box);
+    GameObject* controlsPage = dialog("ControlsPage", canvas, {1500, 940}, &box);
+    clearOfBanner(box);
     {
         label("ControlsPageTitle", box, {0.5f, 1}, {0, -30}, {1300, 100}, tr("ControlsPageTitle"), 76, kGold);
         auto* page = controlsPage->addComponent<ControlsPage>();
         const auto rows = ControlsPage::rows();
         for (size_t i = 0; i < rows.size(); ++i) {
-            const float y = -130 - 48.0f * static_cast<float>(i);
+            constexpr float kRowPitch = 46;
+            const float y = -130 - kRowPitch * static_cast<float>(i);
             const std::string n = std::to_string(i);
-            label("ControlsAction" + n, box, {0, 1}, {60, y}, {420, 50}, rows[i].action, 36, Color(1, 1, 1, 0.85f),
+            label("ControlsAction" + n, box, {0, 1}, {60, y}, {420, kRowPitch}, rows[i].action, 36, Color(1, 1, 1, 0.85f),
                   TextAlign::MiddleLeft);
-            page->keys.emplace_back(label("ControlsKeys" + n, box, {0, 1}, {490, y}, {480, 50}, rows[i].keys, 36,
+            page->keys.emplace_back(label("ControlsKeys" + n, box, {0, 1}, {490, y}, {480, kRowPitch}, rows[i].keys, 36,
                                           Color::white(), TextAlign::MiddleLeft));
-            page->pads.emplace_back(label("ControlsPad" + n, box, {0, 1}, {990, y}, {460, 50}, rows[i].pad, 36,
+            page->pads.emplace_back(label("ControlsPad" + n, box, {0, 1}, {990, y}, {460, kRowPitch}, rows[i].pad, 36,
                                           Color::white(), TextAlign::MiddleLeft));
         }
         label("ControlsPageHint", box, {0.5f, 0}, {0, 150}, {1400, 50},
@@ -534,6 +551,7 @@ void buildUi(const Built& built) {
         auto* shop = canvas->addComponent<GarageShop>();
         shop->menu = m;
         shop->priceText = priceText;
+        shop->priceCoin = priceCoin;
         shop->confirm = confirm;
         shop->confirmText = confirmText;
         for (int v = 0; v < kVehicleCount; ++v) shop->names.emplace_back(vehicleLook(v).name);

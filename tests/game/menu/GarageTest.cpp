@@ -79,6 +79,7 @@ TEST_F(GarageTest, DisplayShowsStatsPriceCashAndTheBuyButton) {
         EXPECT_EQ(text("PriceText"), menu()->vehiclePrices[static_cast<size_t>(r.vehicle)]);
         frames(1);  // then the row speaks for the vehicle the player already has
         EXPECT_EQ(text("PriceText"), r.vehicle == 0 ? "OWNED" : menu()->vehiclePrices[static_cast<size_t>(r.vehicle)]);
+        EXPECT_EQ(shown("PriceCoin"), r.vehicle != 0) << r.vehicle << ": the coin stands beside a price only";
         EXPECT_EQ(text("CashText"), "1234");
         EXPECT_EQ(shown("BuyButton"), r.buyShown) << r.vehicle;
         EXPECT_EQ(text("VehicleName").empty(), false);
@@ -273,7 +274,10 @@ TEST_F(GarageTest, AnyNonZeroOwnedFlagCountsAsOwnedForBuyingAndChoosing) {
     openGarage();
     for (int v : {1, 2}) {
         showVehicle(v);
+        frames(1);
         EXPECT_FALSE(shown("BuyButton")) << v;
+        EXPECT_EQ(text("PriceText"), "OWNED") << v;
+        EXPECT_FALSE(shown("PriceCoin")) << v;
     }
     showVehicle(2);
     ASSERT_TRUE(click("GarageSelectButton"));
@@ -326,6 +330,8 @@ TEST_F(GarageTest, BuyingAsksFirstAndTheRowThenSaysOwned) {
     openGarage();
     showVehicle(1);
     Prefs::setInt(PrefKeys::Cash, 5000);
+    frames(1);
+    EXPECT_TRUE(shown("PriceCoin"));
     ASSERT_TRUE(click("BuyButton"));
     frames(1);
     ASSERT_TRUE(shown("BuyConfirm"));
@@ -342,6 +348,7 @@ TEST_F(GarageTest, BuyingAsksFirstAndTheRowThenSaysOwned) {
     EXPECT_FALSE(shown("BuyConfirm"));
     EXPECT_EQ(Prefs::getInt(PrefKeys::vehicleOwned(1)), 1);
     EXPECT_EQ(text("PriceText"), "OWNED");
+    EXPECT_FALSE(shown("PriceCoin"));
 }
 
 } // namespace curbside::testing
