@@ -50,7 +50,7 @@ function within(seconds, what, promise) {
   return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
 }
 
-async function openPage(browser, url, log) {
+async function openPage(browser, url, log, firstScript = null) {
   const page = browser.page;
   page.on('Runtime.consoleAPICalled', (e) => log.push(e.args.map((a) => a.value ?? a.description).join(' ')));
   page.on('Runtime.exceptionThrown', (e) => log.push('exception: ' + (e.exceptionDetails.exception?.description || e.exceptionDetails.text)));
@@ -58,6 +58,7 @@ async function openPage(browser, url, log) {
   await page.send('Page.enable');
   await page.send('Emulation.setDeviceMetricsOverride', { width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, mobile: true });
   await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  if (firstScript) await page.send('Page.addScriptToEvaluateOnNewDocument', { source: firstScript });
   await page.send('Page.navigate', { url });
   return page;
 }
@@ -122,6 +123,29 @@ async function firstPictureOnVirtualClock(server) {
   console.log(`web: a new player's page on the virtual clock shows ${colours} coarse colours`);
   return colours >= 16 ? null : `a new player's page on the virtual clock shows ${colours} colours, not the menu (still loading?)`;
 }
+
+// Run before the page's own scripts, in the first document of a tab only: the
+// first IndexedDB open of that page answers when the test calls
+// releaseIdbOpen(); later opens answer as usual.
+const HOLD_FIRST_IDB_OPEN = `(() => {
+  if (sessionStorage.getItem('held-idb-open')) return;
+  sessionStorage.setItem('held-idb-open', '1');
+  const open = IDBFactory.prototype.open;
+  let first = true, released = false, pending = null;
+  IDBFactory.prototype.open = function (...args) {
+    const req = open.apply(this, args);
+    if (!first) return req;
+    first = false;
+    let handler = null;
+    Object.defineProperty(req, 'onsuccess', { configurable: true, get: () => handler, set: (h) => { handler = h; } });
+    req.addEventListener('success', (e) => {
+      const answer = () => handler && handler.call(req, e);
+      if (released) answer(); else pending = answer;
+    });
+    return req;
+  };
+  window.releaseIdbOpen = () => { released = true; if (pending) pending(); };
+})();`;
 
 const reloadedForSaves = (lines) => lines.some((l) => l.includes('saved progress found'));
 
@@ -200,12 +224,17 @@ async function attempt(profileDir, server, log, state) {
 
   // Third visit with localStorage's marker gone but IndexedDB kept: the page
   // starts as for a new player, finds the saves, and reloads to play on with
-  // them; nothing of the start before may have written over them.
+  // them. Its background look at IndexedDB is held back here until the
+  // player has claimed the welcome gift of that fresh start, so that claim's
+  // save would write over the old progress unless it waits for the look.
   browser = state.browser = await Browser.launch({ profileDir, width: WIDTH, height: HEIGHT });
   try {
     const from = log.length;
     await browser.page.send('Storage.clearDataForOrigin', { origin: new URL(server.url).origin, storageTypes: 'local_storage' });
-    const page = await openPage(browser, server.url + 'index.html?seconds=2', log);
+    const page = await openPage(browser, server.url + 'index.html?seconds=8', log, HOLD_FIRST_IDB_OPEN);
+    await tapControl(page, 'ClaimButton', 90);
+    await sleep(1500);  // time enough for a save that does not wait to reach IndexedDB
+    await page.eval('window.releaseIdbOpen()');
     const text = await waitFor('the report of the visit without the marker', () => reportText(page), 90000, 250);
     const report = parseReport(text);
     check(reloadedForSaves(log.slice(from)), 'the visit without the marker did not notice the saves in IndexedDB');
