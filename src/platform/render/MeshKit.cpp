@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <string_view>
+#include <tuple>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -166,7 +167,10 @@ struct ExactKey {
     ExactKey(std::string_view k, std::initializer_list<float> values) : kind(k) {
         for (float v : values) std::memcpy(&bits[count++], &v, sizeof v);
     }
-    auto operator<=>(const ExactKey&) const = default;
+    // Spelled out: the browser build's C++ library has no <=> for string_view or array.
+    bool operator<(const ExactKey& o) const {
+        return std::tie(kind, bits, count) < std::tie(o.kind, o.bits, o.count);
+    }
 };
 
 template <class T, class Fn>
