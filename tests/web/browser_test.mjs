@@ -16,7 +16,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
-import { Browser, chromiumArgs, serve, sleep, waitFor } from './cdp.mjs';
+import { Browser, chromiumArgs, removeProfile, serve, sleep, waitFor } from './cdp.mjs';
 import { coarseColours, decodePng } from './png.mjs';
 
 const WIDTH = 915, HEIGHT = 412;           // a phone held sideways, in CSS pixels
@@ -116,7 +116,7 @@ async function firstPictureOnVirtualClock(server) {
   } catch (e) {
     why = e.killed ? 'timed out' : e.message.split('\n')[0];
   } finally {
-    rmSync(profileDir, { recursive: true, force: true });
+    removeProfile(profileDir);
   }
   if (!existsSync(shot)) throw new Error(`chromium on its virtual clock wrote no screenshot (${why})`);
   const colours = coarseColours(decodePng(readFileSync(shot)));
@@ -271,7 +271,7 @@ try {
     } finally {
       state.stopClosingAds?.();
       await state.browser?.close();  // a round cut short leaves its browser open
-      rmSync(profileDir, { recursive: true, force: true });
+      removeProfile(profileDir);
     }
   }
 } finally {

@@ -90,7 +90,7 @@ export class Browser {
       await gone;
       clearTimeout(t);
     }
-    if (this.ownProfile) rmSync(this.profileDir, { recursive: true, force: true });
+    if (this.ownProfile) removeProfile(this.profileDir);
   }
 }
 
@@ -152,6 +152,17 @@ export class Session {
   async screenshot() {
     const r = await this.send('Page.captureScreenshot', { format: 'png' });
     return Buffer.from(r.data, 'base64');
+  }
+}
+
+/** Deletes a browser profile folder. Chromium's helper processes can still
+ *  write there for a moment after the browser has exited, so it tries again;
+ *  a folder left in the temporary directory fails no test. */
+export function removeProfile(dir) {
+  try {
+    rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  } catch (e) {
+    console.log(`note: could not delete ${dir}: ${e.message}`);
   }
 }
 
