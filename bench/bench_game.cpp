@@ -5,7 +5,11 @@
 // sitting: runs alternate between the binaries and the ratios are of medians.
 //
 //   bench_game [--game PATH]... [--levels 1,5,10] [--runs N] [--seed N]
-//              [--vehicle V] [--traffic CARS] [--max-seconds S]
+//              [--vehicle V] [--traffic CARS] [--max-seconds S] [--cold-cache]
+//
+// Each binary keeps its own cache folder for the sitting (CURBSIDE_CACHE_DIR),
+// filled by an untimed run of each level first, so start-up is a returning
+// player's; --cold-cache empties it before every run, as at a first start.
 //
 // Start-up is measured by a second run of each level stopped after its
 // first frame; the frames after it cost the difference. --traffic saves the
@@ -52,6 +56,7 @@ struct Options {
     int vehicle = -1;
     std::optional<int> traffic;
     double maxSeconds = 200;
+    bool coldCache = false;
 };
 
 struct Run {
@@ -99,6 +104,7 @@ Options parse(int argc, char** argv) {
         else if (a == "--vehicle") o.vehicle = parseInt(a, value(), 0, 3);
         else if (a == "--traffic") o.traffic = parseInt(a, value(), TrafficDensity::kFewest, TrafficDensity::kMost);
         else if (a == "--max-seconds") o.maxSeconds = parseInt(a, value(), 1, 3600);
+        else if (a == "--cold-cache") o.coldCache = true;
         else fail("unknown option " + a);
     }
     if (o.games.empty()) o.games.push_back(CURBSIDE_GAME_BINARY);
@@ -107,10 +113,15 @@ Options parse(int argc, char** argv) {
     return o;
 }
 
-/// One headless run of `game` in a fresh data folder, stopped after `maxSeconds` of run time.
-Run play(const Options& o, const std::string& game, int level, double maxSeconds, const fs::path& scratch) {
+/// One headless run of `game` in a fresh data folder, stopped after `maxSeconds` of run time,
+/// with `cache` as its cache folder.
+Run play(const Options& o, const std::string& game, int level, double maxSeconds, const fs::path& scratch,
+         const fs::path& cache) {
     fs::remove_all(scratch);
     fs::create_directories(scratch / "data");
+    if (o.coldCache) fs::remove_all(cache);
+    fs::create_directories(cache);
+    setenv("CURBSIDE_CACHE_DIR", cache.c_str(), 1);
     if (o.traffic) {
         Prefs::setStore(std::make_unique<PrefStore>(scratch / "data" / PrefStore::fileName));
         TrafficDensity::setCars(*o.traffic);
@@ -187,9 +198,10 @@ struct Figures {
 };
 
 void measure(const Options& o, const std::string& game, int level, int run, const fs::path& scratch,
-                Figures& f, std::map<std::string, std::vector<double>>& samples) {
-    const Run r = play(o, game, level, o.maxSeconds, scratch);
-    const Run one = play(o, game, level, 1.0 / 60.0, scratch);
+             const fs::path& cache, Figures& f, std::map<std::string, std::vector<double>>& samples) {
+    if (run == 0 && !o.coldCache) play(o, game, level, 1.0 / 60.0, scratch, cache);  // fills the cache, untimed
+    const Run r = play(o, game, level, o.maxSeconds, scratch, cache);
+    const Run one = play(o, game, level, 1.0 / 60.0, scratch, cache);
     if (r.frames < 2) fail(game + " level " + std::to_string(level) + " stopped at once");
     if (run == 0) {
         f.frames = r.frames;
@@ -215,6 +227,7 @@ int main(int argc, char** argv) {
     // Every binary reads the same data, whichever tree it was built in.
     setenv("CURBSIDE_ASSETS", CURBSIDE_SOURCE_ASSETS, 0);
     const fs::path scratch = fs::temp_directory_path() / ("bench_game." + std::to_string(getpid()));
+    const fs::path caches = fs::temp_directory_path() / ("bench_game." + std::to_string(getpid()) + ".cache");
 
     std::map<int, std::vector<Figures>> figures;  // by level, then by game
     for (int level : o.levels) {
@@ -223,7 +236,8 @@ int main(int argc, char** argv) {
         std::vector<std::map<std::string, std::vector<double>>> samples(o.games.size());
         // Alternating binaries run by run, so a change in the machine's load falls on both.
         for (int k = 0; k < o.runs; ++k)
-            for (size_t i = 0; i < o.games.size(); ++i) measure(o, o.games[i], level, k, scratch, per[i], samples[i]);
+            for (size_t i = 0; i < o.games.size(); ++i)
+                measure(o, o.games[i], level, k, scratch, caches / std::to_string(i), per[i], samples[i]);
         for (size_t i = 0; i < o.games.size(); ++i) {
             per[i].startupMs = median(samples[i]["startup"]);
             per[i].usPerFrame = median(samples[i]["whole"]);
@@ -233,9 +247,10 @@ int main(int argc, char** argv) {
         }
     }
     fs::remove_all(scratch);
+    fs::remove_all(caches);
 
-    std::printf("medians of %d runs a level, seed %d%s\n", o.runs, o.seed,
-                o.traffic ? (", traffic " + std::to_string(*o.traffic)).c_str() : "");
+    std::printf("medians of %d runs a level, seed %d%s, %s cache\n", o.runs, o.seed,
+                o.traffic ? (", traffic " + std::to_string(*o.traffic)).c_str() : "", o.coldCache ? "cold" : "warm");
     std::printf("%-5s %-4s %-9s %6s %9s %8s %9s %8s %9s %9s %9s %7s\n", "level", "game", "outcome", "frames",
                 "start_ms", "fps", "us/frame", "fps_run", "us/f_run", "cpu_us/f", "cpu_run", "x_real");
     for (const auto& [level, per] : figures)
