@@ -311,16 +311,21 @@ void GlRenderer::buildLitProgram(bool softShadows) {
     glUseProgram(0);
 }
 
-void GlRenderer::ensureSceneTarget(int w, int h, int samples) {
+void GlRenderer::ensureSceneTarget(int w, int h, int sw, int sh, int samples) {
+    const bool scaled = w != sw || h != sh;
+    // A multisampled buffer cannot be scaled while it is resolved; a smaller
+    // view is only drawn where pixels are dear, so it goes without.
+    if (scaled) samples = 0;
     if (samples > 1) {
         GLint most = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &most);
         samples = std::min(samples, static_cast<int>(most));
     }
-    if (samples <= 1) {
+    if (samples <= 1 && !scaled) {
         releaseSceneTarget();
         return;
     }
+    samples = std::max(samples, 0);
     if (sceneFbo_ && sceneW_ == w && sceneH_ == h && sceneSamples_ == samples) return;
     releaseSceneTarget();
     glGenFramebuffers(1, &sceneFbo_);
@@ -337,7 +342,7 @@ void GlRenderer::ensureSceneTarget(int w, int h, int samples) {
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        // Multisampling is a nicety: draw straight to the window instead.
+        // Multisampling and scaling are niceties: draw straight to the window instead.
         releaseSceneTarget();
         while (glGetError() != GL_NO_ERROR) {
         }
@@ -597,18 +602,21 @@ void GlRenderer::shadowPass(const Camera& cam, const Light& light, const RenderS
 void GlRenderer::drawCamera(Camera& cam, int sw, int sh, const RenderSettings& settings, RenderStats& stats) {
     ++stats.cameras;
     RenderTexture* target = cam.targetTexture.get();
-    int w = sw, h = sh;
+    // The screen's aspect holds even when its view is drawn smaller.
+    int w = viewW_, h = viewH_;
+    float aspect = sh > 0 ? static_cast<float>(sw) / static_cast<float>(sh) : 1.0f;
     if (target) {
         ensureTarget(*target);
         w = target->width();
         h = target->height();
+        aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
     }
     if (w <= 0 || h <= 0) return;
-    Mat4 vp = cam.projectionMatrix(static_cast<float>(w) / static_cast<float>(h)) * cam.viewMatrix();
+    Mat4 vp = cam.projectionMatrix(aspect) * cam.viewMatrix();
 
     Light* light = Light::active();
     Mat4 lightVP;
-    bool shadows = light && light->shadows && cam.shadows && light->intensity > 0;
+    bool shadows = settings.sunShadows && light && light->shadows && cam.shadows && light->intensity > 0;
     if (shadows) shadowPass(cam, *light, settings, lightVP, stats);
 
     glBindFramebuffer(GL_FRAMEBUFFER, target ? target->gpu().a : sceneFbo_);
@@ -732,7 +740,18 @@ void GlRenderer::drawScene(int sw, int sh, const RenderSettings& settings, Rende
     stats = RenderStats{};
     ++frameIndex_;
     if (settings.softShadows != litSoft_) buildLitProgram(settings.softShadows);
-    if (sw > 0 && sh > 0) ensureSceneTarget(sw, sh, settings.msaaSamples);
+    viewW_ = sw;
+    viewH_ = sh;
+    if (sw > 0 && sh > 0) {
+        const float scale = std::clamp(settings.renderScale, 0.25f, 1.0f);
+        if (scale < 1.0f) {
+            viewW_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(sw) * scale)));
+            viewH_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(sh) * scale)));
+        }
+        ensureSceneTarget(viewW_, viewH_, sw, sh, settings.msaaSamples);
+        // Without a target to draw into, the view is drawn at the window's size.
+        if (!sceneFbo_) viewW_ = sw, viewH_ = sh;
+    }
     list_.gather();
     std::vector<Camera*> cams;
     for (Camera* c : Camera::all())
@@ -759,7 +778,8 @@ void GlRenderer::drawScene(int sw, int sh, const RenderSettings& settings, Rende
     if (screenDrawn && sceneFbo_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        const bool scaled = viewW_ != sw || viewH_ != sh;
+        glBlitFramebuffer(0, 0, viewW_, viewH_, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     if (!screenDrawn) {

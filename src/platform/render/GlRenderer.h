@@ -56,9 +56,11 @@ private:
     void fillInstance(const DrawItem& item, Instance& out) const;
     void orderFrontToBack(std::vector<uint32_t>& order, Vec3 eye);
     void buildLitProgram(bool softShadows);
-    /// The multisampled target the on-screen cameras draw into, resolved to
-    /// the window before the overlays; none when `samples` <= 1.
-    void ensureSceneTarget(int width, int height, int samples);
+    /// The target the on-screen cameras draw into, copied to the window
+    /// before the overlays: multisampled at the window's size, or single
+    /// sampled at a smaller `width` x `height` and scaled up. None when the
+    /// view is drawn at the window's size without multisampling.
+    void ensureSceneTarget(int width, int height, int screenWidth, int screenHeight, int samples);
     void releaseSceneTarget();
 
     struct Batch {
@@ -76,6 +78,7 @@ private:
     bool litSoft_ = true;
     unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     int sceneW_ = 0, sceneH_ = 0, sceneSamples_ = 0;
+    int viewW_ = 0, viewH_ = 0;  // size the on-screen cameras draw at this frame
     uint64_t frameIndex_ = 0;
     DrawList list_;
     std::vector<uint32_t> visible_, casters_, transparent_, scratch_;

@@ -19,14 +19,21 @@ void RenderSettings::applyQuality(RenderQuality q) {
         softShadows = true;
         msaaSamples = 4;
         textureCameraInterval = 1;
+        sunShadows = true;
+        renderScale = 1.0f;
     } else {
-        // A closer shadow slice keeps the smaller map's texels about as fine
-        // near the car, where shadows are looked at; fog hides the rest.
+        // A CPU rasteriser pays for every pixel shaded: the shadow pass and
+        // its sampling were about a sixth of a frame, the lit view itself
+        // scales with its pixel count. The flat-shaded low-poly scene keeps
+        // its look when drawn smaller and filtered up; the UI stays sharp.
+        // The shadow fields stay set for when a scene turns shadows back on.
         shadowDistance = 50.0f;
         shadowMapSize = 1024;
         softShadows = false;
         msaaSamples = 0;
         textureCameraInterval = 2;
+        sunShadows = false;
+        renderScale = 0.7f;
     }
 }
 

@@ -7,9 +7,10 @@
 
 namespace curbside {
 
-/// Low suits software rasterisers (every pixel costs CPU time): a smaller,
-/// closer shadow map with one filtered tap, no multisampling, and texture
-/// cameras (the minimap) redrawn every other frame. High is the full look.
+/// Low suits software rasterisers (every pixel costs CPU time): the 3D view
+/// drawn at a lower resolution and scaled up smoothly under full-resolution
+/// UI, no sun shadow map, no multisampling, and texture cameras (the
+/// minimap) redrawn every other frame. High is the full look.
 enum class RenderQuality { Low, High };
 
 struct RenderSettings {
@@ -25,6 +26,10 @@ struct RenderSettings {
     bool softShadows = true;       ///< four filtered shadow-map taps per pixel; one when false
     int msaaSamples = 4;           ///< samples per pixel of the on-screen 3D view; 0 or 1: none
     int textureCameraInterval = 1; ///< frames between redraws of cameras that draw into a texture
+    bool sunShadows = true;        ///< the sun casts shadows through the shadow map at all
+    /// Fraction of the window's width and height the on-screen 3D view is
+    /// drawn at (0.25-1); below 1 it is scaled up with linear filtering.
+    float renderScale = 1.0f;
 
     /// Sets the shadow, multisampling and texture-camera fields for `q`; the
     /// sky and fog are left alone.

@@ -157,7 +157,7 @@ TEST(RenderQuality, SoftwareRasterisersGetLowAndTheEnvironmentCanOverride) {
     EXPECT_EQ(chooseQuality("llvmpipe", "shiny"), RenderQuality::Low) << "an unknown value is ignored";
 }
 
-TEST(RenderQuality, LowSpendsLessOnShadowsSamplesAndTextureCameras) {
+TEST(RenderQuality, LowSpendsLessOnShadowsSamplesPixelsAndTextureCameras) {
     RenderSettings low, high;
     low.fogEnd = high.fogEnd = 333;
     low.applyQuality(RenderQuality::Low);
@@ -170,6 +170,11 @@ TEST(RenderQuality, LowSpendsLessOnShadowsSamplesAndTextureCameras) {
     EXPECT_GT(high.msaaSamples, 1);
     EXPECT_GT(low.textureCameraInterval, 1);
     EXPECT_EQ(high.textureCameraInterval, 1);
+    EXPECT_FALSE(low.sunShadows);
+    EXPECT_TRUE(high.sunShadows);
+    EXPECT_LT(low.renderScale, 1.0f);
+    EXPECT_GE(low.renderScale, 0.5f) << "much smaller and the view turns to mush";
+    EXPECT_EQ(high.renderScale, 1.0f);
     EXPECT_EQ(low.fogEnd, 333) << "the look of the sky and fog is not the quality level's";
 }
 

@@ -54,6 +54,61 @@ TEST_F(RenderScene, TownShowsSkyAboveAndGroundBelow) {
     (void)cam;
 }
 
+// The cheap look draws the 3D view smaller and scales it up: the whole window
+// must still show the same scene in the same place, only softer.
+TEST_F(RenderScene, AScaledDownViewFillsTheWindowWithTheSameScene) {
+    buildTown();
+    render->settings().msaaSamples = 0;
+    render->settings().renderScale = 1.0f;
+    engine->frame(1.0f / 60);
+    FrameImage full = render->captureFrame();
+    render->settings().renderScale = 0.5f;
+    FrameImage half = render->captureFrame();
+    ASSERT_TRUE(RenderSystem::writePng((outputDir() / "town-half-scale.png").string(), half));
+    ASSERT_EQ(half.width, width);
+    ASSERT_EQ(half.height, height);
+
+    EXPECT_NE(full.rgba, half.rgba) << "the scale was not applied";
+    // Every band of the window, its edges included, matches the full-size picture.
+    const int bw = width / 4, bh = height / 4;
+    for (int by = 0; by < 4; ++by)
+        for (int bx = 0; bx < 4; ++bx) {
+            Rgb a = meanColor(full, bx * bw, by * bh, (bx + 1) * bw, (by + 1) * bh);
+            Rgb b = meanColor(half, bx * bw, by * bh, (bx + 1) * bw, (by + 1) * bh);
+            EXPECT_NEAR(a.r, b.r, 10) << "block " << bx << "," << by;
+            EXPECT_NEAR(a.g, b.g, 10) << "block " << bx << "," << by;
+            EXPECT_NEAR(a.b, b.b, 10) << "block " << bx << "," << by;
+        }
+    Rgb sky = meanColor(half, 0, 0, half.width, 8);
+    EXPECT_GT(sky.b, sky.r + 30);
+    Rgb ground = meanColor(half, half.width - 20, half.height - 10, half.width, half.height);
+    EXPECT_GT(ground.g, ground.r + 20);
+}
+
+TEST_F(RenderScene, WithoutSunShadowsNoShadowPassIsDrawnAndNothingIsDarkened) {
+    buildTown();
+    render->settings().msaaSamples = 0;
+    render->settings().sunShadows = true;
+    engine->frame(1.0f / 60);
+    FrameImage shadowed = render->captureFrame();
+    const int shadowedCalls = render->stats().drawCalls;
+    render->settings().sunShadows = false;
+    FrameImage plain = render->captureFrame();
+    const int plainCalls = render->stats().drawCalls;
+
+    EXPECT_LT(plainCalls, shadowedCalls) << "the shadow map was still drawn";
+    // Shadows only darken: without them no pixel gets darker, and some get lighter.
+    long lighter = 0, darker = 0;
+    for (size_t i = 0; i + 3 < plain.rgba.size(); i += 4) {
+        int d = (plain.rgba[i] + plain.rgba[i + 1] + plain.rgba[i + 2]) -
+                (shadowed.rgba[i] + shadowed.rgba[i + 1] + shadowed.rgba[i + 2]);
+        if (d > 30) ++lighter;
+        if (d < -30) ++darker;
+    }
+    EXPECT_GT(lighter, 200);
+    EXPECT_EQ(darker, 0);
+}
+
 } // namespace
 } // namespace curbside::testing
 
