@@ -33,7 +33,7 @@ void RenderSettings::applyQuality(RenderQuality q) {
         msaaSamples = 0;
         textureCameraInterval = 2;
         sunShadows = false;
-        renderScale = 0.7f;
+        renderScale = 0.6f;
     }
 }
 
