@@ -54,7 +54,7 @@ void BM_Handling(benchmark::State& state) {
             float turned = 0, last = t.heading();
             for (float time = 0; time < 3.0f; time += kFrame) {
                 t.run(kFrame);
-                turned += mathf::deltaAngle(last, t.heading());
+                turned += maths::deltaAngle(last, t.heading());
                 last = t.heading();
             }
             state.counters["turn3s"] = turned;
@@ -70,7 +70,7 @@ void BM_Handling(benchmark::State& state) {
                 const bool want = t.speed() < 10;
                 if (want != gas) t.key("W", gas = want);
                 t.run(kFrame);
-                const float d = mathf::deltaAngle(last, t.heading());
+                const float d = maths::deltaAngle(last, t.heading());
                 last = t.heading();
                 if (i >= 240) turned += d, time += kFrame, sum += t.speed();
             }
@@ -87,7 +87,7 @@ void BM_Handling(benchmark::State& state) {
             float turned = 0, last = t.heading();
             for (float time = 0; time < 3.0f; time += kFrame) {
                 t.run(kFrame);
-                const float d = mathf::deltaAngle(last, t.heading());
+                const float d = maths::deltaAngle(last, t.heading());
                 last = t.heading();
                 turned += d;
                 if (std::fabs(d) / kFrame < 1.0f) break;

@@ -784,7 +784,7 @@ Autopilot* attachAutopilot(Engine& engine) {
     for (GameObject* o : engine.allObjects())
         if (auto* a = o->getComponent<Autopilot>()) return a;
     GameObject* obj = engine.createObject("Autopilot");
-    engine.dontDestroyOnLoad(obj);
+    engine.keepAcrossSceneLoads(obj);
     return obj->addComponent<Autopilot>();
 }
 

@@ -101,7 +101,7 @@ void DrivingHud::showGuide() {
         const Vec3 look = eye->forward();
         const float viewYaw = std::atan2(look.x, look.z);
         const float toZone = std::atan2(target.x - at.x, target.z - at.z);
-        if (Image* a = guideArrow.get()) a->rotation = mathf::deltaAngle(viewYaw * kRad2Deg, toZone * kRad2Deg);
+        if (Image* a = guideArrow.get()) a->rotation = maths::deltaAngle(viewYaw * kRad2Deg, toZone * kRad2Deg);
         if (Text* t = guideDistance.get()) t->text = trFill("GuideDistance", {std::to_string(static_cast<int>(std::lround(distance)))});
     }
 

@@ -99,7 +99,7 @@ HandlingFigures measureHandlingFigures(int index) {
             const bool want = t.speed() < 2.2f;
             if (want != gas) t.key("W", gas = want);
             t.run(HandlingTrack::kFrame);
-            turned += mathf::deltaAngle(last, t.heading());
+            turned += maths::deltaAngle(last, t.heading());
             last = t.heading();
             if (turned > 30) minX = std::min(minX, t.position().x), maxX = std::max(maxX, t.position().x);
         }

@@ -119,7 +119,7 @@ LaneStop circuitPoint(const TrafficCircuit& c, float s) {
         const float len = Vec3::distance(a, b);
         if (s <= len || k + 1 == c.corners.size()) {
             const Vec3 d = (b - a) * (1.0f / std::max(len, 1e-3f));
-            return {a + d * std::min(s, len), mathf::wrap360(std::atan2(d.x, d.z) * kRad2Deg)};
+            return {a + d * std::min(s, len), maths::wrap360(std::atan2(d.x, d.z) * kRad2Deg)};
         }
         s -= len;
     }

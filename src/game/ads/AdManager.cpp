@@ -20,7 +20,7 @@ void AdManager::awake() {
     // The first facade stays for the whole run; a reloaded scene's copy goes.
     if (!g_instance) {
         g_instance = this;
-        Engine::current().dontDestroyOnLoad(&gameObject());
+        Engine::current().keepAcrossSceneLoads(&gameObject());
     } else if (g_instance.get() != this) {
         destroy(&gameObject());
     }

@@ -357,7 +357,7 @@ void G_manager::Pause() {
     ads().NetworkA_Show_Intrestitial();
     playClick(BtnSound);
     AudioListener::volume = quietRule();
-    // Not 0: scaled time still creeps on, as the level always has.
+    // A ten-thousandth, not 0: while paused, scaled time still creeps on.
     Time::setTimeScale(0.0001f);
     setActive(levelpause_panel, true);
     setActive(gamePlay, false);

@@ -85,7 +85,7 @@ void Basicmovement::control() {
     if (Rigidbody* rb = getComponent<Rigidbody>()) v = rb->velocity().length();
     // A scene that sets no speed range gets the high-speed lock rather than a
     // NaN steer angle (0 / 0 at standstill) handed to the wheels.
-    const float ratio = loweststeeratspeed > 0 ? mathf::clamp01(v / loweststeeratspeed) : 1.0f;
+    const float ratio = loweststeeratspeed > 0 ? maths::clamp01(v / loweststeeratspeed) : 1.0f;
     const float angle = lowspeedsteerangle + (highspeedsteerangle - lowspeedsteerangle) * ratio;
     const float horizontal = Input::getAxis("Horizontal");
     setSteer(lfw, angle * horizontal);

@@ -46,7 +46,7 @@ Vec3 Move_Path::LinearPosition(int seg, float ratio) const {
     seg = validSegment(seg);
     if (seg < 0) return nodeCount() == 1 ? nodePosition(0) : Vec3{};
     const Vec3 a = nodePosition(seg);
-    return a + (nodePosition(seg + 1) - a) * mathf::clamp01(ratio);
+    return a + (nodePosition(seg + 1) - a) * maths::clamp01(ratio);
 }
 
 Quat Move_Path::Orientation(int seg, float ratio) const {

@@ -9,7 +9,7 @@ namespace curbside {
 /// without this a target that has turned past 180 degrees would be reached
 /// the long way round.
 inline Quat nlerp(Quat a, Quat b, float t) {
-    t = mathf::clamp01(t);
+    t = maths::clamp01(t);
     if (Quat::dot(a, b) < 0) b = Quat{-b.x, -b.y, -b.z, -b.w};
     return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
         .normalized();

@@ -56,7 +56,7 @@ Button* button(const std::string& name, GameObject* parent, UiVec2 anchor, UiVec
 GameObject* persistentRoot(const std::string& name, int order) {
     GameObject* root = Engine::current().createObject(name);
     root->addComponent<Canvas>()->sortOrder = order;
-    Engine::current().dontDestroyOnLoad(root);
+    Engine::current().keepAcrossSceneLoads(root);
     return root;
 }
 

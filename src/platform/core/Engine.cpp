@@ -574,7 +574,7 @@ void Engine::destroyNow(GameObject* obj) {
     }
 }
 
-void Engine::dontDestroyOnLoad(GameObject* obj) {
+void Engine::keepAcrossSceneLoads(GameObject* obj) {
     if (!obj) return;
     Transform* root = obj->transform().root();
     Scene* from = root->gameObject().scene_;

@@ -151,7 +151,7 @@ public:
     /// Destroys at the end of the frame (or after `delaySeconds` of scaled time).
     void destroy(GameObject* obj, float delaySeconds = 0);
     void destroy(Component* c);
-    void dontDestroyOnLoad(GameObject* obj);
+    void keepAcrossSceneLoads(GameObject* obj);
 
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findObjectsWithTag(std::string_view tag) const;

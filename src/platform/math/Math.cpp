@@ -76,7 +76,7 @@ Vec3 Quat::eulerAngles() const {
         ey = std::atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)) * kRad2Deg;
         ez = std::atan2(2.0f * (q.x * q.y + q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z)) * kRad2Deg;
     }
-    return {mathf::wrap360(ex), mathf::wrap360(ey), mathf::wrap360(ez)};
+    return {maths::wrap360(ex), maths::wrap360(ey), maths::wrap360(ez)};
 }
 
 } // namespace curbside

@@ -132,7 +132,7 @@ struct Color {
     static constexpr Color rgb8(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1}; }
 };
 
-namespace mathf {
+namespace maths {
 inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 inline float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
 inline float moveTowards(float c, float t, float maxStep) {
@@ -151,6 +151,6 @@ inline float deltaAngle(float a, float b) {
     float d = wrap360(b - a);
     return d > 180.0f ? d - 360.0f : d;
 }
-} // namespace mathf
+} // namespace maths
 
 } // namespace curbside

@@ -120,7 +120,7 @@ bool Minimap::frame(Frame& f) const {
 float Minimap::mapRotationDegrees() const {
     Frame f;
     if (!frame(f)) return 0;
-    return mathf::wrap360(std::atan2(f.ux, f.uy) * kRad2Deg);
+    return maths::wrap360(std::atan2(f.ux, f.uy) * kRad2Deg);
 }
 
 std::vector<MinimapBlip> Minimap::blips() const {
@@ -147,7 +147,7 @@ std::vector<MinimapBlip> Minimap::blips() const {
         float x0, y0, x1, y1;
         toMap(at, x0, y0);
         toMap(at + forward, x1, y1);
-        return mathf::wrap360(std::atan2(x1 - x0, y1 - y0) * kRad2Deg);
+        return maths::wrap360(std::atan2(x1 - x0, y1 - y0) * kRad2Deg);
     };
     Transform* playerRoot = player_.get() ? player_->root() : nullptr;
     for (size_t s = 0; s < markers.size(); ++s) {

@@ -37,7 +37,7 @@ std::string describe(Vec3 p) {
 float headingOf(const Transform& t) {
     const Vec3 f = t.forward();
     if (f.x * f.x + f.z * f.z < 1e-8f) return 0;
-    return mathf::wrap360(std::atan2(f.x, f.z) * kRad2Deg);
+    return maths::wrap360(std::atan2(f.x, f.z) * kRad2Deg);
 }
 
 float straightLength(const float* pts, int n) {
@@ -330,8 +330,8 @@ void NavigationSystem::readBack(NavAgent& a, float dt) {
     if (flat > kTurnMinSpeed) {
         const float want = std::atan2(aim[0], aim[2]) * kRad2Deg;
         const float step = std::max(a.angularSpeed, 0.0f) * dt;
-        const float delta = std::clamp(mathf::deltaAngle(heading, want), -step, step);
-        heading = mathf::wrap360(heading + delta);
+        const float delta = std::clamp(maths::deltaAngle(heading, want), -step, step);
+        heading = maths::wrap360(heading + delta);
     }
     if (a.carLike && dt > 0) {
         // Keep only the part of this step's move along the new heading, and

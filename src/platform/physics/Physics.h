@@ -13,8 +13,8 @@ class Physics {
 public:
     static constexpr uint32_t kAllLayers = 0xffffffffu;
     static constexpr int kDefaultLayer = 0;
-    static constexpr int kIgnoreRaycastLayer = 2;  ///< skipped by the default ray mask
-    static constexpr uint32_t kDefaultRaycastLayers = kAllLayers & ~(1u << kIgnoreRaycastLayer);
+    static constexpr int kHiddenFromRaysLayer = 2;  ///< skipped by the default ray mask
+    static constexpr uint32_t kDefaultRaycastLayers = kAllLayers & ~(1u << kHiddenFromRaysLayer);
 
     /// Closest hit along the ray within `maxDistance`; `direction` need not be unit length.
     /// Trigger volumes are skipped unless `hitTriggers`.

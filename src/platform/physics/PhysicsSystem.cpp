@@ -722,7 +722,7 @@ struct PhysicsSystem::Impl {
             // Bullet turns the wheel by the ground speed along the body's forward.
             float revsPerSecond = dt > 0 ? info.m_deltaRotation / dt / (2 * kPi) : 0;
             w.rpm_ = revsPerSecond * 60.0f;
-            w.spinDegrees_ = mathf::wrap360(w.spinDegrees_ + revsPerSecond * 360.0f * dt);
+            w.spinDegrees_ = maths::wrap360(w.spinDegrees_ + revsPerSecond * 360.0f * dt);
             w.suspensionLength_ = info.m_raycastInfo.m_suspensionLength;
             w.hit_ = WheelHit{};
             if (w.grounded_) {

@@ -31,7 +31,7 @@ void UiDragArea::pointerDrag(const UiPointerEvent& e) {
     // Right over the centre the angle is meaningless; wait until the pointer leaves it.
     if (current_.x * current_.x + current_.y * current_.y < 1e-4f) return;
     const float a = angleOf(current_);
-    angleDelta_ += mathf::deltaAngle(lastAngle_, a);
+    angleDelta_ += maths::deltaAngle(lastAngle_, a);
     lastAngle_ = a;
 }
 

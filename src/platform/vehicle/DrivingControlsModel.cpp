@@ -27,16 +27,16 @@ void DrivingControlsModel::dragWheel(float x, float y) {
     if ((x - cx_) * (x - cx_) + (y - cy_) * (y - cy_) < 1e-4f) return;
     float a = pointerAngle(x, y, cx_, cy_);
     // Accumulate small sweeps so the wheel can turn past half a revolution.
-    wheelAngle_ = std::clamp(wheelAngle_ + mathf::deltaAngle(lastPointerAngle_, a), -maxWheelAngle, maxWheelAngle);
+    wheelAngle_ = std::clamp(wheelAngle_ + maths::deltaAngle(lastPointerAngle_, a), -maxWheelAngle, maxWheelAngle);
     lastPointerAngle_ = a;
 }
 
 void DrivingControlsModel::endWheelDrag() { dragging_ = false; }
 
 void DrivingControlsModel::update(float dt) {
-    if (!dragging_) wheelAngle_ = mathf::moveTowards(wheelAngle_, 0.0f, wheelReturnSpeed * dt);
+    if (!dragging_) wheelAngle_ = maths::moveTowards(wheelAngle_, 0.0f, wheelReturnSpeed * dt);
     float target = (rightHeld ? 1.0f : 0.0f) - (leftHeld ? 1.0f : 0.0f);
-    buttonSteer_ = mathf::moveTowards(buttonSteer_, target, buttonSteerRate * dt);
+    buttonSteer_ = maths::moveTowards(buttonSteer_, target, buttonSteerRate * dt);
 }
 
 float DrivingControlsModel::wheelSteer() const {

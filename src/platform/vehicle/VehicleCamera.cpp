@@ -53,7 +53,7 @@ void VehicleCamera::place(float dt, bool immediate) {
     // Ordinary turns keep a gentle lag; a sudden spin (a crash, a knock from
     // traffic) would leave the view off to one side, drifting round for a
     // second, so past headingLag the view closes in the faster the further off.
-    const float off = mathf::deltaAngle(heading_, carHeading);
+    const float off = maths::deltaAngle(heading_, carHeading);
     const float boost = headingLag > 0 ? 1.0f + std::max(0.0f, std::fabs(off) - headingLag) / headingLag : 1.0f;
     heading_ = immediate ? carHeading : heading_ + off * approach(headingSharpness * boost, dt);
     const float k = immediate ? 1.0f : approach(positionSharpness, dt);

@@ -230,7 +230,7 @@ void VehicleController::applyInput(const VehicleInput& in, float dt) {
     // back toward the centre faster, as a let-go wheel does.
     const float want = in.steer * steerLimitAt(v);
     const bool returning = std::fabs(want) < std::fabs(currentSteer_) || want * currentSteer_ < 0;
-    currentSteer_ = mathf::moveTowards(currentSteer_, want, (returning ? steerReturnSpeed : steerSpeed) * dt);
+    currentSteer_ = maths::moveTowards(currentSteer_, want, (returning ? steerReturnSpeed : steerSpeed) * dt);
     for (WheelCollider* w : steeredWheels) w->steerAngle = currentSteer_;
 }
 

@@ -183,7 +183,7 @@ TEST_F(RadarFixture, TheListOutlivesTheSceneAndKeepsObjectsThatSurviveIt) {
     GameObject* keeper = track({0, 0, 3}, "Keeper");
     track({0, 0, 4}, "Local");
     engine.runFrames(1);
-    engine.dontDestroyOnLoad(keeper);
+    engine.keepAcrossSceneLoads(keeper);
     ASSERT_EQ(MApRadar::radarobjects.size(), 2u);
 
     engine.loadSceneNow(1);

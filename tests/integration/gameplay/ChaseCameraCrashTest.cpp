@@ -31,7 +31,7 @@ TEST_F(GameplaySceneTest, TheChaseViewSettlesBehindTheCarAfterACrash) {
     // Degrees between the car's heading and the line from the camera to it.
     auto sideways = [&] {
         const Vec3 back = car()->transform().position() - camObj->transform().position();
-        return std::fabs(mathf::deltaAngle(car()->transform().eulerAngles().y, std::atan2(back.x, back.z) * kRad2Deg));
+        return std::fabs(maths::deltaAngle(car()->transform().eulerAngles().y, std::atan2(back.x, back.z) * kRad2Deg));
     };
     float speed = carBody()->velocity().length(), impact = -1, headingAtImpact = 0, worst = 0, backBehind = -1;
     for (int i = 0; i < 240; ++i) {
@@ -45,7 +45,7 @@ TEST_F(GameplaySceneTest, TheChaseViewSettlesBehindTheCarAfterACrash) {
         if (backBehind < 0 && t > impact + 0.2f && sideways() < 5) backBehind = t - impact;
     }
     ASSERT_GE(impact, 0) << "the car never hit the houses";
-    EXPECT_GT(std::fabs(mathf::deltaAngle(headingAtImpact, car()->transform().eulerAngles().y)), 30.0f)
+    EXPECT_GT(std::fabs(maths::deltaAngle(headingAtImpact, car()->transform().eulerAngles().y)), 30.0f)
         << "the crash spins the car";
     EXPECT_LT(worst, 30.0f) << "the view swung far off to one side";
     ASSERT_GE(backBehind, 0) << "the view never came back behind the car";

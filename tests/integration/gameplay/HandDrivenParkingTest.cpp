@@ -64,7 +64,7 @@ protected:
         if (!box || !car()) return;
         const Transform& bay = *box->transform().parent();
         const Vec3 p = bay.inverseTransformPoint(car()->transform().position());
-        const float skew = mathf::deltaAngle(bay.eulerAngles().y, car()->transform().eulerAngles().y);
+        const float skew = maths::deltaAngle(bay.eulerAngles().y, car()->transform().eulerAngles().y);
         auto* vc = car()->getComponent<VehicleController>();
         const Vec3 w = car()->transform().position();
         std::printf("[script %5.1f] world (%.1f, %.1f) heading %.0f | bay: across %.2f along %.2f skew %.1f | v %.2f%s%s\n",

@@ -225,7 +225,7 @@ TEST(Lifecycle, ScenesLoadAtEndOfFrameAndOnlyMarkedObjectsSurvive) {
     engine.registerScene(1, {"game", {[&] { createObject("Stage1"); }, [&] { createObject("Stage2"); }}});
     engine.loadSceneNow(0);
     GameObject* keeper = createObject("Keeper");
-    engine.dontDestroyOnLoad(keeper);
+    engine.keepAcrossSceneLoads(keeper);
     Ref<GameObject> menuThing(findObject("MenuThing"));
     ASSERT_TRUE(menuThing);
 

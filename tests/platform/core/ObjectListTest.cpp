@@ -47,7 +47,7 @@ TEST(ObjectLists, TagLookUpsMatchAWalkOfEveryObjectThroughChurn) {
             if (pick(2)) destroy(live[pick(static_cast<int>(live.size()))]);  // several in one frame
         } else if (what == 5 && pick(8) == 0) {
             GameObject* o = live[pick(static_cast<int>(live.size()))];
-            engine.dontDestroyOnLoad(o);
+            engine.keepAcrossSceneLoads(o);
         } else {
             engine.frame(1.0f / 60);
         }

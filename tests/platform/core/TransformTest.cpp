@@ -70,9 +70,9 @@ TEST(MathHelpers, MoveTowardsLerpAndAngles) {
     expectNear(Vec3::moveTowards({0, 0, 0}, {0, 0, 1}, 0.4f), {0, 0, 0.4f});
     expectNear(Vec3::moveTowards({0, 0, 0}, {0, 0, 1}, 5.0f), {0, 0, 1});
     expectNear(Vec3::lerp({0, 0, 0}, {2, 0, 0}, 1.5f), {2, 0, 0});
-    EXPECT_FLOAT_EQ(mathf::wrap360(-30), 330);
-    EXPECT_FLOAT_EQ(mathf::deltaAngle(350, 10), 20);
-    EXPECT_FLOAT_EQ(mathf::deltaAngle(10, 350), -20);
+    EXPECT_FLOAT_EQ(maths::wrap360(-30), 330);
+    EXPECT_FLOAT_EQ(maths::deltaAngle(350, 10), 20);
+    EXPECT_FLOAT_EQ(maths::deltaAngle(10, 350), -20);
 }
 
 } // namespace

@@ -30,7 +30,7 @@ NavGeometry square(float side) {
 
 float headingOf(const Transform& t) {
     const Vec3 f = t.forward();
-    return mathf::wrap360(std::atan2(f.x, f.z) * kRad2Deg);
+    return maths::wrap360(std::atan2(f.x, f.z) * kRad2Deg);
 }
 
 class NavAgentTest : public ::testing::Test {
@@ -159,7 +159,7 @@ TEST_F(NavAgentTest, FacesItsDirectionOfTravel) {
         ASSERT_TRUE(a->setDestination(c.goal));
         engine.runFor(1.0f, kStep);
         const float h = headingOf(a->transform());
-        EXPECT_NEAR(mathf::deltaAngle(h, c.heading), 0.0f, 3.0f) << "goal " << c.goal.x << ", " << c.goal.z;
+        EXPECT_NEAR(maths::deltaAngle(h, c.heading), 0.0f, 3.0f) << "goal " << c.goal.x << ", " << c.goal.z;
         EXPECT_NEAR(a->transform().eulerAngles().y, c.heading == 0 ? 0 : c.heading, 3.0f);
         const Vec3 fwd = a->transform().forward();
         EXPECT_GT(Vec3::dot(fwd, a->velocity().normalized()), 0.99f);

@@ -37,7 +37,7 @@ TEST_F(RaycastTest, TriggersAndMaskedLayersAreSkippedUnlessAskedFor) {
     world.box("Zone", {0, 1, 5}, {2, 2, 2}, true);
     GameObject* wall = world.box("Wall", {0, 1, 15}, {2, 2, 2});
     GameObject* hidden = world.box("Hidden", {0, 1, 10}, {2, 2, 2});
-    hidden->getComponent<BoxCollider>()->layer = Physics::kIgnoreRaycastLayer;
+    hidden->getComponent<BoxCollider>()->layer = Physics::kHiddenFromRaysLayer;
     RaycastHit hit;
     ASSERT_TRUE(Physics::raycast({0, 1, 0}, {0, 0, 1}, 50, hit));
     EXPECT_EQ(hit.gameObject(), wall);

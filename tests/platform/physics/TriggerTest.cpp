@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsTestWorld.h"
 
 namespace curbside::test {
@@ -153,9 +154,10 @@ TEST_F(TriggerTest, KinematicBodyMovedByItsTransformIsSeen) {
 }
 
 TEST_F(TriggerTest, IgnoredLayersRaiseNoEvents) {
-    front->getComponent<BoxCollider>()->layer = 8;
-    back->getComponent<BoxCollider>()->layer = 8;
-    world.physics->ignoreLayerCollision(0, 8);
+    constexpr int kZoneLayer = 8;  // any layer other than the mover's
+    front->getComponent<BoxCollider>()->layer = kZoneLayer;
+    back->getComponent<BoxCollider>()->layer = kZoneLayer;
+    world.physics->ignoreLayerCollision(Physics::kDefaultLayer, kZoneLayer);
     mover->transform().setPosition({0, 0, 0});
     world.steps(2);
     EXPECT_TRUE(zoneLog->events.empty());

@@ -72,7 +72,7 @@ TEST_F(HandlingTest, TurningCircleAtParkingSpeed) {
         else if (v > 9) w.script.value.brake = 0.2f;
         w.steps(1);
         float h = w.car.root->transform().eulerAngles().y;
-        turned += mathf::deltaAngle(lastHeading, h);
+        turned += maths::deltaAngle(lastHeading, h);
         lastHeading = h;
         if (turned > 30) {
             Vec3 p = w.position();
@@ -89,7 +89,7 @@ TEST_F(HandlingTest, TurningCircleAtParkingSpeed) {
     RecordProperty("turning_circle_m", std::to_string(diameter));
     EXPECT_GT(diameter, 6.0f);
     EXPECT_LT(diameter, 12.0f);
-    EXPECT_LT(std::fabs(mathf::deltaAngle(0, w.car.root->transform().eulerAngles().z)), 3.0f);  // no lean to speak of
+    EXPECT_LT(std::fabs(maths::deltaAngle(0, w.car.root->transform().eulerAngles().z)), 3.0f);  // no lean to speak of
 }
 
 } // namespace

@@ -116,7 +116,7 @@ TEST_F(VehicleCameraTest, TheTopDownViewKeepsTheCarCentredNorthUp) {
         ASSERT_NEAR(p.z, car.z, 1e-3f) << i;
         ASSERT_NEAR(camObject->transform().up().z, 1.0f, 1e-3f) << "north is up the screen, frame " << i;
     }
-    EXPECT_GT(std::fabs(mathf::deltaAngle(0, world.car.root->transform().eulerAngles().y)), 20.0f)
+    EXPECT_GT(std::fabs(maths::deltaAngle(0, world.car.root->transform().eulerAngles().y)), 20.0f)
         << "the car turned meanwhile";
 }
 
