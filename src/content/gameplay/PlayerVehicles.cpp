@@ -6,7 +6,7 @@
 #include "content/VehicleLooks.h"
 #include "content/gameplay/ParkingFit.h"
 #include "content/gameplay/ParkingSensors.h"
-#include "content/gameplay/WheelVisual.h"
+#include "content/links/WheelVisual.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "content/gameplay/BusLine.h"
-#include "content/gameplay/PavementPacing.h"
+#include "content/links/PavementPacing.h"
 #include "content/gameplay/PondSplash.h"
 #include "game/world/CameraFollow.h"
 #include "game/world/ColorChange.h"

@@ -1,4 +1,4 @@
-#include "content/gameplay/TrafficRoads.h"
+#include "content/links/TrafficRoads.h"
 
 #include "platform/core/Engine.h"
 #include "platform/nav/NavigationSystem.h"

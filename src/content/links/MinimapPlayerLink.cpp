@@ -1,4 +1,4 @@
-#include "content/gameplay/MinimapPlayerLink.h"
+#include "content/links/MinimapPlayerLink.h"
 
 #include "game/level/G_manager.h"
 #include "platform/core/GameObject.h"

@@ -1,4 +1,4 @@
-#include "content/gameplay/BackKeyPause.h"
+#include "content/links/BackKeyPause.h"
 
 #include "platform/input/Input.h"
 #include "platform/ui/UiSystem.h"

@@ -1,4 +1,4 @@
-#include "content/menu/BackClosesPanel.h"
+#include "content/links/BackClosesPanel.h"
 
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"

@@ -1,4 +1,4 @@
-#include "content/menu/MenuBanner.h"
+#include "content/links/MenuBanner.h"
 
 #include "game/ads/AdManager.h"
 

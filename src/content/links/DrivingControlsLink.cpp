@@ -1,4 +1,4 @@
-#include "content/gameplay/DrivingControlsLink.h"
+#include "content/links/DrivingControlsLink.h"
 
 #include "game/level/G_manager.h"
 #include "platform/core/GameObject.h"

@@ -1,4 +1,4 @@
-#include "content/gameplay/WheelVisual.h"
+#include "content/links/WheelVisual.h"
 
 #include "platform/core/Transform.h"
 #include "platform/physics/WheelCollider.h"

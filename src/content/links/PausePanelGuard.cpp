@@ -1,4 +1,4 @@
-#include "content/gameplay/PausePanelGuard.h"
+#include "content/links/PausePanelGuard.h"
 
 #include "platform/core/GameObject.h"
 

@@ -1,4 +1,4 @@
-#include "content/menu/MenuBackKey.h"
+#include "content/links/MenuBackKey.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"

@@ -1,4 +1,4 @@
-#include "content/gameplay/PavementPacing.h"
+#include "content/links/PavementPacing.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "content/gameplay/PauseRequests.h"
+#include "content/links/PauseRequests.h"
 
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
