@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "content/links/FinishGateLink.h"
+
 #include "game/level/Finishpoint.h"
 #include "game/level/G_manager.h"
 #include "platform/audio/AudioLibrary.h"
@@ -59,14 +61,6 @@ void addFinishGate(GameObject* levelRoot, GameObject* dropZone, G_manager* gm) {
     auto* link = createObject("FinishGateLink", &levelRoot->transform())->addComponent<FinishGateLink>();
     link->gm = gm;
     link->gate = gate;
-}
-
-void FinishGateLink::update() {
-    G_manager* m = gm.get();
-    GameObject* g = gate.get();
-    if (!m || !g || g->activeSelf() || !m->isDropOnce) return;
-    g->setActive(true);
-    setEnabled(false);  // once: the gate takes itself away after the finish
 }
 
 } // namespace curbside::content

@@ -3,9 +3,7 @@
 // passenger is aboard, a chequered gate stands over the drop-off bay and
 // driving into it completes the level (Finishpoint). Before then the gate is
 // not there, so nothing can finish the level early; it stands in a car park
-// bay, where no traffic drives.
-#include "platform/core/Component.h"
-#include "platform/core/Handle.h"
+// bay, where no traffic drives. FinishGateLink puts it up.
 
 namespace curbside {
 class G_manager;
@@ -18,14 +16,5 @@ inline constexpr int kFinishGateLevel = 10;
 
 /// Builds the gate at `dropZone`'s bay under `levelRoot`, hidden until boarding is done.
 void addFinishGate(GameObject* levelRoot, GameObject* dropZone, G_manager* gm);
-
-/// Puts the gate up when the passenger is aboard.
-class FinishGateLink : public Behaviour {
-public:
-    Ref<G_manager> gm;
-    Ref<GameObject> gate;
-
-    void update() override;
-};
 
 } // namespace curbside::content
