@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/world/QuatBlend.h"
 #include "platform/core/Transform.h"
+#include "platform/math/QuatBlend.h"
 
 namespace curbside {
 

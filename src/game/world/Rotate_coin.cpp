@@ -1,8 +1,8 @@
 #include "game/world/Rotate_coin.h"
 
-#include "game/world/QuatBlend.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/math/QuatBlend.h"
 
 namespace curbside {
 
