@@ -1,6 +1,7 @@
 #include "content/Scenes.h"
 
 #include "content/gameplay/GameplayScene.h"
+#include "content/gameplay/Town.h"
 #include "content/menu/MenuScene.h"
 #include "game/progress/PrefKeys.h"
 #include "platform/prefs/Prefs.h"
@@ -13,7 +14,7 @@ void registerScenes(Engine& engine, const AppOptions& options) {
 }
 
 int startScene(Engine& engine, const AppOptions& options) {
-    if (options.level >= 1 && options.level <= 10 && engine.hasScene(1)) {
+    if (options.level >= 1 && options.level <= kLevelCount && engine.hasScene(1)) {
         const auto batch = Prefs::batch();
         Prefs::setInt(PrefKeys::LevelLoad, options.level);
         if (options.vehicle >= 0) Prefs::setInt(PrefKeys::SelectedVehicle, options.vehicle);
