@@ -4,7 +4,7 @@
 //   PhysicsBodies.cpp    rigid bodies: creation, settings, velocities and forces
 //   PhysicsShapes.cpp    colliders: shapes built from their fields, placed on a body or alone
 //   PhysicsWheels.cpp    wheel colliders joined to their body's vehicle, read back after the step
-//   TyreModel.cpp        the cars' tyre grip
+//   TyreModel.cpp        the cars' tyre grip (limits in TyreModel.h)
 //   PhysicsQueries.cpp   ray casts
 //   PhysicsTriggers.cpp  trigger overlaps and their events
 // Only those files include this header: it brings in Bullet, which nothing
@@ -61,8 +61,16 @@ class CarVehicle : public btRaycastVehicle {
 public:
     using btRaycastVehicle::btRaycastVehicle;
     btVector3 gravity{0, -9.81f, 0};
+    std::string name;  ///< the body's object, for the log
 
     void updateFriction(btScalar dt) override;
+
+private:
+    struct GripRow;
+    int gatherGripRows(btScalar dt, GripRow* rows);
+    void drive(GripRow* rows, int count, btScalar dt);
+    void grip(GripRow* rows, int count, const btVector3& pull);
+    bool warnedPastLimit_ = false;
 };
 
 struct BodyNative;

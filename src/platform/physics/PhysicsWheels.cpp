@@ -50,6 +50,7 @@ void PhysicsSystem::Impl::rebuildVehicle(BodyNative& b) {
     btRaycastVehicle::btVehicleTuning tuning;
     b.vehicle = std::make_unique<CarVehicle>(tuning, b.body.get(), b.raycaster.get());
     b.vehicle->gravity = world->getGravity();
+    b.vehicle->name = b.rb->gameObject().name;
     b.vehicle->setCoordinateSystem(0, 1, 2);
     for (WheelCollider* w : b.wheels) {
         WheelGeometry g = wheelGeometry(b, *w);
