@@ -447,8 +447,7 @@ CarPose Autopilot::pose() const {
 float Autopilot::steerLimit(float speed) const {
     const VehicleController* vc = controller_.get();
     if (!vc) return 35.0f;
-    const float t = vc->highSpeedForSteer > 0 ? std::clamp(std::fabs(speed) / vc->highSpeedForSteer, 0.0f, 1.0f) : 1.0f;
-    return std::max(1.0f, vc->maxSteerAngle + (vc->highSpeedSteerAngle - vc->maxSteerAngle) * t);
+    return std::max(1.0f, vc->steerLimitAt(speed));
 }
 
 float Autopilot::probeAhead(const CarPose& p, float range, float steerDeg, bool& hitStatic, Vec3& hitPoint,

@@ -53,7 +53,7 @@ HandlingTrack::HandlingTrack(int vehicle, bool wall)
     vc_ = car_->getComponent<VehicleController>();
     engine_->runFrames(2, kFrame);
     vc_->ToggleEngine();
-    run(vc_->engineStartTime + 0.1f);
+    run(vc_->tuning.engineStartTime + 0.1f);
 }
 
 HandlingTrack::~HandlingTrack() {

@@ -101,8 +101,8 @@ GameObject* buildVehicle(int index) {
     }
 
     auto* vc = root->addComponent<VehicleController>();
-    vc->maxEngineTorque = h.torque;
-    vc->maxSteerAngle = h.steerLock;
+    vc->tuning.maxEngineTorque = h.torque;
+    vc->tuning.maxSteerAngle = h.steerLock;
     auto* sensors = root->addComponent<ParkingSensors>();
     sensors->length = o.length;
     sensors->width = o.width;

@@ -43,8 +43,8 @@ float EngineSound::targetPitch() const {
     }
     // A frozen car's engine is left to idle; its last rpm no longer means anything.
     if (!vc->isActiveAndEnabled()) return idlePitch;
-    const float span = std::max(vc->shiftUpRpm - vc->idleRpm, 1.0f);
-    const float x = (vc->engineRpm() - vc->idleRpm) / span;
+    const float span = std::max(vc->tuning.shiftUpRpm - vc->tuning.idleRpm, 1.0f);
+    const float x = (vc->engineRpm() - vc->tuning.idleRpm) / span;
     return std::clamp(idlePitch + x * (topPitch - idlePitch), idlePitch, maxPitch);
 }
 

@@ -22,6 +22,10 @@ float torqueAt(float rpm, float idle, float maxRpm) {
     float d = (rpm - mid) / span;
     return std::clamp(1.0f - 1.2f * d * d, 0.6f, 1.0f);
 }
+
+bool listed(const std::vector<Ref<WheelCollider>>& list, const WheelCollider* w) {
+    return std::find(list.begin(), list.end(), w) != list.end();
+}
 } // namespace
 
 void VehicleController::setInputSource(std::unique_ptr<VehicleInputSource> source) {
@@ -46,7 +50,7 @@ void VehicleController::ToggleEngine() {
 
 VehicleController::EngineState VehicleController::engineState() const {
     if (state_ == EngineState::Starting && Engine::hasCurrent() &&
-        Engine::current().time() + 1e-6 >= startedAt_ + engineStartTime)
+        Engine::current().time() + 1e-6 >= startedAt_ + tuning.engineStartTime)
         const_cast<VehicleController*>(this)->state_ = EngineState::Running;
     return state_;
 }
@@ -57,8 +61,8 @@ float VehicleController::engineStartProgress() const {
     case EngineState::Running: return 1;
     case EngineState::Starting: break;
     }
-    if (engineStartTime <= 0 || !Engine::hasCurrent()) return 1;
-    return std::clamp(static_cast<float>((Engine::current().time() - startedAt_) / engineStartTime), 0.0f, 1.0f);
+    if (tuning.engineStartTime <= 0 || !Engine::hasCurrent()) return 1;
+    return std::clamp(static_cast<float>((Engine::current().time() - startedAt_) / tuning.engineStartTime), 0.0f, 1.0f);
 }
 
 bool VehicleController::engineRunning() const { return engineState() == EngineState::Running; }
@@ -80,7 +84,10 @@ void VehicleController::awake() {
     sound_ = sound;
 }
 
-void VehicleController::start() { findWheels(); }
+void VehicleController::start() {
+    findWheels();
+    listWheels();
+}
 
 void VehicleController::findWheels() {
     if (!steeredWheels.empty() || !drivenWheels.empty() || !rearWheels.empty()) return;
@@ -96,22 +103,46 @@ void VehicleController::findWheels() {
     if (steeredWheels.empty() && rearWheels.empty())
         Log::warning("VehicleController on '" + gameObject().name + "' found no wheels");
     float front = 0, rear = 0;
-    for (WheelCollider* w : steeredWheels) front += transform().inverseTransformPoint(w->transform().position()).z;
-    for (WheelCollider* w : rearWheels) rear += transform().inverseTransformPoint(w->transform().position()).z;
+    for (const Ref<WheelCollider>& w : steeredWheels) front += transform().inverseTransformPoint(w->transform().position()).z;
+    for (const Ref<WheelCollider>& w : rearWheels) rear += transform().inverseTransformPoint(w->transform().position()).z;
     if (!steeredWheels.empty() && !rearWheels.empty())
         wheelbase_ = front / static_cast<float>(steeredWheels.size()) - rear / static_cast<float>(rearWheels.size());
 }
 
+void VehicleController::listWheels() {
+    wheels_.clear();
+    for (const auto* list : {&steeredWheels, &drivenWheels, &rearWheels})
+        for (const Ref<WheelCollider>& r : *list) {
+            WheelCollider* w = r.get();
+            const bool known = std::any_of(wheels_.begin(), wheels_.end(), [w](const Wheel& k) { return k.collider == w; });
+            if (w && !known) wheels_.push_back({r, listed(drivenWheels, w), listed(rearWheels, w)});
+        }
+}
+
 float VehicleController::steerLimitAt(float speed) const {
-    float t = highSpeedForSteer > 0 ? std::clamp(std::fabs(speed) / highSpeedForSteer, 0.0f, 1.0f) : 1.0f;
-    return maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * t;
+    const VehicleTuning& t = tuning;
+    float s = t.highSpeedForSteer > 0 ? std::clamp(std::fabs(speed) / t.highSpeedForSteer, 0.0f, 1.0f) : 1.0f;
+    return t.maxSteerAngle + (t.highSpeedSteerAngle - t.maxSteerAngle) * s;
+}
+
+int VehicleController::drivenWheelCount() const {
+    return static_cast<int>(std::count_if(drivenWheels.begin(), drivenWheels.end(),
+                                          [](const Ref<WheelCollider>& w) { return w.get() != nullptr; }));
+}
+
+const WheelCollider* VehicleController::firstDrivenWheel() const {
+    for (const Ref<WheelCollider>& w : drivenWheels)
+        if (const WheelCollider* c = w.get()) return c;
+    return nullptr;
 }
 
 float VehicleController::drivenWheelRpm() const {
-    if (drivenWheels.empty()) return 0;
+    const int n = drivenWheelCount();
+    if (n == 0) return 0;
     float sum = 0;
-    for (WheelCollider* w : drivenWheels) sum += w->rpm();
-    return sum / static_cast<float>(drivenWheels.size());
+    for (const Ref<WheelCollider>& w : drivenWheels)
+        if (const WheelCollider* c = w.get()) sum += c->rpm();
+    return sum / static_cast<float>(n);
 }
 
 void VehicleController::fixedUpdate() {
@@ -136,109 +167,125 @@ void VehicleController::fixedUpdate() {
 void VehicleController::applyInput(const VehicleInput& in, float dt) {
     const float v = forwardSpeed();
     const bool running = engineRunning();
-    float throttle = in.throttle;
-    float brake = in.brake;
+    const float wheelRpm = std::fabs(drivenWheelRpm());
+    const Pedals pedals = selectGear(in, v, running, wheelRpm);
+    const float drive = driveTorque(v, running, wheelRpm, pedals.throttle);
+    applyDrive(drive, in.handbrake);
+    applyBrakes(pedals, in.handbrake, v, running);
+    steer(in.steer, v, dt);
+}
 
-    // Gear selection: reverse engages only near a standstill; asking for the
-    // other direction while still rolling brakes first.
+VehicleController::Pedals VehicleController::selectGear(const VehicleInput& in, float v, bool running, float wheelRpm) {
+    Pedals p{in.throttle, in.brake};
+    auto brakeFirst = [&p] {
+        p.brake = std::max(p.brake, p.throttle);
+        p.throttle = 0;
+    };
+    // Reverse engages only near a standstill; asking for the other direction
+    // while still rolling brakes first.
     if (in.reverse) {
         if (gear_ >= 0) {
             if (v < 1.0f) gear_ = -1;
-            else {
-                brake = std::max(brake, throttle);
-                throttle = 0;
-            }
+            else brakeFirst();
         }
-        if (gear_ < 0 && v > 1.0f) {
-            brake = std::max(brake, throttle);
-            throttle = 0;
-        }
+        if (gear_ < 0 && v > 1.0f) brakeFirst();
     } else {
         if (gear_ < 0) {
             if (v > -1.0f) gear_ = 1;
-            else {
-                brake = std::max(brake, throttle);
-                throttle = 0;
-            }
+            else brakeFirst();
         }
         if (gear_ == 0) gear_ = 1;
     }
     if (!running) {
-        throttle = 0;
+        p.throttle = 0;
         gear_ = 0;
+        return p;
     }
+    // The forward gears shift on the engine speed the driven wheels would give.
+    const std::vector<float>& ratios = tuning.gearRatios;
+    if (gear_ > 0 && !ratios.empty()) {
+        const int n = static_cast<int>(ratios.size());
+        gear_ = std::min(gear_, n);
+        float rpm = wheelRpm * ratios[static_cast<size_t>(gear_ - 1)] * tuning.finalDrive;
+        if (rpm > tuning.shiftUpRpm && gear_ < n) ++gear_;
+        else if (gear_ > 1 && wheelRpm * ratios[static_cast<size_t>(gear_ - 2)] * tuning.finalDrive < tuning.shiftDownRpm)
+            --gear_;
+    }
+    return p;
+}
 
-    float drive = 0;  // total torque at the driven wheels (Nm)
-    float wheelRpm = std::fabs(drivenWheelRpm());
-    if (running) {
-        if (gear_ > 0 && !gearRatios.empty()) {
-            int n = static_cast<int>(gearRatios.size());
-            gear_ = std::min(gear_, n);
-            float rpm = wheelRpm * gearRatios[static_cast<size_t>(gear_ - 1)] * finalDrive;
-            if (rpm > shiftUpRpm && gear_ < n) ++gear_;
-            else if (gear_ > 1 && wheelRpm * gearRatios[static_cast<size_t>(gear_ - 2)] * finalDrive < shiftDownRpm)
-                --gear_;
-            float ratio = gearRatios[static_cast<size_t>(gear_ - 1)] * finalDrive;
-            engineRpm_ = std::max(idleRpm, wheelRpm * ratio);
-            if (engineRpm_ < maxRpm)
-                drive = maxEngineTorque * torqueAt(engineRpm_, idleRpm, maxRpm) * ratio *
-                        std::pow(throttle, throttleCurve);
-        } else if (gear_ < 0) {
-            float ratio = reverseRatio * finalDrive;
-            engineRpm_ = std::max(idleRpm, wheelRpm * ratio);
-            if (-v * 3.6f < reverseTopSpeedKmh && engineRpm_ < maxRpm)
-                drive = -maxEngineTorque * torqueAt(engineRpm_, idleRpm, maxRpm) * ratio *
-                        std::pow(throttle, throttleCurve);
-        }
-        engineRpm_ = std::min(engineRpm_, maxRpm);
-    } else {
+float VehicleController::driveTorque(float v, bool running, float wheelRpm, float throttle) {
+    const VehicleTuning& t = tuning;
+    if (!running) {
         engineRpm_ = 0;
+        return 0;
     }
+    // The engine turns with the driven wheels through the gear; no drive at
+    // the rev limiter, nor in reverse past its top speed.
+    float drive = 0;  // total torque at the driven wheels (Nm)
+    if (gear_ > 0 && !t.gearRatios.empty()) {
+        float ratio = t.gearRatios[static_cast<size_t>(gear_ - 1)] * t.finalDrive;
+        engineRpm_ = std::max(t.idleRpm, wheelRpm * ratio);
+        if (engineRpm_ < t.maxRpm)
+            drive = t.maxEngineTorque * torqueAt(engineRpm_, t.idleRpm, t.maxRpm) * ratio * std::pow(throttle, t.throttleCurve);
+    } else if (gear_ < 0) {
+        float ratio = t.reverseRatio * t.finalDrive;
+        engineRpm_ = std::max(t.idleRpm, wheelRpm * ratio);
+        if (-v * 3.6f < t.reverseTopSpeedKmh && engineRpm_ < t.maxRpm)
+            drive = -t.maxEngineTorque * torqueAt(engineRpm_, t.idleRpm, t.maxRpm) * ratio * std::pow(throttle, t.throttleCurve);
+    }
+    engineRpm_ = std::min(engineRpm_, t.maxRpm);
+    return drive;
+}
 
-    const bool hold = throttle <= 0 && brake <= 0 && std::fabs(v) < holdSpeed;
-    auto isDriven = [&](WheelCollider* w) {
-        return std::find(drivenWheels.begin(), drivenWheels.end(), w) != drivenWheels.end();
-    };
-    auto isRear = [&](WheelCollider* w) { return std::find(rearWheels.begin(), rearWheels.end(), w) != rearWheels.end(); };
+void VehicleController::applyDrive(float drive, float handbrake) {
+    // Shared among the driven wheels still there; the handbrake takes the drive off the rear.
+    const int driven = drivenWheelCount();
+    float perDriven = driven == 0 ? 0 : drive / static_cast<float>(driven);
+    for (const Wheel& w : wheels_) {
+        WheelCollider* c = w.collider.get();
+        if (!c) continue;
+        float m = w.driven ? perDriven : 0;
+        if (handbrake > 0 && w.rear) m = 0;
+        c->motorTorque = m;
+    }
+}
 
-    std::vector<WheelCollider*> all = steeredWheels;
-    for (auto* list : {&drivenWheels, &rearWheels})
-        for (WheelCollider* w : *list)
-            if (std::find(all.begin(), all.end(), w) == all.end()) all.push_back(w);
-
-    float perDriven = drivenWheels.empty() ? 0 : drive / static_cast<float>(drivenWheels.size());
+void VehicleController::applyBrakes(const Pedals& pedals, float handbrake, float v, bool running) {
+    const VehicleTuning& t = tuning;
+    const bool hold = pedals.throttle <= 0 && pedals.brake <= 0 && std::fabs(v) < t.holdSpeed;
     // Off the gas the engine drags the car down gently, so a tap of gas
     // rolls it on a little instead of the hold catching it at once.
     float engineBrake = 0;
-    if (running && throttle <= 0 && !drivenWheels.empty() && body_)
-        engineBrake = engineBrakeDecel * body_->mass * drivenWheels.front()->radius / static_cast<float>(drivenWheels.size());
-    for (WheelCollider* w : all) {
-        bool driven = isDriven(w);
-        float b = brake * maxBrakeTorque;
-        if (driven) b += engineBrake;
-        if (hold) b += holdBrakeTorque;
-        float m = driven ? perDriven : 0;
-        if (in.handbrake > 0 && isRear(w)) {
-            b += in.handbrake * handbrakeTorque;
-            m = 0;
-        }
-        w->motorTorque = m;
-        w->brakeTorque = b;
+    const WheelCollider* first = firstDrivenWheel();
+    if (running && pedals.throttle <= 0 && first && body_)
+        engineBrake = t.engineBrakeDecel * body_->mass * first->radius / static_cast<float>(drivenWheelCount());
+    for (const Wheel& w : wheels_) {
+        WheelCollider* c = w.collider.get();
+        if (!c) continue;
+        float b = pedals.brake * t.maxBrakeTorque;
+        if (w.driven) b += engineBrake;
+        if (hold) b += t.holdBrakeTorque;
+        if (handbrake > 0 && w.rear) b += handbrake * t.handbrakeTorque;
+        c->brakeTorque = b;
     }
+}
 
+void VehicleController::steer(float input, float v, float dt) {
     // Less lock as speed rises; the wheels turn at a hand's pace and spring
     // back toward the centre faster, as a let-go wheel does.
-    const float want = in.steer * steerLimitAt(v);
+    const float want = input * steerLimitAt(v);
     const bool returning = std::fabs(want) < std::fabs(currentSteer_) || want * currentSteer_ < 0;
-    currentSteer_ = maths::moveTowards(currentSteer_, want, (returning ? steerReturnSpeed : steerSpeed) * dt);
-    for (WheelCollider* w : steeredWheels) w->steerAngle = currentSteer_;
+    currentSteer_ = maths::moveTowards(currentSteer_, want, (returning ? tuning.steerReturnSpeed : tuning.steerSpeed) * dt);
+    for (const Ref<WheelCollider>& w : steeredWheels)
+        if (WheelCollider* c = w.get()) c->steerAngle = currentSteer_;
 }
 
 void VehicleController::releaseWheels() {
-    for (auto* list : {&steeredWheels, &drivenWheels, &rearWheels})
-        for (WheelCollider* w : *list) {
-            w->motorTorque = 0;
-            w->brakeTorque = 0;
+    for (const Wheel& w : wheels_)
+        if (WheelCollider* c = w.collider.get()) {
+            c->motorTorque = 0;
+            c->brakeTorque = 0;
         }
 }
 

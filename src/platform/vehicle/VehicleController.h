@@ -1,8 +1,9 @@
 #pragma once
 // The player's car: engine, automatic gearbox, brakes and speed-sensitive
-// steering over the WheelColliders under its Rigidbody. Input comes from one
-// VehicleInputSource per step. Disabling the component takes the input away
-// (the car rolls out under its drag); the engine keeps its state.
+// steering over the WheelColliders under its Rigidbody, as its VehicleTuning
+// says. Input comes from one VehicleInputSource per step. Disabling the
+// component takes the input away (the car rolls out under its drag); the
+// engine keeps its state.
 // The engine is heard through an EngineSound the controller adds to its object.
 #include <memory>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/vehicle/VehicleInputSource.h"
+#include "platform/vehicle/VehicleTuning.h"
 
 namespace curbside {
 
@@ -21,40 +23,16 @@ class VehicleController : public Behaviour {
 public:
     enum class EngineState { Stopped, Starting, Running };
 
-    // --- engine and gearbox
-    float engineStartTime = 1.0f;        ///< s from ToggleEngine to running
-    float maxEngineTorque = 190.0f;      ///< Nm at the crank
-    float idleRpm = 800.0f;
-    float maxRpm = 6500.0f;              ///< rev limiter: no drive above this
-    float shiftUpRpm = 5200.0f;
-    float shiftDownRpm = 2200.0f;
-    std::vector<float> gearRatios{3.4f, 2.1f, 1.45f, 1.1f, 0.87f};  ///< forward gears
-    float reverseRatio = 3.2f;
-    float finalDrive = 3.9f;
-    float reverseTopSpeedKmh = 25.0f;
-    float throttleCurve = 1.6f;          ///< input^curve: fine control at small pedal travel
+    VehicleTuning tuning;
 
-    // --- brakes
-    float maxBrakeTorque = 2200.0f;      ///< Nm per wheel at full pedal
-    float handbrakeTorque = 3500.0f;     ///< Nm per rear wheel
-    float engineBrakeDecel = 0.7f;       ///< m/s^2 the engine slows the car by off throttle (as brake torque on the driven wheels)
-    float holdSpeed = 0.2f;              ///< m/s under which a car with no pedal held is held still
-    float holdBrakeTorque = 900.0f;      ///< Nm per wheel for that hold
+    // --- wheels, taken once at start: found under the body when all three
+    // are left empty. A wheel destroyed later reads as null here and drops out.
+    std::vector<Ref<WheelCollider>> steeredWheels;  ///< front
+    std::vector<Ref<WheelCollider>> drivenWheels;   ///< front wheel drive by default
+    std::vector<Ref<WheelCollider>> rearWheels;     ///< take the handbrake
 
-    // --- steering
-    float maxSteerAngle = 38.0f;         ///< degrees at standstill
-    float highSpeedSteerAngle = 8.0f;    ///< degrees at highSpeedForSteer and above
-    float highSpeedForSteer = 30.0f;     ///< m/s
-    float steerSpeed = 160.0f;           ///< how fast the wheels turn toward the demand (degrees/s)
-    float steerReturnSpeed = 420.0f;     ///< how fast they come back toward the centre (degrees/s)
-
-    // --- wheels; found under the body at start when left empty
-    std::vector<WheelCollider*> steeredWheels;  ///< front
-    std::vector<WheelCollider*> drivenWheels;   ///< front wheel drive by default
-    std::vector<WheelCollider*> rearWheels;     ///< take the handbrake
-
-    /// Starts a stopped engine (running after engineStartTime) or stops a
-    /// running one. A call while the engine is starting is ignored.
+    /// Starts a stopped engine (running after tuning.engineStartTime) or stops
+    /// a running one. A call while the engine is starting is ignored.
     void ToggleEngine();
     bool engineRunning() const;
     bool engineStarting() const;
@@ -88,15 +66,37 @@ public:
     void onDisable() override;
 
 private:
+    /// Every wheel once, in the order torque is handed out: the steered
+    /// wheels, then the other driven ones, then the other rear ones.
+    struct Wheel {
+        Ref<WheelCollider> collider;
+        bool driven = false;
+        bool rear = false;
+    };
+    /// What reaches the engine and the brakes once the gearbox has had its say.
+    struct Pedals {
+        float throttle = 0;
+        float brake = 0;
+    };
+
     void findWheels();
+    void listWheels();
     void applyInput(const VehicleInput& in, float dt);
+    Pedals selectGear(const VehicleInput& in, float v, bool running, float wheelRpm);
+    float driveTorque(float v, bool running, float wheelRpm, float throttle);
+    void applyDrive(float drive, float handbrake);
+    void applyBrakes(const Pedals& pedals, float handbrake, float v, bool running);
+    void steer(float input, float v, float dt);
     void releaseWheels();
     float drivenWheelRpm() const;
+    int drivenWheelCount() const;
+    const WheelCollider* firstDrivenWheel() const;
 
     Rigidbody* body_ = nullptr;
     Ref<EngineSound> sound_;
     VehicleInputSource* source_ = nullptr;
     std::unique_ptr<VehicleInputSource> owned_;
+    std::vector<Wheel> wheels_;
     EngineState state_ = EngineState::Stopped;
     double startedAt_ = 0;
     int gear_ = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/vehicle/DrivingControlsModel.h"
@@ -80,7 +81,7 @@ TEST(VehicleDrivingTest, ReverseEngagesAtAStandstillOnly) {
     w.seconds(4);
     EXPECT_EQ(w.controller->gear(), -1);
     EXPECT_LT(w.speedKmh(), -3.0f);
-    EXPECT_GE(w.speedKmh(), -w.controller->reverseTopSpeedKmh - 1.0f);
+    EXPECT_GE(w.speedKmh(), -w.controller->tuning.reverseTopSpeedKmh - 1.0f);
 }
 
 TEST(VehicleDrivingTest, DisabledControllerAppliesNoInputAndTheCarRollsOut) {
@@ -105,13 +106,37 @@ TEST(VehicleDrivingTest, DisabledControllerAppliesNoInputAndTheCarRollsOut) {
     EXPECT_TRUE(w.controller->engineRunning());  // the engine keeps its state
 }
 
+// The controller holds its wheels as handles: a wheel destroyed under a
+// running car reads as gone, and the car drives and steers on the rest.
+TEST(VehicleWheelsTest, ADestroyedWheelReadsAsGoneAndTheOtherFrontWheelStillDrivesAndSteers) {
+    DrivingWorld w;
+    w.startEngine();
+    VehicleController& vc = *w.controller;
+    ASSERT_EQ(vc.steeredWheels.size(), 2u);
+    ASSERT_EQ(vc.drivenWheels.size(), 2u);
+    WheelCollider* right = w.car.wheels[1];
+    destroy(&w.car.wheels[0]->gameObject());
+    w.steps(1);
+    EXPECT_EQ(std::count(vc.steeredWheels.begin(), vc.steeredWheels.end(), nullptr), 1);
+    EXPECT_EQ(std::count(vc.drivenWheels.begin(), vc.drivenWheels.end(), nullptr), 1);
+    EXPECT_EQ(std::count(vc.rearWheels.begin(), vc.rearWheels.end(), nullptr), 0);
+    w.script.value.throttle = 0.5f;
+    w.script.value.steer = 1;
+    w.seconds(0.5f);
+    EXPECT_GT(right->motorTorque, 0.0f);
+    EXPECT_GT(right->steerAngle, 10.0f);
+    EXPECT_GT(w.speedKmh(), 1.0f);
+    w.controller->setEnabled(false);
+    EXPECT_EQ(right->motorTorque, 0.0f);
+}
+
 TEST(VehicleDrivingTest, SteeringNarrowsWithSpeed) {
     DrivingWorld w;
     w.startEngine();
     w.script.value.steer = 1;
     w.seconds(1);
     float standstill = w.car.wheels[0]->steerAngle;
-    EXPECT_NEAR(standstill, w.controller->maxSteerAngle, 0.1f);
+    EXPECT_NEAR(standstill, w.controller->tuning.maxSteerAngle, 0.1f);
     w.script.value.steer = 0;
     w.script.value.throttle = 1;
     while (w.speedKmh() < 60) w.steps(1);

@@ -29,7 +29,7 @@ public:
     /// Starts the engine and waits until it runs.
     void startEngine() {
         controller->ToggleEngine();
-        seconds(controller->engineStartTime + 0.05f);
+        seconds(controller->tuning.engineStartTime + 0.05f);
     }
     float speedKmh() const { return controller->speedKmh(); }
     Vec3 position() const { return car.root->transform().position(); }
