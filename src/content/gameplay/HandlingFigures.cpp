@@ -17,7 +17,7 @@ namespace curbside::content {
 namespace {
 
 // Measured by measureHandlingFigures from each vehicle's tuning
-// (PlayerVehicles.cpp); HandlingFiguresTest keeps them honest.
+// (content/VehicleHandling.cpp); HandlingFiguresTest keeps them honest.
 constexpr std::array<HandlingFigures, 4> kHandlingFigures{{
     {43.90f, 2.317f, 8.37f},
     {46.89f, 2.233f, 10.21f},

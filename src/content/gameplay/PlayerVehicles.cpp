@@ -1,8 +1,8 @@
 #include "content/gameplay/PlayerVehicles.h"
 
-#include <algorithm>
-#include <array>
+#include <string>
 
+#include "content/VehicleHandling.h"
 #include "content/VehicleLooks.h"
 #include "content/gameplay/ParkingFit.h"
 #include "content/gameplay/ParkingSensors.h"
@@ -18,25 +18,6 @@ namespace curbside::content {
 
 namespace {
 
-struct Handling {
-    float mass;        // kg
-    float torque;      // Nm at the crank
-    float grip;        // tyre friction slip
-    float steerLock;   // degrees of front-wheel lock at a standstill
-    float drag;        // linear drag: a boxy body tops out sooner
-};
-
-// Each dearer vehicle is faster and quicker off the line than the one before;
-// the 4x4 and the sports car turn tightest (the 4x4's bigger lock makes up
-// for its length), the long cab widest. The garage shows what these give
-// (HandlingFigures.cpp: re-measure them after any change here).
-constexpr std::array<Handling, 4> kHandling{{
-    {1100, 240, 1.7f, 38, 0.05f},
-    {1350, 340, 1.7f, 38, 0.05f},
-    {1700, 580, 2.0f, 50, 0.06f},
-    {1250, 390, 2.0f, 48, 0.05f},
-}};
-
 GameObject* band(const char* name, Transform* parent, Vec3 size, Vec3 center) {
     GameObject* o = createObject(name, parent);
     o->tag = name;
@@ -49,14 +30,14 @@ GameObject* band(const char* name, Transform* parent, Vec3 size, Vec3 center) {
 GameObject* buildVehicle(int index) {
     const VehicleLook look = vehicleLook(index);
     const CarShapeOptions& o = look.shape;
-    const Handling& h = kHandling[static_cast<size_t>(std::clamp(index, 0, 3))];
+    const VehicleHandling& h = vehicleHandling(index);
     CarShape shape = createVehicleModel(index, "PlayerVehicle" + std::to_string(index));
     GameObject* root = shape.root;
     root->tag = "Player";
     Transform* rt = &root->transform();
 
     auto* rb = root->addComponent<Rigidbody>();
-    rb->mass = h.mass;
+    rb->mass = h.massKg;
     rb->drag = h.drag;
     rb->angularDrag = 0.5f;
     // A knock sends the car back a little instead of stopping it dead.
@@ -94,15 +75,14 @@ GameObject* buildVehicle(int index) {
         auto* w = wo->addComponent<WheelCollider>();
         w->radius = o.wheelRadius;
         w->suspensionDistance = kTravel;
-        w->frictionSlip = h.grip;
+        w->frictionSlip = h.tyreGrip;
         auto* vis = wo->addComponent<WheelVisual>();
         vis->wheel = w;
         vis->mesh = &meshObj->transform();
     }
 
     auto* vc = root->addComponent<VehicleController>();
-    vc->tuning.maxEngineTorque = h.torque;
-    vc->tuning.maxSteerAngle = h.steerLock;
+    vc->tuning = h.drive;
     auto* sensors = root->addComponent<ParkingSensors>();
     sensors->length = o.length;
     sensors->width = o.width;
