@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "content/Palette.h"
-#include "content/gameplay/FinishGate.h"
+#include "content/VehicleLooks.h"
 #include "content/gameplay/DrivingHud.h"
+#include "content/gameplay/FinishGate.h"
 #include "content/gameplay/GameplayHud.h"
-#include "content/links/MinimapPlayerLink.h"
 #include "content/gameplay/OccluderHider.h"
 #include "content/gameplay/ParkingFit.h"
 #include "content/gameplay/PlayerVehicles.h"
@@ -15,6 +15,7 @@
 #include "content/gameplay/SliderFuelBar.h"
 #include "content/gameplay/Town.h"
 #include "content/gameplay/TownSounds.h"
+#include "content/links/MinimapPlayerLink.h"
 #include "content/links/TrafficRoads.h"
 #include "content/menu/MenuConfig.h"
 #include "game/ads/AdManager.h"
@@ -70,9 +71,9 @@ void buildLevelRoots(Built& b) {
     for (const LevelObjects& l : b.levels) loader->Levels.emplace_back(l.root);
 }
 
-void buildCamerasAndManager(Built& b) {
-    // The driving camera; the level run manager switches it on once the
-    // vehicle is there, and the passenger borrows it for the viewpoints.
+// The driving camera; the level run manager switches it on once the
+// vehicle is there, and the passenger borrows it for the viewpoints.
+void buildDrivingCamera(Built& b) {
     b.drivingCamera = createObject("VHC_MainCamera");
     b.drivingCamera->tag = "MainCamera";
     b.drivingCamera->transform().setPosition({0, 30, -80});
@@ -84,8 +85,10 @@ void buildCamerasAndManager(Built& b) {
     b.vehicleCamera->setEnabled(false);
     b.drivingCamera->addComponent<OccluderHider>();
     b.drivingCamera->addComponent<AudioListener>();
+}
 
-    // The minimap: a top-down orthographic camera kept over the vehicle.
+// The minimap: a top-down orthographic camera kept over the vehicle.
+void buildMinimap(Built& b) {
     GameObject* mm = createObject("MiniMapCamera");
     mm->transform().setPosition({0, 80, 0});
     mm->transform().setEulerAngles({90, 0, 0});
@@ -108,7 +111,9 @@ void buildCamerasAndManager(Built& b) {
     map->addMarker({"pick", Palette::pickUpMarker(safe), MarkerShape::Square, 22});
     map->addMarker({"Traffic_Car", Palette::trafficMarker(safe), MarkerShape::Dot, 12});
     kit->addComponent<MinimapPlayerLink>()->minimap = map;
+}
 
+void buildSounds(Built& b) {
     b.click = soundObject("ButtonSound", AudioLibrary::kClick, false, 0.8f, true)->getComponent<AudioSource>();
     b.click->playOnAwake = false;
     b.completeSound = soundObject("LevelCompleteSound", AudioLibrary::kComplete, false, 1.0f, false);
@@ -117,19 +122,23 @@ void buildCamerasAndManager(Built& b) {
     GameObject* music = soundObject("Music", AudioLibrary::kMusic, true, 0.35f, true);
     music->getComponent<AudioSource>()->playOnAwake = false;
     buildTownSoundPlayer(music->getComponent<AudioSource>());
+}
+
+void buildCamerasAndManager(Built& b) {
+    buildDrivingCamera(b);
+    buildMinimap(b);
+    buildSounds(b);
 
     GameObject* manager = createObject("GameManager");
     b.gm = manager->addComponent<G_manager>();
     manager->addComponent<LevelStars>();
-    for (int v = 0; v < 4; ++v) b.gm->cars.push_back(playerVehicleTemplate(v));
+    for (int v = 0; v < kVehicleCount; ++v) b.gm->cars.push_back(playerVehicleTemplate(v));
     for (const LevelObjects& l : b.levels) b.gm->levels.emplace_back(l.root);
 }
 
-void buildHudAndWire(Built& b) {
-    const HudObjects h = buildHud(b.gm);
-    if (h.drivingHud) h.drivingHud->view = &b.drivingCamera->transform();
+// The level run manager's screens, sounds and links.
+void wireManager(const Built& b, const HudObjects& h) {
     const MenuConfig cfg = loadMenuConfig();
-
     G_manager* gm = b.gm;
     gm->coins = 0;
     gm->set_time = 180;  // only used when no layout is active
@@ -152,11 +161,10 @@ void buildHudAndWire(Built& b) {
     gm->rateLink = cfg.rateLink;
     gm->adLink3 = cfg.adLink1;
     gm->adLink4 = cfg.adLink2;
+}
 
-    buildRadar(h.gamePlay);
-    if (const LevelObjects& l = b.levels[kFinishGateLevel - 1]; l.boxes.size() > 2)
-        if (Transform* zone = l.boxes[2]->transform().parent()) addFinishGate(l.root, &zone->gameObject(), gm);
-    addSliderFuelBar(h, b.levels[kSliderFuelLevel - 1].root, gm);
+// Each level's zones and passenger on the radar and tied to the HUD and the driving camera.
+void wireLevels(Built& b, const HudObjects& h) {
     for (LevelObjects& l : b.levels) {
         // The zone marker moves to the drop-off after boarding: its blip is the active zone's.
         if (!l.boxes.empty()) trackOnRadar(l.boxes.front()->parkArea.get(), RadarBlip::Zone);
@@ -168,6 +176,18 @@ void buildHudAndWire(Built& b) {
             p->car_cam_pos = b.drivingCamera;
         }
     }
+}
+
+void buildHudAndWire(Built& b) {
+    const HudObjects h = buildHud(b.gm);
+    if (h.drivingHud) h.drivingHud->view = &b.drivingCamera->transform();
+    wireManager(b, h);
+
+    buildRadar(h.gamePlay);
+    if (const LevelObjects& l = b.levels[kFinishGateLevel - 1]; l.boxes.size() > 2)
+        if (Transform* zone = l.boxes[2]->transform().parent()) addFinishGate(l.root, &zone->gameObject(), b.gm);
+    addSliderFuelBar(h, b.levels[kSliderFuelLevel - 1].root, b.gm);
+    wireLevels(b, h);
 
     ensureAdManager(&shippedAdConfig());
 }
