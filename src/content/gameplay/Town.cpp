@@ -157,6 +157,26 @@ void tree(const std::string& name, Vec3 at, float height, Transform* parent = nu
     solid(t, {0.5f, height * 0.5f, 0.5f}, {0, height * 0.25f, 0});
 }
 
+// A blue "P" board on a post at the car park's corner, on the side away
+// from its way in from the middle street.
+void parkingSign(int index, const std::string& n, Transform* rt) {
+    const Lot& l = kLots[static_cast<size_t>(index)];
+    const float toMiddle = (l.center.x < 0) == (l.heading == 0) ? 1.0f : -1.0f;  // local x toward x = 0
+    const float postX = index < 4 ? -toMiddle * (kLotSize.x * 0.5f - 0.4f) : -kLotSize.x * 0.5f + 0.4f;
+    GameObject* post = MeshKit::createShape(n + "SignPost", MeshKit::cylinder(0.07f, 3.0f, 8), Color::rgb8(90, 90, 95), rt);
+    post->transform().setLocalPosition({postX, 1.5f, -kLotSize.z * 0.5f + 0.4f});
+    GameObject* board = MeshKit::createShape(n + "SignBoard", MeshKit::box({0.9f, 0.9f, 0.08f}), Color::rgb8(30, 90, 200), rt);
+    board->transform().setLocalPosition({postX, 3.0f, -kLotSize.z * 0.5f + 0.36f});
+    auto stroke = [&](const char* part, Vec3 size, Vec3 at) {
+        GameObject* p = MeshKit::createShape(n + part, MeshKit::box(size), Color::white(), rt);
+        p->transform().setLocalPosition(Vec3{postX, 3.0f, -kLotSize.z * 0.5f + 0.31f} + at);
+    };
+    stroke("SignP1", {0.12f, 0.6f, 0.02f}, {-0.15f, 0, 0});
+    stroke("SignP2", {0.3f, 0.1f, 0.02f}, {0.0f, 0.25f, 0});
+    stroke("SignP3", {0.3f, 0.1f, 0.02f}, {0.0f, 0.02f, 0});
+    stroke("SignP4", {0.1f, 0.33f, 0.02f}, {0.15f, 0.135f, 0});
+}
+
 void carPark(int index) {
     const Lot& l = kLots[static_cast<size_t>(index)];
     const std::string n = "CarPark" + std::to_string(index);
@@ -175,23 +195,7 @@ void carPark(int index) {
     }
     GameObject* back = MeshKit::createShape(n + "BackLine", MeshKit::box({kBayWidth * 5, 0.02f, kBayLineWidth}), kLine, rt);
     back->transform().setLocalPosition({0, 0.03f, kBayDepth + kBayLength * 0.5f});
-
-    // A blue "P" board on a post at the car park's corner, on the side away
-    // from its way in from the middle street.
-    const float toMiddle = (l.center.x < 0) == (l.heading == 0) ? 1.0f : -1.0f;  // local x toward x = 0
-    const float postX = index < 4 ? -toMiddle * (kLotSize.x * 0.5f - 0.4f) : -kLotSize.x * 0.5f + 0.4f;
-    GameObject* post = MeshKit::createShape(n + "SignPost", MeshKit::cylinder(0.07f, 3.0f, 8), Color::rgb8(90, 90, 95), rt);
-    post->transform().setLocalPosition({postX, 1.5f, -kLotSize.z * 0.5f + 0.4f});
-    GameObject* board = MeshKit::createShape(n + "SignBoard", MeshKit::box({0.9f, 0.9f, 0.08f}), Color::rgb8(30, 90, 200), rt);
-    board->transform().setLocalPosition({postX, 3.0f, -kLotSize.z * 0.5f + 0.36f});
-    auto stroke = [&](const char* part, Vec3 size, Vec3 at) {
-        GameObject* p = MeshKit::createShape(n + part, MeshKit::box(size), Color::white(), rt);
-        p->transform().setLocalPosition(Vec3{postX, 3.0f, -kLotSize.z * 0.5f + 0.31f} + at);
-    };
-    stroke("SignP1", {0.12f, 0.6f, 0.02f}, {-0.15f, 0, 0});
-    stroke("SignP2", {0.3f, 0.1f, 0.02f}, {0.0f, 0.25f, 0});
-    stroke("SignP3", {0.3f, 0.1f, 0.02f}, {0.0f, 0.02f, 0});
-    stroke("SignP4", {0.1f, 0.33f, 0.02f}, {0.15f, 0.135f, 0});
+    parkingSign(index, n, rt);
 
     // Trees behind the bays, clear of the way in.
     tree(n + "TreeA", lotPoint(index, {-kLotSize.x * 0.5f + 1.0f, 0, kLotSize.z * 0.5f + 1.5f}), 5.0f);
@@ -274,18 +278,11 @@ GameObject* marker(const std::string& name, Transform* parent, Vec3 pos, float h
     return m;
 }
 
-LevelObjects level(int number) {
-    const LevelPlan& p = levelPlan(number);
-    LevelObjects out;
-    out.root = createObject("Level" + std::to_string(number));
+// The zones of the pick-up and the drop-off with what marks them: the
+// painted area, the drop-off's place, the floating arrow and its drop-off
+// place; every box of both zones knows them all.
+void levelZones(LevelObjects& out, const Bay& pick, const Bay& drop) {
     Transform* rt = &out.root->transform();
-
-    GameObject* spawn = marker("SpawnPoint", rt, p.spawn + Vec3{0, 0.15f, 0}, p.spawnHeading);
-    spawn->tag = "Inst_point";
-
-    const Bay pick = parkingBay(p.pickLot, p.pickBay);
-    const Bay drop = parkingBay(p.dropLot, p.dropBay);
-
     GameObject* pickup = zone("PickupZone", pick, kPickColour, rt, out.boxes);
     GameObject* dropoff = zone("DropZone", drop, kDropColour, rt, out.boxes);
     dropoff->setActive(false);
@@ -312,9 +309,11 @@ LevelObjects level(int number) {
         c->pointingarrow1 = arrow;
         c->pointingarrow2 = arrowDrop;
     }
+}
 
-    // The passenger waits beside the pick-up bay, facing it; the bay on that
-    // side stays free so the walk is short and clear.
+// The passenger waits beside the pick-up bay, facing it; the bay on that
+// side stays free so the walk is short and clear.
+Character_Animation* levelPassenger(Transform* rt, int number, const LevelPlan& p, const Bay& pick, const Bay& drop) {
     GameObject* person = MeshKit::createPerson("Passenger", kShirts[static_cast<size_t>(number) % kShirts.size()], rt);
     person->transform().setPosition(bayPoint(pick, {2.3f, 0, 0.4f}));
     person->transform().setRotation(heading(pick.heading - 90));
@@ -326,17 +325,21 @@ LevelObjects level(int number) {
     passenger->drop_pos = dropPos;
     passenger->point = &walkTo->transform();
     passenger->pos1 = marker("CameraStart", rt, p.spawn + Vec3{0, 3, 0}, p.spawnHeading);
-    out.passenger = passenger;
+    return passenger;
+}
 
-    // Viewpoints for boarding and alighting: behind and to the passenger's side.
+// Viewpoints for boarding and alighting: behind and to the passenger's side.
+void levelViewpoints(Transform* rt, const Bay& pick, const Bay& drop) {
     GameObject* pos1 = marker("Pos1", rt, bayPoint(pick, {7.5f, 4.2f, -7.5f}), 0);
     pos1->transform().lookAt(bayPoint(pick, {1.2f, 0.9f, 0.3f}));
     GameObject* pos2 = marker("Pos2", rt, bayPoint(drop, {7.5f, 4.2f, -6.0f}), 0);
     pos2->transform().lookAt(bayPoint(drop, {1.5f, 0.9f, 2.0f}));
+}
 
-    // Parked cars: two in each car park. In the level's own two, they keep
-    // clear of the zone on the passenger's side; from level 4 one stands in
-    // the bay on the zone's other side, so the gap is tighter.
+// Parked cars: two in each car park. In the level's own two, they keep
+// clear of the zone on the passenger's side; from level 4 one stands in
+// the bay on the zone's other side, so the gap is tighter.
+void levelParkedCars(Transform* rt, int number, const LevelPlan& p) {
     int colour = number * 3;
     for (int lot = 0; lot < static_cast<int>(kLots.size()); ++lot) {
         int a = (number + lot) % 5, b = (number + lot + 2) % 5;
@@ -349,6 +352,23 @@ LevelObjects level(int number) {
         parkedCar("ParkedCar", parkingBay(lot, a), colour++, rt);
         parkedCar("ParkedCar", parkingBay(lot, b), colour++, rt);
     }
+}
+
+LevelObjects level(int number) {
+    const LevelPlan& p = levelPlan(number);
+    LevelObjects out;
+    out.root = createObject("Level" + std::to_string(number));
+    Transform* rt = &out.root->transform();
+
+    GameObject* spawn = marker("SpawnPoint", rt, p.spawn + Vec3{0, 0.15f, 0}, p.spawnHeading);
+    spawn->tag = "Inst_point";
+
+    const Bay pick = parkingBay(p.pickLot, p.pickBay);
+    const Bay drop = parkingBay(p.dropLot, p.dropBay);
+    levelZones(out, pick, drop);
+    out.passenger = levelPassenger(rt, number, p, pick, drop);
+    levelViewpoints(rt, pick, drop);
+    levelParkedCars(rt, number, p);
 
     // Traffic goes round the part of town the level is played in, busier level by level.
     const size_t n = static_cast<size_t>(number - 1);
@@ -356,6 +376,103 @@ LevelObjects level(int number) {
 
     out.root->setActive(false);
     return out;
+}
+
+// --- the town itself ----------------------------------------------------------
+// The loop, the middle street and their junctions.
+void buildRoads() {
+    const float inner = kLoop - kRoadWidth * 0.5f;  // 40: where the straight pieces end
+    road("RoadWest", {-kLoop, 0, 0}, inner * 2, 0);
+    road("RoadEast", {kLoop, 0, 0}, inner * 2, 0);
+    road("RoadMiddle", {0, 0, 0}, inner * 2, 0);
+    const float half = (inner - kRoadWidth * 0.5f) * 0.5f;  // 17.5
+    for (float z : {-kLoop, kLoop}) {
+        const std::string side = z < 0 ? "South" : "North";
+        road("Road" + side + "W", {-(kRoadWidth * 0.5f + half), 0, z}, half * 2, 90);
+        road("Road" + side + "E", {kRoadWidth * 0.5f + half, 0, z}, half * 2, 90);
+        for (float x : {-kLoop, 0.0f, kLoop})
+            junction("Junction" + side + std::to_string(static_cast<int>(x)), {x, 0, z});
+    }
+}
+
+// The aisle of a block car park runs along its side away from the bays.
+float aisleZ(const Lot& l) { return l.center.z + (l.heading == 0 ? -1.0f : 1.0f) * 3.65f; }
+
+// The block car parks' ways in, from the middle street into their aisle.
+void blockDriveways() {
+    for (int i = 0; i < 4; ++i) {
+        const Lot& l = kLots[static_cast<size_t>(i)];
+        const float fromX = kRoadWidth * 0.5f, toX = std::fabs(l.center.x) - kLotSize.x * 0.5f + 0.5f;
+        const float side = l.center.x < 0 ? -1.0f : 1.0f;
+        driveway("Driveway" + std::to_string(i), {side * (fromX + toX) * 0.5f, 0, aisleZ(l)}, toX - fromX, 6.6f, 90);
+    }
+}
+
+// Rounded-off kerbs where two roads or a road and a driveway meet, so a
+// car turning from its lane has room for its turn.
+void kerbCorners() {
+    int corner = 0;
+    auto fillet = [&](Vec3 at) {
+        driveway("KerbCorner" + std::to_string(corner++), at, 4.0f, 4.0f, 45);
+    };
+    const float edge = kLoop - kRoadWidth * 0.5f;  // 40
+    for (float z : {-edge, edge})
+        for (float x : {-edge, -kRoadWidth * 0.5f, kRoadWidth * 0.5f, edge}) fillet({x, 0, z});
+    for (int i = 0; i < 4; ++i) {
+        const Lot& l = kLots[static_cast<size_t>(i)];
+        const float x = (l.center.x < 0 ? -1.0f : 1.0f) * kRoadWidth * 0.5f;
+        fillet({x, 0, aisleZ(l) - 3.3f});
+        fillet({x, 0, aisleZ(l) + 3.3f});
+    }
+}
+
+// The outer car parks' ways in, across from the middle street's end.
+void outerForecourts() {
+    for (int i = 4; i < 6; ++i) {
+        const Lot& l = kLots[static_cast<size_t>(i)];
+        const float side = l.center.z < 0 ? -1.0f : 1.0f;
+        const float from = kLoop + kRoadWidth * 0.5f, to = std::fabs(l.center.z) - kLotSize.z * 0.5f + 0.5f;
+        // A forecourt nearly the car park's width: a car backing out of any bay stays on it.
+        driveway("Driveway" + std::to_string(i), {0, 0, side * (from + to) * 0.5f}, to - from, kLotSize.x - 2.0f, 0);
+    }
+}
+
+// Shops and flats round the outside of the loop, leaving room for the
+// south and north car parks, and a shop in the middle of each block,
+// between its two car parks.
+void buildBuildings() {
+    int n = 0;
+    for (float z = -56; z <= 56; z += 14) {
+        building("BuildingW" + std::to_string(n), {-66, 0, z}, {14, 9.0f + (n * 5 % 4) * 3.5f, 12}, n);
+        building("BuildingE" + std::to_string(n), {66, 0, z}, {14, 8.0f + (n * 3 % 5) * 3.0f, 12}, n + 3);
+        ++n;
+    }
+    for (float x = -42; x <= 42; x += 14) {
+        if (x > -18 && x < 18) continue;
+        building("BuildingN" + std::to_string(n), {x, 0, 66}, {12, 10.0f + (n * 7 % 4) * 3.0f, 14}, n);
+        building("BuildingS" + std::to_string(n), {x, 0, -66}, {12, 8.0f + (n * 5 % 3) * 4.0f, 14}, n + 5);
+        ++n;
+    }
+    building("ShopWest", {-22, 0, 0}, {16, 7, 10}, 6);
+    building("ShopEast", {22, 0, 0}, {16, 8, 10}, 1);
+}
+
+// Trees along the inside of the loop and the middle street.
+void buildStreetTrees() {
+    int t = 0;
+    for (float z = -36; z <= 36; z += 8) {
+        if (z > -8 && z < 8) continue;
+        for (float x : {-37.5f, -7.5f, 7.5f, 37.5f}) {
+            // The middle street's sides stay open where the car parks are entered.
+            if ((x == -7.5f || x == 7.5f) && z > -30 && z < 30) continue;
+            tree("Tree" + std::to_string(t), {x, 0, z}, 4.5f + static_cast<float>(t % 3) * 0.8f);
+            ++t;
+        }
+    }
+    for (float x : {-16.0f, 16.0f}) {
+        tree("Tree" + std::to_string(t++), {x, 0, -58}, 5.0f);
+        tree("Tree" + std::to_string(t++), {x, 0, 58}, 5.0f);
+    }
 }
 
 } // namespace
@@ -381,90 +498,13 @@ void buildTown() {
     sun->transform().setEulerAngles({52, -35, 0});
 
     buildGround(420);
-
-    // The loop, the middle street and their junctions.
-    const float inner = kLoop - kRoadWidth * 0.5f;  // 40: where the straight pieces end
-    road("RoadWest", {-kLoop, 0, 0}, inner * 2, 0);
-    road("RoadEast", {kLoop, 0, 0}, inner * 2, 0);
-    road("RoadMiddle", {0, 0, 0}, inner * 2, 0);
-    const float half = (inner - kRoadWidth * 0.5f) * 0.5f;  // 17.5
-    for (float z : {-kLoop, kLoop}) {
-        const std::string side = z < 0 ? "South" : "North";
-        road("Road" + side + "W", {-(kRoadWidth * 0.5f + half), 0, z}, half * 2, 90);
-        road("Road" + side + "E", {kRoadWidth * 0.5f + half, 0, z}, half * 2, 90);
-        for (float x : {-kLoop, 0.0f, kLoop})
-            junction("Junction" + side + std::to_string(static_cast<int>(x)), {x, 0, z});
-    }
-
+    buildRoads();
     for (int i = 0; i < static_cast<int>(kLots.size()); ++i) carPark(i);
-    // The car parks' ways in: the block ones from the middle street into
-    // their aisle, the outer ones across from the middle street's end.
-    for (int i = 0; i < 4; ++i) {
-        const Lot& l = kLots[static_cast<size_t>(i)];
-        // The aisle runs along the car park's side away from the bays.
-        const float aisleZ = l.center.z + (l.heading == 0 ? -1.0f : 1.0f) * 3.65f;
-        const float fromX = kRoadWidth * 0.5f, toX = std::fabs(l.center.x) - kLotSize.x * 0.5f + 0.5f;
-        const float side = l.center.x < 0 ? -1.0f : 1.0f;
-        driveway("Driveway" + std::to_string(i), {side * (fromX + toX) * 0.5f, 0, aisleZ}, toX - fromX, 6.6f, 90);
-    }
-    // Rounded-off kerbs where two roads or a road and a driveway meet, so a
-    // car turning from its lane has room for its turn.
-    int corner = 0;
-    auto fillet = [&](Vec3 at) {
-        driveway("KerbCorner" + std::to_string(corner++), at, 4.0f, 4.0f, 45);
-    };
-    const float edge = kLoop - kRoadWidth * 0.5f;  // 40
-    for (float z : {-edge, edge})
-        for (float x : {-edge, -kRoadWidth * 0.5f, kRoadWidth * 0.5f, edge}) fillet({x, 0, z});
-    for (int i = 0; i < 4; ++i) {
-        const Lot& l = kLots[static_cast<size_t>(i)];
-        const float aisleZ = l.center.z + (l.heading == 0 ? -1.0f : 1.0f) * 3.65f;
-        const float x = (l.center.x < 0 ? -1.0f : 1.0f) * kRoadWidth * 0.5f;
-        fillet({x, 0, aisleZ - 3.3f});
-        fillet({x, 0, aisleZ + 3.3f});
-    }
-    for (int i = 4; i < 6; ++i) {
-        const Lot& l = kLots[static_cast<size_t>(i)];
-        const float side = l.center.z < 0 ? -1.0f : 1.0f;
-        const float from = kLoop + kRoadWidth * 0.5f, to = std::fabs(l.center.z) - kLotSize.z * 0.5f + 0.5f;
-        // A forecourt nearly the car park's width: a car backing out of any bay stays on it.
-        driveway("Driveway" + std::to_string(i), {0, 0, side * (from + to) * 0.5f}, to - from, kLotSize.x - 2.0f, 0);
-    }
-
-    // Shops and flats round the outside of the loop, leaving room for the
-    // south and north car parks.
-    int n = 0;
-    for (float z = -56; z <= 56; z += 14) {
-        building("BuildingW" + std::to_string(n), {-66, 0, z}, {14, 9.0f + (n * 5 % 4) * 3.5f, 12}, n);
-        building("BuildingE" + std::to_string(n), {66, 0, z}, {14, 8.0f + (n * 3 % 5) * 3.0f, 12}, n + 3);
-        ++n;
-    }
-    for (float x = -42; x <= 42; x += 14) {
-        if (x > -18 && x < 18) continue;
-        building("BuildingN" + std::to_string(n), {x, 0, 66}, {12, 10.0f + (n * 7 % 4) * 3.0f, 14}, n);
-        building("BuildingS" + std::to_string(n), {x, 0, -66}, {12, 8.0f + (n * 5 % 3) * 4.0f, 14}, n + 5);
-        ++n;
-    }
-    // A shop in the middle of each block, between its two car parks.
-    building("ShopWest", {-22, 0, 0}, {16, 7, 10}, 6);
-    building("ShopEast", {22, 0, 0}, {16, 8, 10}, 1);
-
-    // Trees along the inside of the loop and the middle street.
-    int t = 0;
-    for (float z = -36; z <= 36; z += 8) {
-        if (z > -8 && z < 8) continue;
-        for (float x : {-37.5f, -7.5f, 7.5f, 37.5f}) {
-            // The middle street's sides stay open where the car parks are entered.
-            if ((x == -7.5f || x == 7.5f) && z > -30 && z < 30) continue;
-            tree("Tree" + std::to_string(t), {x, 0, z}, 4.5f + static_cast<float>(t % 3) * 0.8f);
-            ++t;
-        }
-    }
-    for (float x : {-16.0f, 16.0f}) {
-        tree("Tree" + std::to_string(t++), {x, 0, -58}, 5.0f);
-        tree("Tree" + std::to_string(t++), {x, 0, 58}, 5.0f);
-    }
-
+    blockDriveways();
+    kerbCorners();
+    outerForecourts();
+    buildBuildings();
+    buildStreetTrees();
     buildTownLife();
     buildTunnel();
 }
