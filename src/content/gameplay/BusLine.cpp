@@ -98,7 +98,7 @@ void walkers() {
     }
 }
 
-void bus() {
+CarShapeOptions busShape() {
     CarShapeOptions o;
     o.paint = kBusGreen;
     o.bus = true;
@@ -107,10 +107,14 @@ void bus() {
     o.height = 3.0f;
     o.wheelRadius = 0.5f;
     o.wheelWidth = 0.34f;
+    return o;
+}
+
+// The bus at the line's south end: a kinematic hull that its agent drives.
+GameObject* busBody(const CarShapeOptions& o, float southEnd) {
     CarShape shape = MeshKit::createCar("CityBus", o);
     GameObject* root = shape.root;
     // Not tagged as traffic: the spawners count and remove only their own cars.
-    const float southEnd = -kBusStreetHalfLength + 8;
     root->transform().setPosition({kBusStreetX + kLane, 0, southEnd});
 
     auto* agent = root->addComponent<NavAgent>();
@@ -130,12 +134,11 @@ void bus() {
     const float bottom = o.wheelRadius * 0.6f;
     hull->size = {o.width, o.height - bottom, o.length};
     hull->center = {0, (o.height + bottom) * 0.5f, 0};
+    return root;
+}
 
-    // The probe looks out of the driver's side, at the height of a car's cabin.
-    GameObject* probe = createObject("RayCast_Point", &root->transform());
-    probe->transform().setLocalPosition({-o.width * 0.5f - 0.05f, 1.0f, o.length * 0.3f});
-
-    // The line: end to end along the centre line, the agent keeping to the right-hand lane.
+// The line: end to end along the centre line, the agent keeping to the right-hand lane.
+std::vector<Ref<Transform>> busRoute(float southEnd) {
     GameObject* line = createObject("BusRoute");
     std::vector<Ref<Transform>> route;
     for (float z = southEnd; z <= kBusStreetHalfLength - 8 + 0.1f; z += 16) {
@@ -143,6 +146,17 @@ void bus() {
         cp->transform().setPosition({kBusStreetX, 0, z});
         route.emplace_back(&cp->transform());
     }
+    return route;
+}
+
+void bus() {
+    const CarShapeOptions o = busShape();
+    const float southEnd = -kBusStreetHalfLength + 8;
+    GameObject* root = busBody(o, southEnd);
+    // The probe looks out of the driver's side, at the height of a car's cabin.
+    GameObject* probe = createObject("RayCast_Point", &root->transform());
+    probe->transform().setLocalPosition({-o.width * 0.5f - 0.05f, 1.0f, o.length * 0.3f});
+    const std::vector<Ref<Transform>> route = busRoute(southEnd);
     auto* nav = root->addComponent<NavigationScript_1>();
     nav->checkPoints = route;
     nav->raycastPoint = &probe->transform();

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "content/gameplay/BusLine.h"
-#include "content/links/PavementPacing.h"
 #include "content/gameplay/PondSplash.h"
+#include "content/links/PavementPacing.h"
 #include "game/world/CameraFollow.h"
+#include "game/world/CoinPickup.h"
 #include "game/world/ColorChange.h"
 #include "game/world/Move.h"
 #include "game/world/Move_Path.h"
 #include "game/world/Pedestrian_movement.h"
-#include "game/world/CoinPickup.h"
 #include "game/world/Rotate_coin.h"
 #include "game/world/Water_collision.h"
 #include "platform/audio/AudioLibrary.h"
@@ -52,13 +52,12 @@ GameObject* part(const std::string& name, std::shared_ptr<Mesh> mesh, Color c, T
     return o;
 }
 
-void pond() {
-    GameObject* root = createObject("Pond");
-    root->transform().setPosition(kPondCentre);
-    Transform* rt = &root->transform();
+// The kerb's lines round the pond, half a kerb out from the water.
+constexpr float kPondKerbX = kPondWidth * 0.5f + 0.15f, kPondKerbZ = kPondDepth * 0.5f + 0.15f;
 
-    // A pit under a see-through surface: the ground has a hole here
-    // (buildGround), the bed is solid, and the walls are dark.
+// A pit under a see-through surface: the ground has a hole here
+// (buildGround), the bed is solid, and the walls are dark.
+void pondPit(Transform* rt) {
     GameObject* bed = part("PondBed", MeshKit::plane(kPondWidth, kPondDepth), kPondBed, rt, {0, -kPitDepth, 0}, false);
     {
         auto* box = bed->addComponent<BoxCollider>();
@@ -77,18 +76,21 @@ void pond() {
         m.specular = 0.9f;
         m.emission = Color(0.02f, 0.06f, 0.12f, 1);
     }
+}
 
-    // A low stone kerb all round: it shows the edge but stops nobody.
-    const float kx = kPondWidth * 0.5f + 0.15f, kz = kPondDepth * 0.5f + 0.15f;
-    part("PondKerbS", MeshKit::box({kPondWidth + 0.6f, 0.12f, 0.3f}), kKerb, rt, {0, 0.06f, -kz});
-    part("PondKerbN", MeshKit::box({kPondWidth + 0.6f, 0.12f, 0.3f}), kKerb, rt, {0, 0.06f, kz});
-    part("PondKerbW", MeshKit::box({0.3f, 0.12f, kPondDepth}), kKerb, rt, {-kx, 0.06f, 0});
-    part("PondKerbE", MeshKit::box({0.3f, 0.12f, kPondDepth}), kKerb, rt, {kx, 0.06f, 0});
+// A low stone kerb all round: it shows the edge but stops nobody.
+void pondKerb(Transform* rt) {
+    part("PondKerbS", MeshKit::box({kPondWidth + 0.6f, 0.12f, 0.3f}), kKerb, rt, {0, 0.06f, -kPondKerbZ});
+    part("PondKerbN", MeshKit::box({kPondWidth + 0.6f, 0.12f, 0.3f}), kKerb, rt, {0, 0.06f, kPondKerbZ});
+    part("PondKerbW", MeshKit::box({0.3f, 0.12f, kPondDepth}), kKerb, rt, {-kPondKerbX, 0.06f, 0});
+    part("PondKerbE", MeshKit::box({0.3f, 0.12f, kPondDepth}), kKerb, rt, {kPondKerbX, 0.06f, 0});
+}
 
-    // A railing on the road side: a car leaving the north road has to go
-    // through it to reach the water.
+// A railing on the road side: a car leaving the north road has to go
+// through it to reach the water.
+void pondRailing(Transform* rt) {
     GameObject* railing = createObject("PondRailing", rt);
-    railing->transform().setLocalPosition({0, 0, kz + 0.45f});
+    railing->transform().setLocalPosition({0, 0, kPondKerbZ + 0.45f});
     {
         Transform* r = &railing->transform();
         const float len = kPondWidth + 1.6f;
@@ -101,10 +103,12 @@ void pond() {
         box->size = {len, 1.0f, 0.2f};
         box->center = {0, 0.5f, 0};
     }
+}
 
-    // The water volume: from the bed to just under the surface, so a car is
-    // in once its body goes into the water as it tips over the rim, not
-    // while it still stands on the grass with its nose over the edge.
+// The water volume: from the bed to just under the surface, so a car is
+// in once its body goes into the water as it tips over the rim, not
+// while it still stands on the grass with its nose over the edge.
+void pondWater(Transform* rt) {
     GameObject* volume = createObject("PondWaterVolume", rt);
     volume->tag = "Water";
     const float top = -0.15f;
@@ -118,9 +122,11 @@ void pond() {
     splash->minDistance = 8;
     volume->addComponent<Water_collision>();
     volume->addComponent<PondSplash>()->surfaceY = kPondCentre.y + 0.035f;
+}
 
-    // A toy boat going round the pond on its own rail (the rail object is the
-    // first node; the last node repeats it, so the loop closes without a jump).
+// A toy boat going round the pond on its own rail (the rail object is the
+// first node; the last node repeats it, so the loop closes without a jump).
+void pondBoat(Transform* rt) {
     GameObject* rail = createObject("PondBoatRail", rt);
     constexpr int kNodes = 12;
     const float ax = kPondWidth * 0.5f - 1.6f, az = kPondDepth * 0.5f - 1.0f;
@@ -154,6 +160,17 @@ void pond() {
     mover->rail = path;
     mover->speed = 0.9f;
     mover->islooping = true;
+}
+
+void pond() {
+    GameObject* root = createObject("Pond");
+    root->transform().setPosition(kPondCentre);
+    Transform* rt = &root->transform();
+    pondPit(rt);
+    pondKerb(rt);
+    pondRailing(rt);
+    pondWater(rt);
+    pondBoat(rt);
 }
 
 // Coins over both lanes of the middle street, clear of the crossing: a car

@@ -27,6 +27,27 @@ std::function<void()> opener(Ref<AdManagerLocal> local, int app) {
     };
 }
 
+// Card `k` of the panel (only the first shows at first): the app's initial
+// on a badge, its title, a line about it and its link.
+GameObject* promoCard(GameObject* box, int k, const PromoApp& a, std::function<void()> open, const std::string& op) {
+    const std::string n = "PromoCard" + std::to_string(k);
+    const Color c = kCardColours[k % std::size(kCardColours)];
+    GameObject* card = placed(n, box, {0.5f, 0.5f}, {0, 10}, {1200, 440});
+    Image* bg = addImage(card, c, ImageShape::RoundedRect, 40);
+    bg->gradient = true;
+    bg->raycastTarget = false;
+    GameObject* badge = placed(n + "Badge", card, {0, 0.5f}, {60, 0}, {300, 300});
+    Image* b = addImage(badge, Color(1, 1, 1, 0.92f), ImageShape::RoundedRect, 60);
+    b->raycastTarget = false;
+    addText(stretched(n + "Initial", badge), a.title.substr(0, 1), 200, c);
+    label(n + "Title", card, {0, 1}, {400, -50}, {760, 120}, a.title, 72, Color::white(), TextAlign::MiddleLeft);
+    label(n + "Text", card, {0, 1}, {400, -170}, {760, 90}, tr("PromoCardText"), 40, Color(1, 1, 1, 0.9f),
+          TextAlign::MiddleLeft);
+    button(n + "GetButton", card, {0, 0}, {400, 40}, {360, 120}, tr("PromoCardGetButton"), kGreen, std::move(open), op, 56);
+    card->setActive(k == 0);
+    return card;
+}
+
 } // namespace
 
 AdManagerLocal* addPromotionLinks(GameObject* parent, const MenuConfig& cfg) {
@@ -76,25 +97,8 @@ CrossPromotion buildCrossPromotion(GameObject* canvas, GameObject* mainmenu, con
     label("CrossPromotionTitle", box, {0.5f, 1}, {0, -40}, {1100, 110}, tr("CrossPromotionTitle"), 84, kGold);
     int k = 0;
     for (int app : cfg.promoCards) {
-        const PromoApp& a = cfg.promoApps[app - 1];
-        const Color c = kCardColours[k % std::size(kCardColours)];
-        GameObject* card = placed("PromoCard" + std::to_string(k), box, {0.5f, 0.5f}, {0, 10}, {1200, 440});
-        Image* bg = addImage(card, c, ImageShape::RoundedRect, 40);
-        bg->gradient = true;
-        bg->raycastTarget = false;
-        GameObject* badge = placed("PromoCard" + std::to_string(k) + "Badge", card, {0, 0.5f}, {60, 0}, {300, 300});
-        Image* b = addImage(badge, Color(1, 1, 1, 0.92f), ImageShape::RoundedRect, 60);
-        b->raycastTarget = false;
-        addText(stretched("PromoCard" + std::to_string(k) + "Initial", badge), a.title.substr(0, 1), 200, c);
-        label("PromoCard" + std::to_string(k) + "Title", card, {0, 1}, {400, -50}, {760, 120}, a.title, 72,
-              Color::white(), TextAlign::MiddleLeft);
-        label("PromoCard" + std::to_string(k) + "Text", card, {0, 1}, {400, -170}, {760, 90},
-              tr("PromoCardText"), 40, Color(1, 1, 1, 0.9f), TextAlign::MiddleLeft);
-        button("PromoCard" + std::to_string(k) + "GetButton", card, {0, 0}, {400, 40}, {360, 120}, tr("PromoCardGetButton"), kGreen,
-               opener(ref, app), "OpenPromoApp" + two(app), 56);
-        card->setActive(k == 0);
+        GameObject* card = promoCard(box, k++, cfg.promoApps[app - 1], opener(ref, app), "OpenPromoApp" + two(app));
         local->ads.emplace_back(card);
-        ++k;
     }
     // The close button takes the card away (another shows next time) and closes the panel.
     Ref<GameObject> panelRef(panel);
