@@ -61,46 +61,57 @@ void portal(Transform* root, float end) {
     lamp(n + "Lamp", root, {kTunnelHalfWidth * 1.4f, 0.12f, 0.3f}, {0, kTunnelClearance - 0.08f, z - end * 0.2f});
 }
 
+constexpr float kTunnelLength = kTunnelHalfLength * 2;
+constexpr float kWallX = kTunnelHalfWidth + kWall * 0.5f;  // the side walls' centre lines
+
+// Side walls, tiled light inside, with a row of wall lamps along each side
+// at head height.
+void tunnelWalls(Transform* rt) {
+    for (float side : {-1.0f, 1.0f}) {
+        const std::string s = side < 0 ? "West" : "East";
+        slab("TunnelWall" + s, rt, {kWall, kTunnelClearance + kRoof, kTunnelLength},
+             {side * kWallX, (kTunnelClearance + kRoof) * 0.5f, 0}, kConcrete, true);
+        slab("TunnelTiles" + s, rt, {0.04f, kTunnelClearance - 0.6f, kTunnelLength - 0.2f},
+             {side * (kTunnelHalfWidth - 0.02f), 0.3f + (kTunnelClearance - 0.6f) * 0.5f, 0}, kTiles, false, false);
+        for (int i = 0; i < 4; ++i)
+            lamp("TunnelWallLamp" + s + std::to_string(i), rt, {0.08f, 0.22f, 1.2f},
+                 {side * (kTunnelHalfWidth - 0.07f), 3.2f, -kTunnelLength * 0.5f + 2.25f + static_cast<float>(i) * 4.5f});
+    }
+}
+
+// The roof slab over the walls, with two strips of ceiling lights over the lanes.
+void tunnelRoof(Transform* rt) {
+    // The roof needs no collider: nothing reaches it, and the route planner
+    // takes only what stands between bumper and roof height.
+    slab("TunnelRoof", rt, {(kWallX + kWall * 0.5f) * 2, kRoof, kTunnelLength}, {0, kTunnelClearance + kRoof * 0.5f, 0},
+         kConcrete, false);
+    for (float lane : {-2.5f, 2.5f})
+        for (int i = 0; i < 5; ++i)
+            lamp("TunnelCeilingLamp", rt, {0.5f, 0.1f, 2.0f},
+                 {lane, kTunnelClearance - 0.05f, -kTunnelLength * 0.5f + 1.8f + static_cast<float>(i) * 3.6f});
+}
+
+// The camera volume: the whole inside, from just in at one mouth to just in at the other.
+void tunnelVolume(Transform* rt) {
+    GameObject* volume = createObject("TunnelVolume", rt);
+    volume->transform().setLocalPosition({0, 2.0f, 0});
+    auto* box = volume->addComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = {kTunnelHalfWidth * 2, 4.0f, kTunnelLength};
+    volume->addComponent<Tunnel_camera>();
+}
+
 } // namespace
 
 void buildTunnel() {
     GameObject* root = createObject("Tunnel");
     root->transform().setPosition(kTunnelCentre);
     Transform* rt = &root->transform();
-    const float length = kTunnelHalfLength * 2;
-    const float wallX = kTunnelHalfWidth + kWall * 0.5f;
-
-    // Side walls, tiled light inside, and the roof slab over them.
-    for (float side : {-1.0f, 1.0f}) {
-        const std::string s = side < 0 ? "West" : "East";
-        slab("TunnelWall" + s, rt, {kWall, kTunnelClearance + kRoof, length}, {side * wallX, (kTunnelClearance + kRoof) * 0.5f, 0},
-             kConcrete, true);
-        slab("TunnelTiles" + s, rt, {0.04f, kTunnelClearance - 0.6f, length - 0.2f},
-             {side * (kTunnelHalfWidth - 0.02f), 0.3f + (kTunnelClearance - 0.6f) * 0.5f, 0}, kTiles, false, false);
-        // A row of wall lamps along each side at head height.
-        for (int i = 0; i < 4; ++i)
-            lamp("TunnelWallLamp" + s + std::to_string(i), rt, {0.08f, 0.22f, 1.2f},
-                 {side * (kTunnelHalfWidth - 0.07f), 3.2f, -length * 0.5f + 2.25f + static_cast<float>(i) * 4.5f});
-    }
-    // The roof needs no collider: nothing reaches it, and the route planner
-    // takes only what stands between bumper and roof height.
-    slab("TunnelRoof", rt, {(wallX + kWall * 0.5f) * 2, kRoof, length}, {0, kTunnelClearance + kRoof * 0.5f, 0}, kConcrete,
-         false);
-    // Two strips of ceiling lights over the lanes.
-    for (float lane : {-2.5f, 2.5f})
-        for (int i = 0; i < 5; ++i)
-            lamp("TunnelCeilingLamp", rt, {0.5f, 0.1f, 2.0f},
-                 {lane, kTunnelClearance - 0.05f, -length * 0.5f + 1.8f + static_cast<float>(i) * 3.6f});
+    tunnelWalls(rt);
+    tunnelRoof(rt);
     portal(rt, -1);
     portal(rt, 1);
-
-    // The camera volume: the whole inside, from just in at one mouth to just in at the other.
-    GameObject* volume = createObject("TunnelVolume", rt);
-    volume->transform().setLocalPosition({0, 2.0f, 0});
-    auto* box = volume->addComponent<BoxCollider>();
-    box->isTrigger = true;
-    box->size = {kTunnelHalfWidth * 2, 4.0f, length};
-    volume->addComponent<Tunnel_camera>();
+    tunnelVolume(rt);
 }
 
 } // namespace curbside::content
