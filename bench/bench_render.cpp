@@ -14,11 +14,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/app/EventPump.h"
 #include "platform/app/Options.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/host/EventPump.h"
 #include "platform/minimap/Minimap.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"

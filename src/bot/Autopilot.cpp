@@ -10,7 +10,7 @@
 #include "game/level/CarParking.h"
 #include "game/level/G_manager.h"
 #include "platform/ads_sdk/AdService.h"
-#include "platform/app/RunReport.h"
+#include "platform/host/RunReport.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

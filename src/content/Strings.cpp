@@ -8,8 +8,8 @@
 #include <map>
 #include <set>
 
-#include "platform/app/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/host/Assets.h"
 
 namespace curbside::content {
 

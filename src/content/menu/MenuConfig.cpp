@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "game/menu/Menumanager.h"
-#include "platform/app/Assets.h"
-#include "platform/app/StoreLink.h"
 #include "platform/core/Log.h"
+#include "platform/host/Assets.h"
+#include "platform/host/StoreLink.h"
 
 namespace curbside::content {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/StoreLink.h"
+#include "platform/host/StoreLink.h"
 
 namespace curbside::content {
 

@@ -1,7 +1,7 @@
 #include "game/ads/AdManagerLocal.h"
 
-#include "platform/app/Url.h"
 #include "platform/core/Random.h"
+#include "platform/host/Url.h"
 
 namespace curbside {
 

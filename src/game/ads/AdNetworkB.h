@@ -7,9 +7,9 @@
 #include <string>
 
 #include "platform/ads_sdk/NetworkBSdk.h"
-#include "platform/app/Screen.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
+#include "platform/host/Screen.h"
 
 namespace curbside {
 

@@ -1,7 +1,7 @@
 #include "game/level/Energy_Bar.h"
 
 #include "game/level/G_manager.h"
-#include "platform/app/RunReport.h"
+#include "platform/host/RunReport.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"

@@ -4,9 +4,9 @@
 
 #include "game/level/G_manager.h"
 #include "game/progress/PrefKeys.h"
-#include "platform/app/RunReport.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/host/RunReport.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/vehicle/VehicleController.h"

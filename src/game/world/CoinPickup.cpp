@@ -5,9 +5,9 @@
 #include "game/level/G_manager.h"
 #include "game/progress/PrefKeys.h"
 #include "game/progress/Progress.h"
-#include "platform/app/RunReport.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/host/RunReport.h"
 #include "platform/prefs/Prefs.h"
 
 namespace curbside {

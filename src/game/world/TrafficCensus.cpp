@@ -5,10 +5,10 @@
 
 #include "game/level/G_manager.h"
 #include "game/world/Car_Instantiate.h"
-#include "platform/app/RunReport.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/host/RunReport.h"
 
 namespace curbside {
 

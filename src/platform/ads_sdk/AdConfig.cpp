@@ -4,8 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "platform/app/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/host/Assets.h"
 
 namespace curbside {
 

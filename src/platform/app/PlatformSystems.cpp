@@ -1,8 +1,8 @@
 #include "platform/app/PlatformSystems.h"
 
 #include "platform/ads_sdk/AdService.h"
-#include "platform/app/EventPump.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/host/EventPump.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderSystem.h"

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/app/EventPump.h"
-#include "platform/app/Screen.h"
 #include "platform/core/Log.h"
 #include "platform/core/Printable.h"
+#include "platform/host/EventPump.h"
+#include "platform/host/Screen.h"
 #include "platform/input/ScriptedInput.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebPlatform.h"

@@ -13,11 +13,11 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "platform/app/Assets.h"
-#include "platform/app/EventPump.h"
-#include "platform/app/Screen.h"
 #include "platform/core/Log.h"
 #include "platform/core/SanitizerSupport.h"
+#include "platform/host/Assets.h"
+#include "platform/host/EventPump.h"
+#include "platform/host/Screen.h"
 #include "platform/render/GlRenderer.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebPlatform.h"

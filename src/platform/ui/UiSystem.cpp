@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app/EventPump.h"
-#include "platform/app/Screen.h"
+#include "platform/host/EventPump.h"
+#include "platform/host/Screen.h"
 #include "platform/input/InputBindings.h"
 #include "platform/input/InputSystem.h"
 #include "platform/core/GameObject.h"

@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "platform/app/Screen.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/host/Screen.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/UiSystem.h"
 

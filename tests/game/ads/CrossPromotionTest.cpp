@@ -9,11 +9,11 @@
 
 #include "game/ads/AdManagerLocal.h"
 #include "game/ads/InhouseAd.h"
-#include "platform/app/Url.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/host/Url.h"
 
 namespace curbside::test {
 

@@ -2,10 +2,10 @@
 
 #include "game/level/Energy_Bar.h"
 #include "game/level/G_manager.h"
-#include "platform/app/RunReport.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/host/RunReport.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Slider.h"
 

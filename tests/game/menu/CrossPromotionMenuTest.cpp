@@ -5,7 +5,7 @@
 
 #include "content/menu/MenuConfig.h"
 #include "game/menu/MenuSceneFixture.h"
-#include "platform/app/StoreLink.h"
+#include "platform/host/StoreLink.h"
 
 namespace curbside::testing {
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "content/menu/MenuConfig.h"
-#include "platform/app/Url.h"
 #include "platform/core/Log.h"
+#include "platform/host/Url.h"
 
 namespace curbside::content {
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "game/world/Basicmovement.h"
-#include "platform/app/EventPump.h"
+#include "platform/host/EventPump.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsTestWorld.h"
 #include "platform/render/Material.h"

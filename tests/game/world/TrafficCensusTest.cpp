@@ -5,7 +5,7 @@
 #include "game/level/G_manager.h"
 #include "game/world/TrafficCensus.h"
 #include "game/world/TrafficTestWorld.h"
-#include "platform/app/RunReport.h"
+#include "platform/host/RunReport.h"
 
 namespace curbside::test {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "content/gameplay/DrivingHud.h"
 #include "content/gameplay/ParkingFit.h"
-#include "platform/app/EventPump.h"
+#include "platform/host/EventPump.h"
 #include "platform/physics/RigidbodyConstraints.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

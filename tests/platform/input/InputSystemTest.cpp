@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "platform/app/Screen.h"
+#include "platform/host/Screen.h"
 #include "platform/input/Input.h"
 
 namespace curbside::testing {

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/app/EventPump.h"
-#include "platform/app/Screen.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/host/EventPump.h"
+#include "platform/host/Screen.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
 

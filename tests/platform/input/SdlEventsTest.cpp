@@ -2,7 +2,7 @@
 // path a real keyboard, pad or touch screen takes.
 #include <SDL2/SDL.h>
 
-#include "platform/app/Screen.h"
+#include "platform/host/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputTestFixture.h"
 

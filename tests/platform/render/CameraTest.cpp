@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/app/Screen.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/host/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mat4.h"
 

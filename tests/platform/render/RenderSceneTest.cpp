@@ -6,7 +6,7 @@
 #include <cstring>
 #include <set>
 
-#include "platform/app/Screen.h"
+#include "platform/host/Screen.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/render/SkinnedMeshRenderer.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/app/EventPump.h"
 #include "platform/app/Options.h"
 #include "platform/core/Engine.h"
+#include "platform/host/EventPump.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshKit.h"

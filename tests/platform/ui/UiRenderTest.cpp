@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "platform/app/Screen.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
+#include "platform/host/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/app/EventPump.h"
-#include "platform/app/Screen.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/host/EventPump.h"
+#include "platform/host/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiRect.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/app/EventPump.h"
+#include "platform/host/EventPump.h"
 #include "platform/input/InputSystem.h"
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/vehicle/VehicleTestCar.h"

@@ -1,4 +1,4 @@
-#include "platform/app/Url.h"
+#include "platform/host/Url.h"
 
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebPlatform.h"

@@ -1,4 +1,4 @@
-#include "platform/app/EventPump.h"
+#include "platform/host/EventPump.h"
 
 #include <SDL2/SDL.h>
 

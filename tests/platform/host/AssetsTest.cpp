@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/app/Assets.h"
+#include "platform/host/Assets.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "platform/app/Assets.h"
+#include "platform/host/Assets.h"
 
 #include <unistd.h>
 

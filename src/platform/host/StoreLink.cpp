@@ -1,4 +1,4 @@
-#include "platform/app/StoreLink.h"
+#include "platform/host/StoreLink.h"
 
 namespace curbside {
 

@@ -1,4 +1,4 @@
-#include "platform/app/Screen.h"
+#include "platform/host/Screen.h"
 
 namespace curbside {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/app/RunReport.h"
+#include "platform/host/RunReport.h"
 
 #include <algorithm>
 
