@@ -14,7 +14,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/app/Options.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -142,7 +141,7 @@ void BM_TownFrame(benchmark::State& state) {
     Log::setEcho(false);
     Engine engine;
     EventPump* pump = engine.addSystem(std::make_unique<EventPump>(true));
-    AppOptions opt;
+    WindowOptions opt;
     opt.windowWidth = 1280;
     opt.windowHeight = 720;
     RenderSystem* render = engine.addSystem(std::make_unique<RenderSystem>(opt, pump));

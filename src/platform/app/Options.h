@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/WindowOptions.h"
+
 namespace curbside {
 
-struct AppOptions {
-    bool headless = false;
+/// The window fields (headless, windowWidth, windowHeight, fullscreen, gles)
+/// come from WindowOptions, which is all the renderer reads.
+struct AppOptions : WindowOptions {
     std::string dataDir;          ///< empty: the default data directory
     uint32_t seed = 1;
     bool seedGiven = false;
@@ -17,10 +20,6 @@ struct AppOptions {
     std::string inputScript;
     double maxSeconds = 0;        ///< run time (unscaled) in seconds; 0: no limit
     std::string screenshot;
-    int windowWidth = 1280;
-    int windowHeight = 720;
-    bool fullscreen = false;
-    bool gles = false;            ///< an OpenGL ES 3.0 context instead of desktop GL 3.3
     std::string report;
     float frameTime = 1.0f / 60.0f;  ///< real frame time of a headless frame
     bool listControls = false;

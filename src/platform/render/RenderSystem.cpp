@@ -69,7 +69,7 @@ bool contextIsEnough(bool es) {
 }
 } // namespace
 
-RenderSystem::RenderSystem(const AppOptions& options, EventPump* events)
+RenderSystem::RenderSystem(const WindowOptions& options, EventPump* events)
     : headless_(options.headless), events_(events) {
     if (headless_) {
         width_ = options.windowWidth;

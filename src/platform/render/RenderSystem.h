@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Options.h"
 #include "platform/core/Engine.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/WindowOptions.h"
 
 namespace curbside {
 
@@ -39,7 +39,7 @@ public:
     /// Opens the window unless `options.headless`; throws std::runtime_error
     /// with SDL's or GL's error text when any start-up step fails. `events`
     /// delivers window events (resize, focus); may be null headless.
-    RenderSystem(const AppOptions& options, EventPump* events);
+    RenderSystem(const WindowOptions& options, EventPump* events);
     ~RenderSystem() override;
 
     bool headless() const { return headless_; }

@@ -21,7 +21,7 @@ namespace {
 class HeadlessRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppOptions opt;
+        WindowOptions opt;
         opt.headless = true;
         opt.windowWidth = 800;
         opt.windowHeight = 1200;

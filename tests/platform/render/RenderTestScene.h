@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/app/Options.h"
 #include "platform/core/Engine.h"
 #include "platform/host/EventPump.h"
 #include "platform/render/Camera.h"
@@ -61,7 +60,7 @@ protected:
         if (!haveDisplay()) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
         engine = std::make_unique<Engine>();
         pump = engine->addSystem(std::make_unique<EventPump>(true));
-        AppOptions opt;
+        WindowOptions opt;
         opt.windowWidth = width;
         opt.windowHeight = height;
         render = engine->addSystem(std::make_unique<RenderSystem>(opt, pump));

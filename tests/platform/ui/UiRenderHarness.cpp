@@ -13,7 +13,7 @@ bool UiWindow::displayAvailable() { return haveDisplay(); }
 void UiWindow::open(int width, int height, bool gles) {
     engine_ = std::make_unique<Engine>();
     EventPump* pump = engine_->addSystem(std::make_unique<EventPump>(true));
-    AppOptions opt;
+    WindowOptions opt;
     opt.windowWidth = width;
     opt.windowHeight = height;
     opt.gles = gles;
