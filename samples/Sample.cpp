@@ -9,7 +9,7 @@
 
 #include "platform/app/FramePacer.h"
 #include "platform/app/Options.h"
-#include "platform/app/Screen.h"
+#include "platform/host/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
