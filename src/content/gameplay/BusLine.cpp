@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/gameplay/Radar.h"
+#include "content/gameplay/Traffic.h"
 #include "game/level/Character_walk.h"
 #include "game/level/Gm.h"
 #include "game/level/Idle_character.h"
@@ -13,7 +14,6 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavSurface.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/render/Animator.h"
 #include "platform/render/MeshKit.h"
 #include "platform/render/MeshRenderer.h"
@@ -110,7 +110,7 @@ CarShapeOptions busShape() {
     return o;
 }
 
-// The bus at the line's south end: a kinematic hull that its agent drives.
+// The bus at the line's south end, driven by its agent.
 GameObject* busBody(const CarShapeOptions& o, float southEnd) {
     CarShape shape = MeshKit::createCar("CityBus", o);
     GameObject* root = shape.root;
@@ -126,14 +126,7 @@ GameObject* busBody(const CarShapeOptions& o, float southEnd) {
     agent->radius = 1.2f;
     agent->height = o.height;
     agent->baseOffset = -0.15f;
-    auto* body = root->addComponent<Rigidbody>();
-    body->isKinematic = true;
-    body->useGravity = false;
-    body->mass = 11000;
-    auto* hull = root->addComponent<BoxCollider>();
-    const float bottom = o.wheelRadius * 0.6f;
-    hull->size = {o.width, o.height - bottom, o.length};
-    hull->center = {0, (o.height + bottom) * 0.5f, 0};
+    addAgentDrivenBody(root, o, 11000);
     return root;
 }
 

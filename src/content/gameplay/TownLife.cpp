@@ -240,20 +240,27 @@ void pedestrians() {
 }
 
 // A balloon drifting round high over the town, on a closed rail.
-void balloon() {
-    GameObject* rail = createObject("BalloonRail");
-    constexpr int kNodes = 10;
-    auto nodeAt = [](int i) {
-        const float a = 2.0f * kPi * static_cast<float>(i) / kNodes;
-        return Vec3{34.0f * std::sin(a), 19.0f + 3.0f * std::sin(2.0f * a), 30.0f * std::cos(a)};
-    };
-    rail->transform().setPosition(nodeAt(0));
-    for (int i = 1; i <= kNodes; ++i)
-        createObject("BalloonNode" + std::to_string(i), &rail->transform())->transform().setPosition(nodeAt(i % kNodes));
-    auto* path = rail->addComponent<Move_Path>();
+// The balloon's round: a loop over the town, rising and falling a little.
+constexpr int kBalloonNodes = 10;
+Vec3 balloonNode(int i) {
+    const float a = 2.0f * kPi * static_cast<float>(i) / kBalloonNodes;
+    return Vec3{34.0f * std::sin(a), 19.0f + 3.0f * std::sin(2.0f * a), 30.0f * std::cos(a)};
+}
 
+// Its rail is the first node; the last repeats it, so the loop closes.
+Move_Path* balloonRail() {
+    GameObject* rail = createObject("BalloonRail");
+    rail->transform().setPosition(balloonNode(0));
+    for (int i = 1; i <= kBalloonNodes; ++i)
+        createObject("BalloonNode" + std::to_string(i), &rail->transform())
+            ->transform()
+            .setPosition(balloonNode(i % kBalloonNodes));
+    return rail->addComponent<Move_Path>();
+}
+
+Transform* balloonCraft(Move_Path* path) {
     GameObject* b = createObject("Balloon");
-    b->transform().setPosition(nodeAt(0));
+    b->transform().setPosition(balloonNode(0));
     Transform* bt = &b->transform();
     part("BalloonEnvelope", MeshKit::capsule(2.3f, 5.4f, 16), Color::rgb8(225, 60, 50), bt, {0, 3.6f, 0}, false);
     part("BalloonBand", MeshKit::cylinder(2.34f, 0.9f, 16), Color::rgb8(250, 210, 60), bt, {0, 3.8f, 0}, false);
@@ -265,10 +272,13 @@ void balloon() {
     mover->rail = path;
     mover->speed = 2.5f;
     mover->islooping = true;
+    return bt;
+}
 
-    // Its shadow on the ground, where the sun throws it: a soft dark patch
-    // that trails the balloon across the ground and never leaves it.
-    const Vec3 start = nodeAt(0);
+// Its shadow on the ground, where the sun throws it: a soft dark patch
+// that trails the balloon across the ground and never leaves it.
+void balloonShadow(Transform* bt) {
+    const Vec3 start = balloonNode(0);
     const float along = start.y / std::tan(52.0f * kDeg2Rad);  // the sun stands 52 degrees up
     GameObject* shadow = part("BalloonShadow", MeshKit::cylinder(2.6f, 0.02f, 20), Color(0.05f, 0.08f, 0.04f, 0.35f),
                               nullptr, {}, false);
@@ -277,6 +287,8 @@ void balloon() {
     shadow->getComponent<MeshRenderer>()->material().unlit = true;
     shadow->addComponent<CameraFollow>()->target = bt;
 }
+
+void balloon() { balloonShadow(balloonCraft(balloonRail())); }
 
 } // namespace
 

@@ -64,13 +64,7 @@ TrafficLook look(int index) {
     }
 }
 
-GameObject* buildTrafficCar(int index) {
-    const TrafficLook l = look(index);
-    const CarShapeOptions& o = l.shape;
-    CarShape shape = MeshKit::createCar(l.name, o);
-    GameObject* root = shape.root;
-    root->tag = kTrafficTag;
-
+void addTrafficAgent(GameObject* root, const CarShapeOptions& o) {
     auto* agent = root->addComponent<NavAgent>();
     agent->speed = kTownSpeed;
     agent->acceleration = 4;  // stops from town speed well within the probe's 20 m
@@ -82,16 +76,17 @@ GameObject* buildTrafficCar(int index) {
     agent->radius = std::min(1.0f, o.width * 0.5f);
     agent->height = o.height;
     agent->baseOffset = -0.15f;  // the mesh lies a little above the asphalt; keep the wheels on it
+}
 
-    // Moved by its agent, never by collisions; it still pushes and meets triggers.
-    auto* body = root->addComponent<Rigidbody>();
-    body->isKinematic = true;
-    body->useGravity = false;
-    body->mass = o.bus ? 9000.0f : 1300.0f;
-    auto* hull = root->addComponent<BoxCollider>();
-    const float bottom = o.wheelRadius * 0.6f;
-    hull->size = {o.width, o.height - bottom, o.length};
-    hull->center = {0, (o.height + bottom) * 0.5f, 0};
+GameObject* buildTrafficCar(int index) {
+    const TrafficLook l = look(index);
+    const CarShapeOptions& o = l.shape;
+    CarShape shape = MeshKit::createCar(l.name, o);
+    GameObject* root = shape.root;
+    root->tag = kTrafficTag;
+
+    addTrafficAgent(root, o);
+    addAgentDrivenBody(root, o, o.bus ? 9000.0f : 1300.0f);
 
     // Just ahead of the bumper, at the height of the player's lower body.
     GameObject* probe = createObject("RayCast_Point", &root->transform());
@@ -141,6 +136,17 @@ float nearestOnCircuit(const TrafficCircuit& c, Vec3 p) {
 }
 
 } // namespace
+
+void addAgentDrivenBody(GameObject* root, const CarShapeOptions& o, float mass) {
+    auto* body = root->addComponent<Rigidbody>();
+    body->isKinematic = true;
+    body->useGravity = false;
+    body->mass = mass;
+    auto* hull = root->addComponent<BoxCollider>();
+    const float bottom = o.wheelRadius * 0.6f;
+    hull->size = {o.width, o.height - bottom, o.length};
+    hull->center = {0, (o.height + bottom) * 0.5f, 0};
+}
 
 Car_Instantiate::CarTemplate trafficCarTemplate(int index) {
     return {look(index).name, [index] { return buildTrafficCar(index); }};

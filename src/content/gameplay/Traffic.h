@@ -12,12 +12,19 @@
 #include "platform/math/Math.h"
 
 namespace curbside {
+class GameObject;
 class Transform;
-}
+struct CarShapeOptions;
+} // namespace curbside
 
 namespace curbside::content {
 
 inline constexpr const char* kTrafficTag = "Traffic_Car";
+
+/// A vehicle that its navigation agent moves, never collisions: a kinematic
+/// body of `mass` kg and a hull box from just over the wheels' bottom to the
+/// roof, so it still pushes and meets triggers (the traffic and the bus line's bus).
+void addAgentDrivenBody(GameObject* root, const CarShapeOptions& o, float mass);
 
 /// Template `index` (0..4; 4 is the school bus), a car as the spawner wants it:
 /// tagged "Traffic_Car", a navigation agent, a kinematic body with a hull, a
