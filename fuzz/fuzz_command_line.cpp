@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "content/Scenes.h"
 #include "platform/app/Options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -12,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (data[i] == 0) args.emplace_back();
         else args.back() += static_cast<char>(data[i]);
     }
-    const curbside::ParseResult r = curbside::parseOptions(args);
+    const curbside::ParseResult r = curbside::parseOptions(args, curbside::content::optionLimits());
     (void)r;
     return 0;
 }

@@ -6,6 +6,7 @@ int main(int argc, char** argv) {
     curbside::GameHooks hooks;
     hooks.registerScenes = curbside::content::registerScenes;
     hooks.startScene = curbside::content::startScene;
+    hooks.limits = curbside::content::optionLimits();
     hooks.afterStart = [](curbside::Engine& engine, const curbside::AppOptions& options) {
         if (options.autoplay) curbside::bot::startAutopilot(engine, options);
     };

@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/VehicleLooks.h"
 #include "content/gameplay/GameplayScene.h"
 #include "content/gameplay/Town.h"
 #include "content/menu/MenuScene.h"
@@ -22,5 +23,7 @@ int startScene(Engine& engine, const AppOptions& options) {
     }
     return 0;
 }
+
+OptionLimits optionLimits() { return {kLevelCount, kVehicleCount}; }
 
 } // namespace curbside::content

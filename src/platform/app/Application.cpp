@@ -319,14 +319,14 @@ int runGame(const AppOptions& o, const GameHooks& hooks, std::chrono::steady_clo
 
 int runApplication(int argc, char** argv, const GameHooks& hooks) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    ParseResult parsed = parseOptions(args);
+    ParseResult parsed = parseOptions(args, hooks.limits);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "curbside: %s\n%s", parsed.error.c_str(), usageText().c_str());
+        std::fprintf(stderr, "curbside: %s\n%s", parsed.error.c_str(), usageText(hooks.limits).c_str());
         return 2;
     }
     const AppOptions& o = parsed.options;
     if (o.help) {
-        std::fputs(usageText().c_str(), stdout);
+        std::fputs(usageText(hooks.limits).c_str(), stdout);
         return 0;
     }
     if (o.version) {

@@ -17,6 +17,8 @@ struct GameHooks {
     std::function<int(Engine&, const AppOptions&)> startScene;
     /// After the first scene is live: the autopilot, when asked for.
     std::function<void(Engine&, const AppOptions&)> afterStart;
+    /// The game's levels and vehicles, for --level and --vehicle.
+    OptionLimits limits;
 };
 
 int runApplication(int argc, char** argv, const GameHooks& hooks);

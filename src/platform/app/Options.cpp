@@ -26,7 +26,9 @@ bool parseDouble(const std::string& s, double lo, double hi, double& out) {
 
 } // namespace
 
-std::string usageText() {
+std::string usageText(const OptionLimits& limits) {
+    const std::string lastLevel = std::to_string(limits.levels);
+    const std::string lastVehicle = std::to_string(limits.vehicles - 1);
     return "usage: curbside [options]\n"
            "Drive through a small town, park precisely, carry the passenger and beat the clock.\n"
            "\n"
@@ -36,8 +38,8 @@ std::string usageText() {
            "  -f, --fullscreen      desktop fullscreen\n"
            "  --gles                draw through OpenGL ES 3.0, as browsers and phones do\n"
            "  --window WxH          window size (default 1280x720)\n"
-           "  --level N             start level N (1-10) directly\n"
-           "  --vehicle V           with --level: drive vehicle V (0-3)\n"
+           "  --level N             start level N (1-" + lastLevel + ") directly\n"
+           "  --vehicle V           with --level: drive vehicle V (0-" + lastVehicle + ")\n"
            "  --data-dir DIR        where saved progress lives (default $XDG_DATA_HOME/curbside)\n"
            "  --log-level LEVEL     error, warn, info or debug: what reaches the terminal (default warn)\n"
            "  --headless            no window, no audio device, fixed frame time, as fast as it goes\n"
@@ -67,7 +69,7 @@ std::string usageText() {
            "Exit status: 0 on a normal end, 1 when the game cannot start, 2 for a bad option or input script.\n";
 }
 
-ParseResult parseOptions(const std::vector<std::string>& args) {
+ParseResult parseOptions(const std::vector<std::string>& args, const OptionLimits& limits) {
     ParseResult r;
     AppOptions& o = r.options;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -131,11 +133,17 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.seedGiven = true;
         } else if (a == "--level") {
             if (!value(v)) return r;
-            if (!parseInt(v, 1, 10, n)) { r.error = "--level wants a level number from 1 to 10, not '" + v + "'"; return r; }
+            if (!parseInt(v, 1, limits.levels, n)) {
+                r.error = "--level wants a level number from 1 to " + std::to_string(limits.levels) + ", not '" + v + "'";
+                return r;
+            }
             o.level = static_cast<int>(n);
         } else if (a == "--vehicle") {
             if (!value(v)) return r;
-            if (!parseInt(v, 0, 3, n)) { r.error = "--vehicle wants a vehicle number from 0 to 3, not '" + v + "'"; return r; }
+            if (!parseInt(v, 0, limits.vehicles - 1, n)) {
+                r.error = "--vehicle wants a vehicle number from 0 to " + std::to_string(limits.vehicles - 1) + ", not '" + v + "'";
+                return r;
+            }
             o.vehicle = static_cast<int>(n);
         } else if (a == "--max-seconds") {
             if (!value(v)) return r;

@@ -15,10 +15,10 @@ struct AppOptions : WindowOptions {
     uint32_t seed = 1;
     bool seedGiven = false;
     bool autoplay = false;
-    int level = 0;                ///< 1..10 starts that level directly; 0: the menu
-    int vehicle = -1;             ///< 0..3 with --level; -1: the stored choice
+    int level = 0;                ///< a level of the game (from 1) starts directly; 0: the menu
+    int vehicle = -1;             ///< a vehicle of the game (from 0) with --level; -1: the stored choice
     std::string inputScript;
-    double maxSeconds = 0;        ///< run time (unscaled) in seconds; 0: no limit
+    double maxSeconds = 0;        ///< seconds of run time (unscaled: a paused game still ends; headless, frames x frame time); 0: no limit
     std::string screenshot;
     std::string report;
     float frameTime = 1.0f / 60.0f;  ///< real frame time of a headless frame
@@ -31,12 +31,20 @@ struct AppOptions : WindowOptions {
     bool version = false;
 };
 
+/// How many levels and vehicles the game has. The platform knows neither: the
+/// game gives them (GameHooks), and --level, --vehicle and the help text are
+/// checked and written against them.
+struct OptionLimits {
+    int levels = 0;    ///< --level takes 1 to levels
+    int vehicles = 0;  ///< --vehicle takes 0 to vehicles - 1
+};
+
 struct ParseResult {
     AppOptions options;
     std::string error;  ///< non-empty: the message to print, exit code 2
 };
 
-ParseResult parseOptions(const std::vector<std::string>& args);
-std::string usageText();
+ParseResult parseOptions(const std::vector<std::string>& args, const OptionLimits& limits);
+std::string usageText(const OptionLimits& limits);
 
 } // namespace curbside

@@ -4,11 +4,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "content/Scenes.h"
 #include "platform/app/Options.h"
 
-using curbside::parseOptions;
-
 namespace {
+
+// The game's own counts: the help text must match the README, which lists them.
+const curbside::OptionLimits kGame = curbside::content::optionLimits();
+
+curbside::ParseResult parseOptions(const std::vector<std::string>& args) { return curbside::parseOptions(args, kGame); }
 
 TEST(Options, ValueInlineOrNextAndShortFlags) {
     auto a = parseOptions({"--level=3", "--vehicle", "2", "-f", "--log-level=debug", "--window=800x600",
@@ -41,8 +45,27 @@ TEST(Options, MistakesAreNamed) {
     for (const Case& c : cases) EXPECT_EQ(parseOptions(c.args).error, c.error) << c.args[0];
 }
 
+// The platform knows no count of its own: a game of 3 levels and 2 vehicles
+// gets its ranges checked and printed.
+TEST(Options, LevelAndVehicleRangesAreTheGames) {
+    const curbside::OptionLimits small{3, 2};
+    auto ok = curbside::parseOptions({"--level=3", "--vehicle=1"}, small);
+    EXPECT_EQ(ok.error, "");
+    EXPECT_EQ(ok.options.level, 3);
+    EXPECT_EQ(ok.options.vehicle, 1);
+    EXPECT_EQ(curbside::parseOptions({"--level=4"}, small).error, "--level wants a level number from 1 to 3, not '4'");
+    EXPECT_EQ(curbside::parseOptions({"--level=0"}, small).error, "--level wants a level number from 1 to 3, not '0'");
+    EXPECT_EQ(curbside::parseOptions({"--level=1", "--vehicle=2"}, small).error,
+              "--vehicle wants a vehicle number from 0 to 1, not '2'");
+    EXPECT_EQ(parseOptions({"--level=10", "--vehicle=3"}).error, "");
+    EXPECT_EQ(parseOptions({"--vehicle=4"}).error, "--vehicle wants a vehicle number from 0 to 3, not '4'");
+    const std::string help = curbside::usageText(small);
+    EXPECT_NE(help.find("  --level N             start level N (1-3) directly\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("  --vehicle V           with --level: drive vehicle V (0-1)\n"), std::string::npos) << help;
+}
+
 TEST(Options, HelpNamesEveryOptionVariableAndFile) {
-    std::string help = curbside::usageText();
+    std::string help = curbside::usageText(kGame);
     for (const char* s : {"--headless", "--data-dir", "--seed", "--autoplay", "--level", "--vehicle", "--input-script",
                           "--max-seconds S       stop after S seconds of run time", "--frame-time", "--screenshot",
                           "--window", "-f, --fullscreen", "--report", "--list-controls", "-h, --help",
@@ -67,7 +90,7 @@ std::vector<std::string> optionLines(std::istream& in, bool stopAtFence) {
 }
 
 TEST(Options, TheReadmeListsTheOptionsExactlyAsHelpDoes) {
-    std::istringstream help(curbside::usageText());
+    std::istringstream help(curbside::usageText(kGame));
     std::ifstream readme(std::string(CURBSIDE_SOURCE_DIR) + "/README.md");
     ASSERT_TRUE(readme);
     std::string line;
