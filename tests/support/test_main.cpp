@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/Log.h"
+#include "support/ProcessState.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    // Tests read the log; echoing it would bury gtest's own output.
-    curbside::Log::setEcho(false);
+    curbside::testing::resetProcessState();  // the log's echo off before anything runs
+    curbside::testing::resetProcessStateAroundEveryTest();
     return RUN_ALL_TESTS();
 }

@@ -16,7 +16,7 @@ TEST_F(AdsTest, NetworkARewardEarnedThenClosedRefillsOnceAndReloads) {
     frames(1);
     ASSERT_TRUE(service->showing());
     EXPECT_FALSE(a().IsloadedRewardedAd()) << "a shown advertisement is not loaded any more";
-    seconds(kShow - 0.5f);
+    framesFor(kShow - 0.5f);
     EXPECT_FALSE(refilled()) << "the reward waits for the end of the showing";
     untilClosed();
     EXPECT_TRUE(refilled());
@@ -24,7 +24,7 @@ TEST_F(AdsTest, NetworkARewardEarnedThenClosedRefillsOnceAndReloads) {
     EXPECT_FALSE(a().earnReward);
     EXPECT_TRUE(Log::contains("HandleRewardedAdClosed event received"));
     EXPECT_EQ(counts(AdNetwork::A, AdFormat::Rewarded).requested, 2) << "a new rewarded load";
-    seconds(kLoad + 0.1f);
+    framesFor(kLoad + 0.1f);
     EXPECT_TRUE(a().IsloadedRewardedAd());
 }
 
@@ -32,13 +32,13 @@ TEST_F(AdsTest, NetworkARewardedClosedEarlyPaysNothingReloadsAndLetsTheClockRun)
     start(configFilling(Ar));
     gm->isgame = false;
     a().ShowRewardedAd();
-    seconds(cfg.closeButtonSeconds + 0.1f);
+    framesFor(cfg.closeButtonSeconds + 0.1f);
     ASSERT_TRUE(service->closeButtonShown());
     // As the player: close, then confirm that the reward may go.
-    ASSERT_TRUE(ui->clickByName("AdCloseButton"));
+    ASSERT_TRUE(click("AdCloseButton"));
     EXPECT_TRUE(service->confirmShown());
     EXPECT_TRUE(service->showing()) << "asking first, not closed yet";
-    ASSERT_TRUE(ui->clickByName("AdLoseRewardButton"));
+    ASSERT_TRUE(click("AdLoseRewardButton"));
     frames(2);
     EXPECT_FALSE(service->showing());
     EXPECT_FALSE(refilled());
@@ -53,7 +53,7 @@ TEST_F(AdsTest, NetworkATwoShowingsTheFirstEarnedGiveOneReward) {
     untilClosed();
     ASSERT_TRUE(refilled());
     gm->set_time = 10;
-    seconds(kLoad + 0.1f);
+    framesFor(kLoad + 0.1f);
     ASSERT_TRUE(a().IsloadedRewardedAd());
     service->setHeadlessEnding(AdEnding::ClosedEarly);
     a().ShowRewardedAd();
@@ -112,10 +112,10 @@ TEST_F(AdsTest, NetworkARequestBannerTwiceLeavesOneBannerAndHideRemovesIt) {
     start(configFilling(AllSources));
     a().HideBanner();  // none ever requested: nothing happens
     a().RequestBanner(network_a::AdPosition::Top);
-    seconds(kLoad + 0.1f);
+    framesFor(kLoad + 0.1f);
     auto first = a().bannerView;
     a().RequestBanner(network_a::AdPosition::Bottom);
-    seconds(kLoad + 0.1f);
+    framesFor(kLoad + 0.1f);
     EXPECT_EQ(service->displayedBannerCount(), 1);
     EXPECT_FALSE(first->onScreen());
     EXPECT_TRUE(a().bannerView->onScreen());

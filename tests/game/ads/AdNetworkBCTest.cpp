@@ -21,7 +21,7 @@ TEST_F(AdsTest, NetworkBShowBannerBeforeItsLoadShowsNothingAndLoadsThenDisplays)
     EXPECT_EQ(counts(AdNetwork::B, AdFormat::Banner).requested, 1) << "it starts a load";
     frames(1);
     EXPECT_EQ(service->displayedBannerCount(), 0);
-    seconds(kLoad + 0.1f);
+    framesFor(kLoad + 0.1f);
     EXPECT_TRUE(b().isBannerloaded);
     EXPECT_EQ(service->displayedBannerCount(), 0) << "loaded banners stay hidden";
     b().ShowBanner(AdNetworkB::Top);
@@ -87,7 +87,7 @@ TEST_F(AdsTest, NetworkBHideBannerAlwaysLogsAndLoadsAFreshHiddenOne) {
     EXPECT_EQ(service->displayedBannerCount(), 0);
     EXPECT_FALSE(b().isBannerloaded);
     EXPECT_EQ(counts(AdNetwork::B, AdFormat::Banner).requested, loads + 1);
-    seconds(kLoad + 0.1f);
+    framesFor(kLoad + 0.1f);
     EXPECT_TRUE(b().isBannerloaded);
     EXPECT_EQ(service->displayedBannerCount(), 0) << "the fresh one stays hidden";
     b().adView = nullptr;
@@ -160,7 +160,7 @@ TEST_F(AdsTest, NetworkCFinishedRewardedVideoRewardsOnceAndIsPreparedAgain) {
     EXPECT_TRUE(refilled());
     EXPECT_FALSE(c().isloadedRewardedVideoAd);
     gm->set_time = 10;
-    seconds(kLoad + 0.1f);
+    framesFor(kLoad + 0.1f);
     EXPECT_TRUE(c().isloadedRewardedVideoAd) << "the SDK prepares it again by itself";
     EXPECT_EQ(gm->set_time, 10) << "one reward per showing";
 }

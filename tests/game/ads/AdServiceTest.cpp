@@ -22,7 +22,7 @@ TEST_F(AdsTest, FrequencyCapAllowsOneInterstitialPer30Seconds) {
         facade().Intrestitial_NetworkA_First();
         untilClosed();
         // The second request comes `gap` seconds after the first went up.
-        seconds(r.gap - kShow - 0.05f);
+        framesFor(r.gap - kShow - 0.05f);
         facade().Intrestitial_NetworkB_First();
         frames(1);
         untilClosed();
@@ -41,7 +41,7 @@ TEST_F(AdsTest, FrequencyCapDefersReloadsAndNeverHoldsBackARewardedAd) {
     facade().Intrestitial_NetworkA_First();
     untilClosed();
     // Network A reloads at once on close, but the network answers only once the window is over.
-    seconds(kLoad + 1);
+    framesFor(kLoad + 1);
     EXPECT_FALSE(a().IsloadedInterstitial());
     // The player asks for a reward right after the interstitial: it shows.
     gm->isgame = false;
@@ -50,7 +50,7 @@ TEST_F(AdsTest, FrequencyCapDefersReloadsAndNeverHoldsBackARewardedAd) {
     EXPECT_TRUE(service->showing());
     untilClosed();
     EXPECT_TRUE(refilled());
-    seconds(30);
+    framesFor(30);
     EXPECT_TRUE(a().IsloadedInterstitial()) << "answered once the window passed";
 }
 
@@ -108,12 +108,12 @@ TEST_F(AdsTest, TheCloseButtonComesWithinItsTimeAndAnInterstitialClosesAtOnce) {
     c.closeButtonSeconds = 5;
     start(c);
     facade().NetworkA_Show_Intrestitial();
-    seconds(4.8f);
+    framesFor(4.8f);
     EXPECT_FALSE(service->closeButtonShown());
-    EXPECT_FALSE(ui->clickByName("AdCloseButton"));
-    seconds(0.4f);
+    EXPECT_FALSE(click("AdCloseButton"));
+    framesFor(0.4f);
     EXPECT_TRUE(service->closeButtonShown());
-    ASSERT_TRUE(ui->clickByName("AdCloseButton"));
+    ASSERT_TRUE(click("AdCloseButton"));
     EXPECT_FALSE(service->showing()) << "no question for an interstitial";
     frames(2);
     EXPECT_TRUE(Log::contains("HandleInterstitialClosed event received"));
@@ -122,13 +122,13 @@ TEST_F(AdsTest, TheCloseButtonComesWithinItsTimeAndAnInterstitialClosesAtOnce) {
 TEST_F(AdsTest, KeepWatchingResumesARewardedShowingThatThenPays) {
     start(configFilling(Ar));
     a().ShowRewardedAd();
-    seconds(cfg.closeButtonSeconds + 0.1f);
-    ASSERT_TRUE(ui->clickByName("AdCloseButton"));
+    framesFor(cfg.closeButtonSeconds + 0.1f);
+    ASSERT_TRUE(click("AdCloseButton"));
     ASSERT_TRUE(service->confirmShown());
     const float at = service->showingElapsed();
-    seconds(1);
+    framesFor(1);
     EXPECT_FLOAT_EQ(service->showingElapsed(), at) << "the creative waits for the answer";
-    ASSERT_TRUE(ui->clickByName("AdKeepWatchingButton"));
+    ASSERT_TRUE(click("AdKeepWatchingButton"));
     untilClosed();
     EXPECT_TRUE(refilled());
 }
@@ -145,7 +145,7 @@ TEST_F(AdsTest, FillIsDrawnFromTheSeedSoRunsRepeat) {
         for (int i = 0; i < 24; ++i)
             service->startLoad(AdNetwork::B, AdFormat::Interstitial,
                                [&](bool filled, const std::string&) { fills += filled ? '1' : '0'; });
-        engine->runFrames(60, kFrame);
+        frames(60);
         return fills;
     };
     const std::string first = outcome(3);
@@ -167,7 +167,7 @@ TEST_F(AdsTest, TheBackKeyBelongsToTheShowingWhileItIsUp) {
     };
     back();
     EXPECT_TRUE(service->showing()) << "before its close button, back does nothing";
-    seconds(cfg.closeButtonSeconds);
+    framesFor(cfg.closeButtonSeconds);
     back();
     EXPECT_TRUE(service->confirmShown()) << "a rewarded one asks first";
     back();

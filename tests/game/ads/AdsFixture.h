@@ -23,6 +23,7 @@
 #include "platform/host/Screen.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/UiSystem.h"
+#include "support/Harness.h"
 
 namespace curbside::test {
 
@@ -48,14 +49,12 @@ public:
     }
 };
 
-class AdsTest : public ::testing::Test {
+class AdsTest : public testing::EngineTest {
 protected:
-    static constexpr float kFrame = 1.0f / 60.0f;
     static constexpr float kLoad = 0.5f;     // every format answers after this
     static constexpr float kShow = 3.0f;     // and a showing runs this long
     static constexpr float kMaxFuel = 120;
 
-    std::unique_ptr<Engine> engine;
     AdService* service = nullptr;
     UiSystem* ui = nullptr;
     InputSystem* input = nullptr;
@@ -88,15 +87,8 @@ protected:
         return c;
     }
 
-    void SetUp() override {
-        Log::clear();
-        Screen::setSize(1920, 1080);
-        AudioListener::pause = false;
-    }
-    void TearDown() override {
-        engine.reset();
-        AudioListener::pause = false;
-    }
+    void SetUp() override { Screen::setSize(1920, 1080); }
+    void TearDown() override { engine.reset(); }
 
     /// A fresh run with `c`; the scene starts and every preload has been answered.
     /// `headless` false: showings wait for their close button, as in a window.
@@ -112,7 +104,7 @@ protected:
         ui = engine->addSystem(std::make_unique<UiSystem>(*engine, true));
         engine->registerScene(0, SceneDefinition{"ads", {[this] { build(); }}});
         engine->loadSceneNow(0);
-        if (settle) seconds(kLoad + 0.2f);
+        if (settle) framesFor(kLoad + 0.2f);
     }
     void build() {
         GameObject* g = createObject("GameManager");
@@ -126,8 +118,6 @@ protected:
         ensureAdManager(&cfg);
     }
 
-    void frames(int n) { engine->runFrames(n, kFrame); }
-    void seconds(float s) { frames(static_cast<int>(s / kFrame + 0.5f)); }
     /// Frames until the showing on screen has gone.
     void untilClosed() {
         for (int i = 0; i < 60 * 60 && service->showing(); ++i) frames(1);

@@ -14,18 +14,15 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/host/Url.h"
+#include "support/Harness.h"
 
 namespace curbside::test {
 
-class CrossPromotionTest : public ::testing::Test {
+class CrossPromotionTest : public testing::EngineTest {
 protected:
-    static constexpr float kFrame = 1.0f / 60.0f;
-    std::unique_ptr<Engine> engine;
     std::vector<GameObject*> objs;
 
     void SetUp() override {
-        Log::clear();
-        Url::setDryRun(true);
         Random::seed(5);
         engine = std::make_unique<Engine>();
     }
@@ -53,7 +50,7 @@ protected:
         auto* l = p->addComponent<AdManagerLocal>();
         l->ads = out;
         l->cancelBtn = cancel;
-        engine->frame(kFrame);
+        frames();
         return l;
     }
 };
@@ -66,13 +63,13 @@ TEST_F(CrossPromotionTest, ASingleCardStaysShownAndTheCloseButtonReturnsInGameTi
     EXPECT_TRUE(cards[0]->activeSelf());
     EXPECT_EQ(l->adCounter, 0);
     EXPECT_FALSE(cancel->activeSelf());
-    engine->frame(kFrame);
+    frames();
     EXPECT_TRUE(cancel->activeSelf()) << "back on the next frame at normal speed";
 
     // Paused, the close button's return waits in game time.
     Time::setTimeScale(0.0001f);
     l->CloseAd();
-    engine->runFrames(60, kFrame);
+    frames(60);
     EXPECT_FALSE(cancel->activeSelf());
     Time::setTimeScale(1);
 }
@@ -85,7 +82,7 @@ TEST_F(CrossPromotionTest, CloseAdShowsExactlyOneCardEvenWhenItPicksTheShownOne)
     for (int i = 0; i < 40; ++i) {
         const int before = l->adCounter;
         l->CloseAd();
-        engine->frame(kFrame);
+        frames();
         EXPECT_EQ(activeCount(cards), 1);
         EXPECT_TRUE(cards[l->adCounter]->activeSelf());
         (l->adCounter == before ? sawSame : sawOther) = true;
@@ -135,7 +132,7 @@ TEST_F(CrossPromotionTest, RotationSwitchesEveryTwoRealSecondsWhilePaused) {
     // happen: never between the 2-second marks of real time.
     int changes = 0, last = shownIndex();
     for (int f = 1; f <= 60 * 9; ++f) {
-        engine->frame(kFrame);
+        frames();
         ASSERT_EQ(activeCount(buttons), 1);
         const int now = shownIndex();
         if (now == last) continue;
@@ -157,7 +154,7 @@ TEST_F(CrossPromotionTest, DisableThenEnableLeavesTwoOnUntilTheNextStep) {
     in->buttons = buttons;
     in->setEnabled(false);
     in->setEnabled(true);
-    engine->frame(kFrame);
+    frames();
     // Try until the re-enable picked a different button from the first one.
     int tries = 0;
     while (activeCount(buttons) != 2 && tries++ < 30) {
@@ -169,9 +166,9 @@ TEST_F(CrossPromotionTest, DisableThenEnableLeavesTwoOnUntilTheNextStep) {
     }
     ASSERT_EQ(activeCount(buttons), 2);
     EXPECT_EQ(engine->activeRoutineCount(), 1) << "disabling ended the first chain";
-    engine->runFrames(int(1.9f * 60), kFrame);
+    frames(int(1.9f * 60));
     EXPECT_EQ(activeCount(buttons), 2);
-    engine->runFrames(int(0.2f * 60), kFrame);
+    frames(int(0.2f * 60));
     EXPECT_EQ(activeCount(buttons), 1) << "the step clears them all and switches one on";
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A headless mixer, a fresh memory store and both class-wide flags back at
-// their built-in defaults for every test.
+// A headless mixer for every test; the store and the class-wide flags start
+// as the harness leaves them: fresh, at their built-in defaults.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,20 +21,7 @@ struct AudioFixture : ::testing::Test {
     Engine engine;
     AudioSystem* audio = nullptr;
 
-    AudioFixture() {
-        Prefs::setStore(nullptr);
-        MyAudioSettings::background = 1;
-        MyAudioSettings::soundEffects = 1;
-        AudioListener::volume = 1;
-        AudioListener::pause = false;
-        audio = engine.addSystem(std::make_unique<AudioSystem>(AudioSettings{.headless = true}));
-    }
-    ~AudioFixture() override {
-        MyAudioSettings::background = 1;
-        MyAudioSettings::soundEffects = 1;
-        AudioListener::volume = 1;
-        Prefs::setStore(nullptr);
-    }
+    AudioFixture() { audio = engine.addSystem(std::make_unique<AudioSystem>(AudioSettings{.headless = true})); }
 
     /// Two seconds of a quiet tone, named so the mixer's voices tell clips apart.
     static AudioClipPtr clip(const std::string& name) {

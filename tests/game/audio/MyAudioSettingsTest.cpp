@@ -7,6 +7,7 @@
 
 #include "game/progress/PrefKeys.h"
 #include "AudioFixture.h"
+#include "support/TempDir.h"
 
 namespace curbside::test {
 namespace {
@@ -103,8 +104,8 @@ TEST_F(MyAudioSettingsTest, TogglesStoreTheFlippedFlagAndLeaveTheFlagItselfAlone
 }
 
 TEST_F(MyAudioSettingsTest, AToggledSettingIsThereAfterARestart) {
-    const auto file = std::filesystem::path(::testing::TempDir()) / "curbside_audio_settings" / "prefs.sqlite3";
-    std::filesystem::remove_all(file.parent_path());
+    const testing::TempFolder dir;  // its own: two suites at once on one machine never share it
+    const auto file = dir / "prefs.sqlite3";
     Prefs::setStore(std::make_unique<PrefStore>(file));
     MyAudioSettings::ToggleSaveSoundEffectsSettings();
     MyAudioSettings::ToggleSaveBackgroundSoundSettings();
@@ -116,7 +117,6 @@ TEST_F(MyAudioSettingsTest, AToggledSettingIsThereAfterARestart) {
     EXPECT_EQ(MyAudioSettings::soundEffects, 0);
     EXPECT_EQ(MyAudioSettings::background, 0);
     Prefs::setStore(nullptr);
-    std::filesystem::remove_all(file.parent_path());
 }
 
 } // namespace

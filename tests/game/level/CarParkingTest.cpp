@@ -16,6 +16,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/vehicle/VehicleController.h"
+#include "support/Harness.h"
 
 namespace curbside::test {
 namespace {
@@ -35,9 +36,8 @@ struct Zone {
     CarParking* box2 = nullptr;  // "Pick_Drop_2", tagged "drop"
 };
 
-class CarParkingTest : public ::testing::Test {
+class CarParkingTest : public testing::EngineTest {
 protected:
-    std::unique_ptr<Engine> engine;
     G_manager* gm = nullptr;
     GameObject* car = nullptr;
     Rigidbody* body = nullptr;
@@ -50,10 +50,6 @@ protected:
     static constexpr float kPickX = 0, kDropX = 50;
 
     void SetUp() override {
-        engine.reset();
-        Log::clear();
-        G_manager::car = nullptr;
-        CarParking::instance = nullptr;
         engine = std::make_unique<Engine>();
         engine->addSystem(std::make_unique<PhysicsSystem>());
 
@@ -98,10 +94,7 @@ protected:
         }
         engine->frame(0);  // start() of the pick-up boxes, no physics yet
     }
-    void TearDown() override {
-        engine.reset();
-        G_manager::car = nullptr;
-    }
+    void TearDown() override { engine.reset(); }
 
     Zone zone(GameObject* root, float x, bool pickup) {
         Zone z;
@@ -137,7 +130,7 @@ protected:
     /// Runs `n` frames of exactly one physics step each.
     void steps(int n) {
         const int64_t before = engine->fixedStepCount();
-        for (int i = 0; i < n; ++i) engine->frame(engine->settings().fixedDeltaTime);
+        EngineTest::steps(n);
         ASSERT_EQ(engine->fixedStepCount() - before, n);
     }
 

@@ -24,9 +24,6 @@ protected:
     G_manager* gm = nullptr;
 
     void SetUp() override {
-        Prefs::setStore(nullptr);
-        Log::clear();
-        RunReport::reset();
         Energy_Bar::energybartimer = 60;
         failed = createObject("LevelFailed");
         failed->setActive(false);
@@ -43,10 +40,6 @@ protected:
         bar->levelfailed = failed;
         bar->gameplay = gameplay;
         bar->vhc_canvas = canvas;
-    }
-    void TearDown() override {
-        Time::setTimeScale(1);
-        Energy_Bar::energybartimer = 0;
     }
     bool hasFailed() const { return failed->activeSelf(); }
 };

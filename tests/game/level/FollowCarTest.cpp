@@ -23,7 +23,6 @@ struct MinimapFixture : ::testing::Test {
     Quat sceneRotation = Quat::euler({90, 30, 0});
 
     void SetUp() override {
-        Log::clear();
         cam = createObject("MiniMapCamera");
         cam->transform().setRotation(sceneRotation);
         follow = cam->addComponent<followCar>();

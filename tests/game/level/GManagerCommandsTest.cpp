@@ -30,7 +30,7 @@ TEST_P(GManagerVolume, PauseAndResumeApplyTheQuietAndLoudRules) {
 
     // Paused, a minute of real time is well under a second of game time.
     const float before = s.gm->set_time;
-    engine->runFrames(3600, kFrame);
+    frames(3600);
     EXPECT_FLOAT_EQ(s.gm->set_time, before);
 
     s.gm->Resume();

@@ -1,8 +1,8 @@
 #pragma once
 // A small gameplay scene for the level run manager's tests: the ten layout
 // roots with their loader, the panels, the clock and gauge widgets, the
-// driving and minimap cameras, a spawn point and one vehicle template. Every
-// test gets a fresh engine, a fresh memory store and reset class-wide state.
+// driving and minimap cameras, a spawn point and one vehicle template, on a
+// fresh engine of its own.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -31,6 +31,7 @@
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleSettings.h"
+#include "support/Harness.h"
 
 namespace curbside::test {
 
@@ -58,39 +59,19 @@ struct LevelScene {
     int loads = 0;
 };
 
-class GManagerScene : public ::testing::Test {
+class GManagerScene : public testing::EngineTest {
 protected:
     static constexpr float kSceneTime = 60;  // the scene's own set_time
-    static constexpr float kFrame = 1.0f / 60.0f;
-
-    std::unique_ptr<Engine> engine;
     LevelScene s;
     bool loaderFirst = false;  // build the level loader before the run manager
 
     void SetUp() override {
-        Prefs::setStore(nullptr);
-        Log::clear();
-        RunReport::reset();
-        Url::setDryRun(true);
-        G_manager::levelCount = 0;
-        G_manager::car = nullptr;
-        Menumanager::next = false;
-        Menumanager::main = false;
-        VehicleSettings::steerByWheel = false;
-        VehicleSettings::steerByAccelerometer = false;
-        AudioListener::volume = 1;
-        AudioListener::pause = false;
-
         engine = std::make_unique<Engine>();
         engine->addSystem(std::make_unique<PhysicsSystem>());
         engine->registerScene(0, SceneDefinition{"menu", {[] { createObject("MenuRoot"); }}});
         engine->registerScene(1, SceneDefinition{"gameplay", {[this] { build(); }}});
     }
-    void TearDown() override {
-        engine.reset();
-        AudioListener::volume = 1;
-        AudioListener::pause = false;
-    }
+    void TearDown() override { engine.reset(); }
 
     static Template vehicleTemplate(std::string name) {
         return [name] {
@@ -183,7 +164,7 @@ protected:
     void startLevel(int level) {
         Prefs::setInt("LevelLoad", level);
         engine->loadSceneNow(1);
-        engine->frame(kFrame);
+        frames(1);
     }
     /// As a player would: choose a steering mode, which starts the clock.
     void chooseSteering(int btn = 3) { s.gm->ControlSelection(btn); }
@@ -194,12 +175,11 @@ protected:
             ADD_FAILURE() << "run() with the time scale at 0";
             return;
         }
-        engine->runFor(scaledSeconds, kFrame);
+        seconds(scaledSeconds);
     }
-    void frames(int n) { engine->runFrames(n, kFrame); }
     /// Frames until the scaled clock has reached `t` seconds.
     void runUntil(double t) {
-        for (int guard = 0; engine->time() < t && guard < 100000; ++guard) engine->frame(kFrame);
+        for (int guard = 0; engine->time() < t && guard < 100000; ++guard) frames(1);
     }
 
     AdManager& ads() { return *AdManager::Instance(); }

@@ -12,7 +12,6 @@ protected:
 
     void SetUp() override {
         build(5.0f);
-        Gm::instance = nullptr;
         gmFade = engine->createObject("Gm")->addComponent<Gm>();
         gmFade->isAnimation = gmFade->isDropOnce = gmFade->isDropAnim = gmFade->isDrop = true;
         engine->frame(0.02f);

@@ -47,7 +47,6 @@ class LevelManagerStoredLevel : public ::testing::TestWithParam<StoredLevelCase>
 
 TEST_P(LevelManagerStoredLevel, ActivatesOnlyThatLevelsRootAtCreation) {
     const auto& c = GetParam();
-    Prefs::setStore(nullptr);
     if (c.store) Prefs::setInt("LevelLoad", c.levelLoad);
     Engine engine;
     Roots r;
@@ -68,7 +67,6 @@ INSTANTIATE_TEST_SUITE_P(Table, LevelManagerStoredLevel,
                                            StoredLevelCase{true, -3, {}}));
 
 TEST(LevelManager, FewerRootsThanLevelsDoesNotCrash) {
-    Prefs::setStore(nullptr);
     Prefs::setInt("LevelLoad", 9);
     Engine engine;
     Roots r;

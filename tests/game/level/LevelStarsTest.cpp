@@ -32,7 +32,6 @@ TEST(LevelStars, ByTimeLeftAndBumps) {
 }
 
 TEST(LevelStars, KeepsTheBestPerLevelUnderItsOwnKey) {
-    Prefs::setStore(std::make_unique<PrefStore>());
     EXPECT_EQ(PrefKeys::levelStars(4), "LevelStars 4");
     EXPECT_FALSE(PrefKeys::levelStars(0));
     EXPECT_FALSE(PrefKeys::levelStars(11));
@@ -50,7 +49,6 @@ TEST(LevelStars, KeepsTheBestPerLevelUnderItsOwnKey) {
     Prefs::setInt(PrefKeys::LevelLoad, 0);
     LevelStars::record(100, 150);
     EXPECT_FALSE(Prefs::store().hasKey("LevelStars 0"));
-    Prefs::setStore(std::make_unique<PrefStore>());
 }
 
 TEST(LevelStars, TheCompletionLineSaysWhatEarnedThem) {

@@ -21,6 +21,7 @@
 #include "platform/ui/Image.h"
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/vehicle/VehicleController.h"
+#include "support/Harness.h"
 
 namespace curbside::test {
 
@@ -33,9 +34,8 @@ inline void expectPose(const GameObject& actual, const GameObject& expected) {
     EXPECT_NEAR(std::abs(r.x * s.x + r.y * s.y + r.z * s.z + r.w * s.w), 1.0f, 1e-4f) << "rotation differs";
 }
 
-class PassengerScene : public ::testing::Test {
+class PassengerScene : public testing::EngineTest {
 protected:
-    std::unique_ptr<Engine> engine;
     G_manager* gm = nullptr;
     GameObject* car = nullptr;
     Rigidbody* body = nullptr;
@@ -64,9 +64,6 @@ protected:
     /// `doorDistance` straight ahead (+z) of the waiting passenger.
     void build(float doorDistance) {
         Log::clear();
-        G_manager::car = nullptr;
-        Character_Animation::instance = nullptr;
-        CarParking::instance = nullptr;
         engine.reset();  // a test may build the scene more than once
         engine = std::make_unique<Engine>();
         engine->addSystem(std::make_unique<PhysicsSystem>());
@@ -120,24 +117,11 @@ protected:
         passenger->fadingImage = fade;
     }
 
-    void TearDown() override {
-        engine.reset();
-        G_manager::car = nullptr;
-    }
+    void TearDown() override { engine.reset(); }
 
     /// Where the walk to the car ends.
     Vec3 door() const { return car->transform().position() + Vec3{0.9f + 0.45f, 0, 2.1f * 0.15f}; }
     float distanceToDoor() const { return Vec3::distance(passengerObj->transform().position(), door()); }
-
-    /// Frames until `done` holds, at most `limit`; returns the count or -1.
-    template <class F>
-    int framesUntil(F done, float dt, int limit = 1000) {
-        for (int i = 1; i <= limit; ++i) {
-            engine->frame(dt);
-            if (done()) return i;
-        }
-        return -1;
-    }
 };
 
 }  // namespace curbside::test

@@ -63,7 +63,7 @@ TEST_F(MenuSceneTest, TheFeaturedSlotShowsOneGameAndTurnsEveryTwoSeconds) {
     for (int step = 0; step < 12; ++step) {
         for (Transform* t : slot->transform().children())
             if (t->gameObject().activeSelf()) seen.insert(t->gameObject().name);
-        engine->runFrames(120, kFrame);
+        frames(120);
         EXPECT_EQ(activeChildren(slot, "FeaturedApp"), 1);
     }
     EXPECT_GE(seen.size(), 2u) << "it rotates";

@@ -27,23 +27,13 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/UiSystem.h"
+#include "support/Harness.h"
 
 namespace curbside::testing {
 
-class MenuSceneTest : public ::testing::Test {
+class MenuSceneTest : public EngineTest {
 protected:
-    static constexpr float kFrame = 1.0f / 60.0f;
-
     void SetUp() override {
-        Log::clear();
-        Prefs::setStore(std::make_unique<PrefStore>());
-        Menumanager::next = false;
-        Menumanager::main = false;
-        AudioListener::volume = 1;
-        AudioListener::pause = false;
-        Url::setDryRun(true);
-        savedW_ = Screen::width();
-        savedH_ = Screen::height();
         Screen::setSize(1920, 1080);
         engine = std::make_unique<Engine>();
         pump = engine->addSystem(std::make_unique<EventPump>(false));
@@ -64,13 +54,6 @@ protected:
         ui = nullptr;
         input = nullptr;
         engine.reset();
-        Screen::setSize(savedW_, savedH_);
-        Menumanager::next = false;
-        Menumanager::main = false;
-        AudioListener::volume = 1;
-        AudioListener::pause = false;
-        MyAudioSettings::soundEffects = 1;
-        MyAudioSettings::background = 1;
     }
 
     /// Loads the menu and runs its first frame.
@@ -78,21 +61,8 @@ protected:
         engine->loadSceneNow(0);
         frames(1);
     }
-    void frames(int n = 1) { engine->runFrames(n, kFrame); }
-    void seconds(float s) { engine->runFor(s, kFrame); }
 
-    GameObject* obj(const std::string& name) const {
-        GameObject* o = engine->findIncludingInactive(name);
-        EXPECT_NE(o, nullptr) << name;
-        return o;
-    }
-    bool shown(const std::string& name) const {
-        GameObject* o = obj(name);
-        return o && o->activeInHierarchy();
-    }
     Menumanager* menu() const { return engine->findObjectOfType<Menumanager>(true); }
-    /// A scripted click, as the player's tap would land: only on an active, usable button.
-    bool click(const std::string& name) { return ui->clickByName(name); }
     Scrollbar* levelScroll() const { return obj("LevelScrollbar")->getComponent<Scrollbar>(); }
 
     /// Opens the garage from the main menu and selects the free vehicle: the level selection shows.
@@ -102,13 +72,9 @@ protected:
         frames(1);
     }
 
-    std::unique_ptr<Engine> engine;
     EventPump* pump = nullptr;
     InputSystem* input = nullptr;
     UiSystem* ui = nullptr;
-
-private:
-    int savedW_ = 0, savedH_ = 0;
 };
 
 } // namespace curbside::testing

@@ -21,6 +21,7 @@
 #include "platform/prefs/PrefStore.h"
 #include "platform/prefs/Prefs.h"
 #include "support/SmallTmpfs.h"
+#include "support/TempDir.h"
 
 namespace curbside {
 namespace {
@@ -182,24 +183,10 @@ std::vector<fs::path> fillUp(const fs::path& dir) {
     }
 }
 
-class SavedActionTest : public ::testing::TestWithParam<SavedAction> {
+class SavedActionTest : public testing::TempDirTest, public ::testing::WithParamInterface<SavedAction> {
 protected:
-    void SetUp() override {
-        static int counter = 0;
-        dir_ = fs::temp_directory_path() /
-               ("curbside-actions-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        file_ = dir_ / PrefStore::fileName;
-        Log::clear();
-    }
-    void TearDown() override {
-        Prefs::setStore(nullptr);
-        fs::remove_all(dir_);
-    }
 
-    fs::path dir_;
-    fs::path file_;
+    const fs::path file_ = dir / PrefStore::fileName;
 };
 
 TEST_P(SavedActionTest, StoppedAfterAnyWriteLeavesTheStateFromBeforeOrAfter) {
@@ -246,7 +233,7 @@ TEST_P(SavedActionTest, OnANearlyFullDiskTheActionLandsWholeOrNotAtAll) {
     const SavedAction& action = GetParam();
     const Entries before = sorted(action.before);
     const Entries after = afterState(action);
-    const fs::path mount = dir_ / "small";
+    const fs::path mount = dir / "small";
     const fs::path file = mount / PrefStore::fileName;
 
     const testing::TmpfsRun run = testing::inSmallTmpfs(mount, 512, [&](testing::TmpfsReport& report) {
@@ -303,11 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Actions, SavedActionTest, ::testing::ValuesIn(actions()
 
 // --- the rules each action follows ------------------------------------------------
 
-class ProgressRules : public ::testing::Test {
-protected:
-    void SetUp() override { Prefs::setStore(nullptr); }
-    void TearDown() override { Prefs::setStore(nullptr); }
-};
+using ProgressRules = ::testing::Test;
 
 TEST_F(ProgressRules, CashAdditionsSaturateAtTheThirtyTwoBitLimits) {
     constexpr std::int32_t max = std::numeric_limits<std::int32_t>::max();

@@ -15,7 +15,7 @@ namespace curbside::test {
 namespace {
 
 // A radar element off the origin, the player's car off the origin, and a
-// blip template; the class-wide list and car are emptied around each test.
+// blip template.
 struct RadarFixture : ::testing::Test {
     Engine engine;
     GameObject* radarObj = nullptr;
@@ -30,7 +30,6 @@ struct RadarFixture : ::testing::Test {
     };
 
     void SetUp() override {
-        MApRadar::radarobjects.clear();
         radarObj = createObject("Radar");
         radarObj->transform().setPosition({800, 450, 0});
         radar = radarObj->addComponent<MApRadar>();
@@ -38,10 +37,6 @@ struct RadarFixture : ::testing::Test {
         car->tag = "Player";
         car->transform().setPosition({30, 2, -40});
         G_manager::car = car;
-    }
-    void TearDown() override {
-        G_manager::car = nullptr;
-        MApRadar::radarobjects.clear();
     }
 
     GameObject* track(Vec3 relToCar, const char* name = "Tracked") {

@@ -10,6 +10,7 @@
 #include "game/world/Pedestrian_movement.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "support/Harness.h"
 
 namespace curbside::test {
 namespace {
@@ -24,9 +25,12 @@ void expectNear(Vec3 a, Vec3 b, float tol = 1e-4f) {
     EXPECT_NEAR(a.z, b.z, tol);
 }
 
-class PathMoverTest : public ::testing::Test {
+class PathMoverTest : public testing::EngineTest {
 protected:
-    std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+    PathMoverTest() {
+        engine = std::make_unique<Engine>();
+        frameTime = kQuarter;
+    }
 
     /// A rail whose first node is the rail object itself, the rest its children.
     Move_Path* rail(const std::vector<Vec3>& at) {
@@ -46,7 +50,6 @@ protected:
         return m;
     }
     Vec3 at(Move* m) const { return m->transform().position(); }
-    void frames(int n, float dt = kQuarter) { engine->runFrames(n, dt); }
 };
 
 // A straight rail of 10-unit chords along x.

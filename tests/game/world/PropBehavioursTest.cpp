@@ -12,14 +12,14 @@
 #include "platform/core/Random.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "support/Harness.h"
 
 namespace curbside::test {
 namespace {
 
-class PropBehavioursTest : public ::testing::Test {
+class PropBehavioursTest : public testing::EngineTest {
 protected:
-    std::unique_ptr<Engine> engine = std::make_unique<Engine>();
-    void frames(int n, float dt = 1.0f / 60.0f) { engine->runFrames(n, dt); }
+    PropBehavioursTest() { engine = std::make_unique<Engine>(); }
 };
 
 // --- Rotate_coin -------------------------------------------------------------

@@ -13,13 +13,10 @@ namespace {
 class TrafficCensusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TrafficCensus::resetTotals();
-        RunReport::reset();
         spawner = w.engine->createObject("Spawner")->addComponent<Car_Instantiate>();
         census = spawner->gameObject().addComponent<TrafficCensus>();
         census->spawner = spawner;
     }
-    void TearDown() override { G_manager::car = nullptr; }
 
     /// A bare car facing +z, listed as the spawner's.
     GameObject* car(Vec3 at) {

@@ -3,13 +3,13 @@
 #include "game/world/TrafficDensity.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 
 #include "game/progress/PrefKeys.h"
 #include "platform/prefs/Prefs.h"
+#include "support/TempDir.h"
 
 namespace curbside {
 namespace {
@@ -39,11 +39,7 @@ TEST(TrafficDensity, ScalesTheLevelsCarsAndNeverPastTheRoadsPlaces) {
             << c.levelCars << " cars, setting " << c.setting << ", " << c.places << " places";
 }
 
-class TrafficDensityPrefs : public ::testing::Test {
-protected:
-    void SetUp() override { Prefs::setStore(nullptr); }
-    void TearDown() override { Prefs::setStore(nullptr); }
-};
+using TrafficDensityPrefs = testing::TempDirTest;
 
 TEST_F(TrafficDensityPrefs, StandardUntilSetAndNothingWrittenByReading) {
     EXPECT_EQ(TrafficDensity::cars(), TrafficDensity::kStandard);
@@ -65,9 +61,7 @@ TEST_F(TrafficDensityPrefs, SavedWithinRangeAndReadBack) {
 }
 
 TEST_F(TrafficDensityPrefs, KeptInTheSaveFileAcrossRuns) {
-    const fs::path dir = fs::temp_directory_path() / ("curbside-traffic-density-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    const fs::path file = dir / PrefStore::fileName;
+    const fs::path file = dir / "data" / PrefStore::fileName;
     Prefs::setStore(std::make_unique<PrefStore>(file));
     TrafficDensity::setCars(5);
     Prefs::flush();
@@ -77,7 +71,6 @@ TEST_F(TrafficDensityPrefs, KeptInTheSaveFileAcrossRuns) {
     Prefs::setStore(std::make_unique<PrefStore>(file));
     EXPECT_EQ(TrafficDensity::cars(), 5);
     Prefs::setStore(nullptr);
-    fs::remove_all(dir);
 }
 
 } // namespace

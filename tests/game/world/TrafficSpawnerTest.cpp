@@ -29,10 +29,7 @@ struct ChainOptions {
 
 class TrafficSpawnerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Prefs::setStore(nullptr);  // the traffic setting, among others, as on a fresh install
-        fresh();
-    }
+    void SetUp() override { fresh(); }
 
     /// A new world for the next case of a table; one engine at a time.
     void fresh() {

@@ -17,16 +17,15 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
+#include "support/Harness.h"
 
 namespace curbside::test {
 
-inline constexpr float kTrafficFrame = 1.0f / 60.0f;
-
-class TrafficWorld {
+class TrafficWorld : public testing::SteppedEngine {
 public:
     /// A road 12 m wide from z = `from` to z = `to`, top at y = 0.
     explicit TrafficWorld(float from = -20.0f, float to = 380.0f) {
-        Log::clear();
+        Log::clear();  // a test may build a fresh world for each case of a table
         engine = std::make_unique<Engine>();
         nav = engine->addSystem(std::make_unique<NavigationSystem>());
         physics = engine->addSystem(std::make_unique<PhysicsSystem>());
@@ -78,10 +77,6 @@ public:
         return o;
     }
 
-    void frames(int n) { engine->runFrames(n, kTrafficFrame); }
-    void seconds(float s) { engine->runFor(s, kTrafficFrame); }
-
-    std::unique_ptr<Engine> engine;
     NavigationSystem* nav = nullptr;
     PhysicsSystem* physics = nullptr;
     bool built = false;

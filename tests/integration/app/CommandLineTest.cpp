@@ -1,62 +1,39 @@
 // Runs the real executable the way tests, bug reports and players do.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "support/GameRunner.h"
 
 namespace fs = std::filesystem;
+using curbside::testing::EnvChange;
+using curbside::testing::GameRun;
+using curbside::testing::GameRunner;
 
 namespace {
-
-struct RunResult {
-    int code = -1;
-    std::string output;
-};
-
-std::string binary() {
-    const char* b = std::getenv("CURBSIDE_BIN");
-    return b ? b : "";
-}
-
-RunResult run(const std::string& args, const std::string& env = "") {
-    RunResult r;
-    std::string cmd = env + (env.empty() ? "" : " ") + binary() + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (binary().empty()) GTEST_SKIP() << "CURBSIDE_BIN not set";
-        char tmpl[] = "/tmp/curbside_cli_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        if (!GameRunner::available()) GTEST_SKIP() << "CURBSIDE_BIN not set";
     }
-    void TearDown() override {
-        if (!dir.empty()) fs::remove_all(dir);
-    }
-    nlohmann::json report(const std::string& name = "r.json") {
-        std::ifstream in(dir / name);
+    GameRun run(const std::string& args, const std::vector<EnvChange>& env = {}) { return game.run(args, env); }
+    nlohmann::json report() {
+        std::ifstream in(reportFile);
         return nlohmann::json::parse(in, nullptr, false);
     }
-    fs::path dir;
+    GameRunner game;
+    const fs::path& dir = game.dir();
+    const fs::path reportFile = game.reportPath();
 };
 
 TEST_F(CommandLine, HeadlessRunWritesTheReportAndExitsCleanly) {
-    RunResult r = run("--headless --max-seconds 2 --data-dir " + dir.string() + " --report " + (dir / "r.json").string());
+    GameRun r = run("--headless --max-seconds 2 --data-dir " + dir.string() + " --report " + reportFile.string());
     ASSERT_EQ(r.code, 0) << r.output;
     nlohmann::json j = report();
     ASSERT_FALSE(j.is_discarded());
@@ -72,9 +49,9 @@ TEST_F(CommandLine, HeadlessRunWritesTheReportAndExitsCleanly) {
 
 TEST_F(CommandLine, ProgressSurvivesFromOneRunToTheNext) {
     std::ofstream(dir / "claim.txt") << "0.5 click ClaimButton\n1.0 quit\n";
-    RunResult first = run("--headless --data-dir " + dir.string() + " --input-script " + (dir / "claim.txt").string());
+    GameRun first = run("--headless --data-dir " + dir.string() + " --input-script " + (dir / "claim.txt").string());
     ASSERT_EQ(first.code, 0) << first.output;
-    RunResult second = run("--headless --max-seconds 0.5 --data-dir " + dir.string() + " --report " + (dir / "r.json").string());
+    GameRun second = run("--headless --max-seconds 0.5 --data-dir " + dir.string() + " --report " + reportFile.string());
     ASSERT_EQ(second.code, 0) << second.output;
     EXPECT_EQ(report()["prefs"]["Cash"], 100);
     EXPECT_EQ(report()["outcome"], "timeout");
@@ -93,7 +70,7 @@ TEST_F(CommandLine, BadOptionsExitWithCodeTwoAndSayWhy) {
         {"--vehicle 2", "--vehicle needs --level"},
     };
     for (const Case& c : cases) {
-        RunResult r = run(std::string("--headless ") + c.args);
+        GameRun r = run(std::string("--headless ") + c.args);
         EXPECT_EQ(r.code, 2) << c.args;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
     }
@@ -101,60 +78,65 @@ TEST_F(CommandLine, BadOptionsExitWithCodeTwoAndSayWhy) {
 
 TEST_F(CommandLine, ScriptErrorsNameTheirLineAndStopTheRun) {
     std::ofstream(dir / "bad.txt") << "# fine\n1.0 key down W\n0.5 key up W\n";
-    RunResult r = run("--headless --data-dir " + dir.string() + " --input-script " + (dir / "bad.txt").string());
+    GameRun r = run("--headless --data-dir " + dir.string() + " --input-script " + (dir / "bad.txt").string());
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.output.find("bad.txt:3"), std::string::npos) << r.output;
 }
 
 TEST_F(CommandLine, HelpVersionAndControlList) {
-    RunResult h = run("--help");
+    GameRun h = run("--help");
     EXPECT_EQ(h.code, 0);
     EXPECT_NE(h.output.find("--input-script"), std::string::npos);
-    RunResult v = run("--version");
+    GameRun v = run("--version");
     EXPECT_EQ(v.code, 0);
-    EXPECT_EQ(v.output.rfind("curbside ", 0), 0u);
-    RunResult l = run("--headless --list-controls --data-dir " + dir.string());
+    EXPECT_EQ(v.out.rfind("curbside ", 0), 0u);
+    GameRun l = run("--headless --list-controls --data-dir " + dir.string());
     EXPECT_EQ(l.code, 0);
     EXPECT_NE(l.output.find("Level3Button levelselection(2)\n"), std::string::npos) << l.output;
 }
 
 TEST_F(CommandLine, StartUpFailuresSayOneThingAndExitOne) {
     struct Case {
-        const char* env;
+        const char* what;
+        std::vector<EnvChange> env;
         const char* says;
     } cases[] = {
         // No display at all: never the invisible off-screen driver.
-        {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "use --headless to run without a window"},
+        {"no display", {{"DISPLAY", {}}, {"WAYLAND_DISPLAY", {}}, {"SDL_VIDEODRIVER", {}}},
+         "use --headless to run without a window"},
         // A display that does not answer.
-        {"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4321", "cannot open the display"},
+        {"a display that does not answer", {{"WAYLAND_DISPLAY", {}}, {"SDL_VIDEODRIVER", {}}, {"DISPLAY", ":4321"}},
+         "cannot open the display"},
         // A driver asked for by name that cannot make a GL window: the window step fails.
-        {"env SDL_VIDEODRIVER=dummy", "cannot start: SDL_CreateWindow"},
+        {"the dummy video driver", {{"SDL_VIDEODRIVER", "dummy"}}, "cannot start: SDL_CreateWindow"},
     };
     for (const Case& c : cases) {
-        RunResult r = run("--data-dir " + dir.string() + " --report " + (dir / "r.json").string(),
-                          std::string(c.env) + " SDL_AUDIODRIVER=dummy XDG_STATE_HOME=" + dir.string());
-        EXPECT_EQ(r.code, 1) << c.env << "\n" << r.output;
-        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.env << "\n" << r.output;
+        std::vector<EnvChange> env = c.env;
+        env.push_back({"SDL_AUDIODRIVER", "dummy"});
+        env.push_back({"XDG_STATE_HOME", dir.string()});
+        GameRun r = run("--data-dir " + dir.string() + " --report " + reportFile.string(), env);
+        EXPECT_EQ(r.code, 1) << c.what << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.what << "\n" << r.output;
         size_t errors = 0;
         for (size_t at = r.output.find("error: "); at != std::string::npos; at = r.output.find("error: ", at + 1))
             ++errors;
-        EXPECT_EQ(errors, 1u) << c.env << "\n" << r.output;
-        EXPECT_FALSE(fs::exists(dir / "r.json")) << "no run, no report";
+        EXPECT_EQ(errors, 1u) << c.what << "\n" << r.output;
+        EXPECT_FALSE(fs::exists(reportFile)) << "no run, no report";
     }
 }
 
 TEST_F(CommandLine, LogLevelDecidesWhatReachesTheTerminalWhileTheReportAndFileGetAll) {
     std::string args = "--headless --max-seconds 0.5 --data-dir " + dir.string() + " --report " +
-                       (dir / "r.json").string();
-    std::string env = "XDG_STATE_HOME=" + (dir / "state").string();
-    RunResult quiet = run(args, env);
+                       reportFile.string();
+    const std::vector<EnvChange> env = {{"XDG_STATE_HOME", (dir / "state").string()}};
+    GameRun quiet = run(args, env);
     ASSERT_EQ(quiet.code, 0) << quiet.output;
     EXPECT_EQ(quiet.output.find("info: "), std::string::npos) << quiet.output;
     nlohmann::json j = report();
     bool dataLine = false;
     for (const auto& l : j["log"]) dataLine = dataLine || l.get<std::string>().rfind("game data: ", 0) == 0;
     EXPECT_TRUE(dataLine) << "the report keeps info lines the terminal did not show";
-    RunResult chatty = run(args + " --log-level=info", env);
+    GameRun chatty = run(args + " --log-level=info", env);
     ASSERT_EQ(chatty.code, 0);
     EXPECT_NE(chatty.output.find("info: game data: "), std::string::npos) << chatty.output;
     int files = 0;
@@ -170,7 +152,7 @@ TEST_F(CommandLine, LogLevelDecidesWhatReachesTheTerminalWhileTheReportAndFileGe
 
 TEST_F(CommandLine, DamagedSaveFileIsSetAsideAndTheGameStarts) {
     std::ofstream(dir / "prefs.sqlite3", std::ios::binary) << std::string(3000, '\x5a');
-    RunResult r = run("--headless --max-seconds 0.5 --data-dir " + dir.string() + " --report " + (dir / "r.json").string());
+    GameRun r = run("--headless --max-seconds 0.5 --data-dir " + dir.string() + " --report " + reportFile.string());
     ASSERT_EQ(r.code, 0) << r.output;
     int asideFiles = 0;
     for (auto& e : fs::directory_iterator(dir))
@@ -186,11 +168,11 @@ TEST_F(CommandLine, DamagedSaveFileIsSetAsideAndTheGameStarts) {
 class AdRefill : public CommandLine {
 protected:
     // Level 1 gives 180 s; the refill button shows from the yellow band (45 s in).
-    RunResult play(const std::string& extra, double maxSeconds, const std::string& more = "") {
+    GameRun play(const std::string& extra, double maxSeconds, const std::string& more = "") {
         std::ofstream(dir / "in.txt") << "0.5 click SteerButtons\n50 click FuelButton\n" << more;
         return run("--headless --level 1 --seed 1 --data-dir " + dir.string() + " --input-script " +
                    (dir / "in.txt").string() + " --max-seconds " + std::to_string(maxSeconds) + " --report " +
-                   (dir / "r.json").string() + " " + extra);
+                   reportFile.string() + " " + extra);
     }
     static int rewardedCount(const nlohmann::json& ads, const char* field) {
         return ads["networkA"]["rewarded"][field].get<int>() + ads["networkA"]["rewardedInterstitial"][field].get<int>() +
@@ -204,7 +186,7 @@ protected:
 };
 
 TEST_F(AdRefill, WatchedToTheEndRefillsTheClock) {
-    RunResult r = play("", 230);
+    GameRun r = play("", 230);
     ASSERT_EQ(r.code, 0) << r.output;
     nlohmann::json j = report();
     ASSERT_TRUE(j["ads"].is_object());
@@ -216,7 +198,7 @@ TEST_F(AdRefill, WatchedToTheEndRefillsTheClock) {
 }
 
 TEST_F(AdRefill, ClosedEarlyGivesNoRefillAndTheClockRunsOn) {
-    RunResult r = play("--ad-ending closed-early", 230);
+    GameRun r = play("--ad-ending closed-early", 230);
     ASSERT_EQ(r.code, 0) << r.output;
     nlohmann::json j = report();
     EXPECT_EQ(rewardedCount(j["ads"], "shown"), 1);
@@ -228,7 +210,7 @@ TEST_F(AdRefill, ClosedEarlyGivesNoRefillAndTheClockRunsOn) {
 
 TEST_F(AdRefill, ClosedEarlyByHandAsksFirstThenGivesNoRefill) {
     // Stamps count run time, so the script goes on while the advertisement holds the game.
-    RunResult r = play("", 230, "56 click AdCloseButton\n57 click AdLoseRewardButton\n");
+    GameRun r = play("", 230, "56 click AdCloseButton\n57 click AdLoseRewardButton\n");
     ASSERT_EQ(r.code, 0) << r.output;
     nlohmann::json j = report();
     EXPECT_EQ(rewardedCount(j["ads"], "shown"), 1);
@@ -238,17 +220,17 @@ TEST_F(AdRefill, ClosedEarlyByHandAsksFirstThenGivesNoRefill) {
 }
 
 TEST_F(AdRefill, ListControlsNamesTheCloseButtonWhileAnAdvertisementIsUp) {
-    RunResult up = play("--list-controls", 53);
+    GameRun up = play("--list-controls", 53);
     ASSERT_EQ(up.code, 0) << up.output;
     EXPECT_NE(up.output.find("AdCloseButton closeAdvertisement"), std::string::npos) << up.output;
-    RunResult gone = play("--list-controls", 40);
+    GameRun gone = play("--list-controls", 40);
     ASSERT_EQ(gone.code, 0) << gone.output;
     EXPECT_EQ(gone.output.find("AdCloseButton"), std::string::npos);
     EXPECT_NE(gone.output.find("FuelButton ShowRewardedAd"), std::string::npos);
 }
 
 TEST_F(CommandLine, AdEndingTakesOnlyItsTwoWords) {
-    RunResult r = run("--headless --ad-ending sometimes");
+    GameRun r = run("--headless --ad-ending sometimes");
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.output.find("--ad-ending wants watched or closed-early"), std::string::npos) << r.output;
 }
@@ -272,8 +254,8 @@ TEST_F(CommandLine, TheReadmeInputScriptRunsAsWritten) {
     ASSERT_TRUE(done) << "no example block under --input-script";
     const fs::path file = dir / "example.txt";
     std::ofstream(file) << script;
-    RunResult r = run("--headless --data-dir " + (dir / "d").string() + " --input-script " + file.string() +
-                      " --report " + (dir / "r.json").string());
+    GameRun r = run("--headless --data-dir " + (dir / "d").string() + " --input-script " + file.string() +
+                      " --report " + reportFile.string());
     ASSERT_EQ(r.code, 0) << r.output;
     nlohmann::json j = report();
     ASSERT_TRUE(j.is_object());
@@ -297,8 +279,8 @@ TEST_F(CommandLine, AReportAfterTwoLevelsNamesTheOutcomeOfTheLastOne) {
               "82 click SteerButtons\n84 key down W\n86 quit\n";
     const fs::path file = dir / "two.txt";
     std::ofstream(file) << script;
-    RunResult r = run("--headless --level 1 --vehicle 0 --data-dir " + (dir / "d").string() + " --input-script " +
-                      file.string() + " --report " + (dir / "r.json").string());
+    GameRun r = run("--headless --level 1 --vehicle 0 --data-dir " + (dir / "d").string() + " --input-script " +
+                      file.string() + " --report " + reportFile.string());
     ASSERT_EQ(r.code, 0) << r.output;
     nlohmann::json j = report();
     ASSERT_TRUE(j.is_object());

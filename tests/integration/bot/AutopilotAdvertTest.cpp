@@ -27,9 +27,9 @@ TEST_P(AutopilotAdvertTest, AWindowedShowingIsClosedOnlyOnceItHasRun) {
         bot->quitWhenDone = false;
     }
     facade().NetworkA_Show_Intrestitial();
-    seconds(kShow - 0.5f);
+    framesFor(kShow - 0.5f);
     EXPECT_TRUE(service->showing()) << "the close button is up, but the showing has not run its length";
-    seconds(1.0f);
+    framesFor(1.0f);
     EXPECT_EQ(!service->showing(), w.closedAfterItsLength);
     EXPECT_EQ(counts(AdNetwork::A, AdFormat::Interstitial).closed, w.closedAfterItsLength ? 1 : 0);
 }

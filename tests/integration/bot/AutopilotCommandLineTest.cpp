@@ -2,58 +2,35 @@
 // from a fresh data folder ends complete, paid and unlocked, and the run
 // ends by itself well inside the time cap.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 
-namespace fs = std::filesystem;
+#include "support/GameRunner.h"
 
 namespace {
 
-std::string binary() {
-    const char* b = std::getenv("CURBSIDE_BIN");
-    return b ? b : "";
-}
-
-int run(const std::string& args, std::string& output) {
-    FILE* p = popen((binary() + " " + args + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using curbside::testing::GameRun;
+using curbside::testing::GameRunner;
 
 class AutoplayRun : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        if (binary().empty()) GTEST_SKIP() << "CURBSIDE_BIN not set";
-        char tmpl[] = "/tmp/curbside_autoplay_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        if (!GameRunner::available()) GTEST_SKIP() << "CURBSIDE_BIN not set";
     }
-    void TearDown() override {
-        if (!dir.empty()) fs::remove_all(dir);
-    }
-    fs::path dir;
+    GameRunner game;
 };
 
 TEST_P(AutoplayRun, EndsCompleteWithTheLevelPaidAndUnlocked) {
     const int level = GetParam();
     const double cap = 240;
-    std::string out;
-    const int code = run("--headless --autoplay --level " + std::to_string(level) + " --data-dir " + dir.string() +
-                             " --report " + (dir / "r.json").string() + " --max-seconds " + std::to_string(cap),
-                         out);
-    ASSERT_EQ(code, 0) << out;
-    std::ifstream in(dir / "r.json");
-    const nlohmann::json r = nlohmann::json::parse(in, nullptr, false);
+    const GameRun run = game.run("--headless --autoplay --level " + std::to_string(level) + " --data-dir " +
+                                 game.dir().string() + " --report " + game.reportPath().string() + " --max-seconds " +
+                                 std::to_string(cap));
+    const std::string& out = run.output;
+    ASSERT_EQ(run.code, 0) << out;
+    const nlohmann::json& r = run.report;
     ASSERT_FALSE(r.is_discarded()) << out;
     std::printf("[ autoplay  ] level %d: %s after %.1f s\n", level, r.value("outcome", "?").c_str(),
                 r.value("sim_seconds", -1.0));

@@ -29,6 +29,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UiSystem.h"
+#include "support/ProcessState.h"
 
 namespace curbside::test {
 
@@ -43,12 +44,8 @@ struct AutopilotRun {
 class AutopilotHarness {
 public:
     AutopilotHarness() {
-        Log::clear();
-        Log::setEcho(false);
-        RunReport::reset();
+        testing::resetProcessState();  // a test may play one run after another
         Random::seed(1);
-        Url::setDryRun(true);
-        Prefs::setStore(std::make_unique<PrefStore>());
         options.headless = true;
         options.autoplay = true;
         Screen::setSize(options.windowWidth, options.windowHeight);
@@ -60,8 +57,7 @@ public:
     }
     ~AutopilotHarness() {
         engine.reset();
-        Prefs::setStore(nullptr);
-        Log::setEcho(true);
+        testing::resetProcessState();
     }
 
     /// Starts `level` (0: the menu) with the autopilot and runs until it quits

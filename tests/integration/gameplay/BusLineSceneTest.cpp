@@ -57,16 +57,16 @@ TEST_F(GameplaySceneTest, TheBusHoldsWhileThePlayersCarIsBesideItOnItsLeft) {
     car()->transform().setPosition(t.position() - t.right() * 6.0f + t.forward() * 2.7f + Vec3{0, 0.1f, 0});
     car()->transform().setRotation(t.rotation());
     carBody()->setVelocity({0, 0, 0});
-    engine->runFor(1.2f, kFrame);
+    seconds(1.2f);
     EXPECT_EQ(agent->speed, 0.0f);
     EXPECT_GE(Log::count("Collider"), 1);
     const Vec3 held = bus->transform().position();
-    engine->runFor(1.0f, kFrame);
+    seconds(1.0f);
     EXPECT_LT(Vec3::distance(bus->transform().position(), held), 0.3f);
 
     car()->transform().setPosition({0, 0.1f, -60});  // gone
     carBody()->setVelocity({0, 0, 0});
-    engine->runFor(1.2f, kFrame);
+    seconds(1.2f);
     EXPECT_EQ(agent->speed, 4.0f);
 }
 
@@ -87,7 +87,7 @@ TEST_F(GameplaySceneTest, PeopleWaitAtTheBusStopsAndWalkOutThroughTheAlleys) {
     ASSERT_GE(walkers.size(), 2u);
     std::vector<Vec3> from;
     for (GameObject* w : walkers) from.push_back(w->transform().position());
-    engine->runFor(4.0f, kFrame);
+    seconds(4.0f);
     for (size_t i = 0; i < walkers.size(); ++i) {
         const Vec3 p = walkers[i]->transform().position();
         EXPECT_GE(p.x, 65.0f);

@@ -33,7 +33,7 @@ TEST_F(GameplaySceneTest, TheFinishGateCompletesItsLevelOnceThePassengerIsAboard
     car()->transform().setPosition(dropZone->transform().position() + Vec3{0, 0.05f, 0});
     car()->transform().setRotation(dropZone->transform().rotation());
     carBody()->setVelocity({0, 0, 0});
-    engine->runFor(1.0f, kFrame);
+    seconds(1.0f);
     EXPECT_FALSE(gm()->isComplete);
     EXPECT_FALSE(shown("LevelCompletePanel"));
 
@@ -50,7 +50,7 @@ TEST_F(GameplaySceneTest, TheFinishGateCompletesItsLevelOnceThePassengerIsAboard
     carBody()->setVelocity({0, 0, 0});
     ASSERT_TRUE(runUntil([&] { return shown("LevelCompletePanel"); }, 4)) << "the finish line did not complete the level";
     EXPECT_EQ(RunReport::outcome(), "complete");
-    engine->runFor(2.5f, kFrame);
+    seconds(2.5f);
     EXPECT_EQ(under(level, "FinishLine"), nullptr) << "the line takes itself away";
 }
 

@@ -14,7 +14,7 @@ TEST_F(GameplaySceneTest, LosingTheWindowPausesARunningLevelAndTheMenuRunsOn) {
     EXPECT_LT(engine->timeScale(), 0.01f);
     engine->notifyFocus(true);
     engine->notifyFocus(false);  // lost again while paused: still paused, nothing toggles back
-    engine->runFrames(600, kFrame);
+    frames(600);
     EXPECT_TRUE(shown("PausePanel"));
     EXPECT_NEAR(gm()->set_time, clock, 1.0f) << "ten seconds away cost no level time";
 

@@ -1,7 +1,6 @@
 #pragma once
 // The real gameplay scene (and the real menu behind it) headless: the
-// platform systems a run has, a fresh memory preference store and reset
-// class-wide state. Tests store a level and a vehicle, load scene 1 and play.
+// platform systems a run has, on the harness's fresh process state. Tests store a level and a vehicle, load scene 1 and play.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -37,45 +36,14 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleSettings.h"
+#include "support/Harness.h"
 
 namespace curbside::testing {
 
-class GameplaySceneTest : public ::testing::Test {
+class GameplaySceneTest : public EngineTest {
 protected:
-    static constexpr float kFrame = 1.0f / 60.0f;
-
-    void SetUp() override {
-        Log::clear();
-        Log::setEcho(false);
-        RunReport::reset();
-        Url::setDryRun(true);
-        Prefs::setStore(std::make_unique<PrefStore>());
-        G_manager::levelCount = 0;
-        G_manager::car = nullptr;
-        Menumanager::next = false;
-        Menumanager::main = false;
-        VehicleSettings::steerByWheel = false;
-        VehicleSettings::steerByAccelerometer = false;
-        AudioListener::volume = 1;
-        MyAudioSettings::soundEffects = 1;
-        MyAudioSettings::background = 1;
-        AudioListener::pause = false;
-        savedW_ = Screen::width();
-        savedH_ = Screen::height();
-        Screen::setSize(1920, 1080);
-    }
-
-    void TearDown() override {
-        stop();
-        Screen::setSize(savedW_, savedH_);
-        Menumanager::next = false;
-        Menumanager::main = false;
-        AudioListener::volume = 1;
-        MyAudioSettings::soundEffects = 1;
-        MyAudioSettings::background = 1;
-        AudioListener::pause = false;
-        Log::setEcho(true);
-    }
+    void SetUp() override { Screen::setSize(1920, 1080); }
+    void TearDown() override { stop(); }
 
     /// A fresh engine with the run's systems in the run's order, both scenes registered.
     void makeEngine() {
@@ -109,28 +77,6 @@ protected:
         G_manager::car = nullptr;
     }
 
-    void frames(int n = 1) { engine->runFrames(n, kFrame); }
-    /// Runs frames until `done` holds or `limit` seconds of scaled time have passed.
-    bool runUntil(const std::function<bool()>& done, float limit) {
-        const double end = engine->time() + limit;
-        while (engine->time() < end) {
-            if (done()) return true;
-            frames(1);
-        }
-        return done();
-    }
-
-    GameObject* obj(const std::string& name) const {
-        GameObject* o = engine->findIncludingInactive(name);
-        EXPECT_NE(o, nullptr) << name;
-        return o;
-    }
-    bool shown(const std::string& name) const {
-        GameObject* o = obj(name);
-        return o && o->activeInHierarchy();
-    }
-    bool click(const std::string& name) { return ui->clickByName(name); }
-
     G_manager* gm() const { return G_manager::Instance(); }
     GameObject* car() const { return G_manager::car.get(); }
     Rigidbody* carBody() const { return car() ? car()->getComponent<Rigidbody>() : nullptr; }
@@ -155,13 +101,9 @@ protected:
         return out;
     }
 
-    std::unique_ptr<Engine> engine;
     EventPump* pump = nullptr;
     PhysicsSystem* physics = nullptr;
     UiSystem* ui = nullptr;
-
-private:
-    int savedW_ = 0, savedH_ = 0;
 };
 
 } // namespace curbside::testing

@@ -126,7 +126,7 @@ TEST_F(GameplaySceneTest, EveryLevelBuildsWithItsOwnLayoutAndSpawnsTheVehicleOnI
         EXPECT_LT(horizontalDistance(start, spawn->transform().position()), 0.01f);
 
         // Left alone, the car settles on its four wheels where it was put.
-        engine->runFor(2.0f, kFrame);
+        seconds(2.0f);
         for (WheelCollider* w : car()->getComponentsInChildren<WheelCollider>()) EXPECT_TRUE(w->isGrounded());
         EXPECT_LT(horizontalDistance(car()->transform().position(), start), 0.3f);
         EXPECT_GT(car()->transform().up().y, 0.98f);
@@ -155,7 +155,7 @@ TEST_F(GameplaySceneTest, TheOnScreenGasPedalDrivesAndTheChosenSteeringShows) {
     EXPECT_TRUE(VehicleSettings::steerByWheel);
     EXPECT_TRUE(shown("SteeringWheel"));
     EXPECT_FALSE(shown("SteerButtonsPad"));
-    engine->runFor(1.2f, kFrame);  // the engine starts
+    seconds(1.2f);  // the engine starts
 
     const Vec3 start = car()->transform().position();
     const Vec3 ahead = car()->transform().forward();
@@ -163,7 +163,7 @@ TEST_F(GameplaySceneTest, TheOnScreenGasPedalDrivesAndTheChosenSteeringShows) {
     const UiPixelRect gas = obj("Gas")->getComponent<UiRect>()->pixelRect();
     ASSERT_GT(gas.w, 0);
     ui->injectPointer(gas.centerX(), gas.centerY(), true, 1);
-    engine->runFor(3.0f, kFrame);
+    seconds(3.0f);
     EXPECT_GT(Vec3::dot(car()->transform().position() - start, ahead), 4.0f) << "holding the gas pedal did not drive";
     ui->injectPointer(gas.centerX(), gas.centerY(), false, 1);
 
@@ -189,13 +189,13 @@ TEST_P(GameplayVehicleTest, DrivesOnTheRoadAndBrakesToAStop) {
 
     // The engine is off until a steering mode is chosen: full throttle does nothing.
     script->value.throttle = 1;
-    engine->runFor(1.0f, kFrame);
+    seconds(1.0f);
     const Vec3 start = car()->transform().position();
     const Vec3 ahead = car()->transform().forward();
     EXPECT_LT(horizontalDistance(start, findWithTag("Inst_point")->transform().position()), 0.2f);
 
     ASSERT_TRUE(click("SteerButtons"));
-    engine->runFor(4.0f, kFrame);
+    seconds(4.0f);
     const Vec3 moved = car()->transform().position() - start;
     EXPECT_GT(Vec3::dot(moved, ahead), 8.0f) << "vehicle " << v << " hardly moved";
     EXPECT_LT(std::fabs(Vec3::dot(moved, Vec3::cross(Vec3::up(), ahead))), 1.5f) << "it pulled to one side";
@@ -214,7 +214,7 @@ TEST_P(GameplayVehicleTest, FillsThePickUpGaugeOnlyWhenWellInsideTheBay) {
 
     // Nose through the bay's front: only the front box is occupied.
     parkIn("PickupZone", length * 0.5f + 0.6f);
-    engine->runFor(2.0f, kFrame);
+    seconds(2.0f);
     EXPECT_FALSE(gm()->isAnimation);
     EXPECT_FALSE(Log::contains("image"));
 

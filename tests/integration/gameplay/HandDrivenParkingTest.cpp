@@ -29,16 +29,11 @@ std::string scriptPath(const char* name) {
 
 class HandDrivenParking : public GameplaySceneTest {
 protected:
-    void TearDown() override {
-        ScriptedInput::setClickHandler(nullptr);
-        GameplaySceneTest::TearDown();
-    }
-
     void start(int level, const char* script) {
         play(level, 0);
         ASSERT_NE(car(), nullptr);
         for (Car_Instantiate* s : engine->findObjectsOfType<Car_Instantiate>()) s->gameObject().setActive(false);
-        ScriptedInput::setClickHandler([this](const std::string& n) { return ui->clickByName(n); });
+        ScriptedInput::setClickHandler([this](const std::string& n) { return click(n); });
         ScriptedInput::Parsed p = ScriptedInput::load(scriptPath(script));
         ASSERT_TRUE(p.error.empty()) << p.error;
         engine->system<InputSystem>()->setScript(std::make_unique<ScriptedInput>(std::move(p.commands)));

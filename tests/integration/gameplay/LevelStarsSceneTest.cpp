@@ -24,17 +24,17 @@ TEST_F(LevelStarsSceneTest, ACrashIntoAHouseIsABumpAndRollingAlongIsNot) {
         car()->transform().setRotation(Quat::angleAxis(heading, Vec3::up()));
         carBody()->setAngularVelocity({0, 0, 0});
         carBody()->setVelocity(velocity);
-        engine->runFor(0.7f, kFrame);
+        seconds(0.7f);
         return LevelStars::bumps();
     };
     // Rolling up the west road at 8 m/s: no bump.
     int before = launch({-42.5f, 0.3f, -20}, 0, {0, 0, 8});
-    engine->runFor(1.5f, kFrame);
+    seconds(1.5f);
     EXPECT_EQ(LevelStars::bumps(), before);
 
     // At 12 m/s into the west row of houses (x = -59 and beyond).
     before = launch({-38, 0.3f, 0}, 270, {-12, 0, 0});
-    engine->runFor(2.0f, kFrame);
+    seconds(2.0f);
     EXPECT_EQ(LevelStars::bumps(), before + 1) << "one crash, counted once";
 }
 

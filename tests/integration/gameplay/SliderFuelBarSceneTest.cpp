@@ -33,7 +33,7 @@ TEST_F(GameplaySceneTest, TheSliderBarDrainsWithTheClockRefillsAndOutlastsIt) {
     const float limit = gm()->maxFuel;
     ASSERT_GT(limit, 0);
     EXPECT_FLOAT_EQ(Energy_Bar::energybartimer, limit + content::kSliderFuelSpare);
-    engine->runFor(10, kFrame);
+    seconds(10);
     EXPECT_NEAR(bar->value(), 1 - 10.0f / (limit + content::kSliderFuelSpare), 0.01f);
 
     gm()->OnWatchRewardedAd();  // the refill puts the clock back

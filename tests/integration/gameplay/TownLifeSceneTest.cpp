@@ -48,7 +48,7 @@ TEST_F(GameplaySceneTest, DrivingIntoThePondFailsTheLevel) {
     ScriptedInputSource* script = input.get();
     controller->setInputSource(std::move(input));
     ASSERT_TRUE(click("SteerButtons"));
-    engine->runFor(1.5f, kFrame);
+    seconds(1.5f);
 
     // From the free bay in the middle of car park 0, straight ahead over the
     // back line and the kerb into the water. The manager takes the water's
@@ -57,7 +57,7 @@ TEST_F(GameplaySceneTest, DrivingIntoThePondFailsTheLevel) {
     car()->transform().setRotation(Quat::identity());
     carBody()->setVelocity({0, 0, 0});
     carBody()->setAngularVelocity({0, 0, 0});
-    engine->runFor(1.0f, kFrame);
+    seconds(1.0f);
     ASSERT_FALSE(gm()->islevel_failed) << "the level failed before the car reached the water";
 
     script->value.throttle = 0.6f;
@@ -79,7 +79,7 @@ TEST_F(GameplaySceneTest, DrivingIntoThePondFailsTheLevel) {
     EXPECT_TRUE(pond.contains(car()->transform().position(), 0.5f));
     EXPECT_EQ(water->getComponent<content::PondSplash>()->splashes(), 1) << "one splash a car";
     const float sunk = car()->transform().position().y;
-    engine->runFor(1.0f, kFrame);
+    seconds(1.0f);
     EXPECT_NEAR(car()->transform().position().y, sunk, 0.05f) << "held where it sank";
     EXPECT_EQ(RunReport::outcome(), "failed");
     EXPECT_FALSE(shown("LevelCompletePanel"));
@@ -157,7 +157,7 @@ TEST_F(GameplaySceneTest, TheTownsPropsMoveAndTheWalkersTurnBackAtTheEndOfTheirP
     const Vec3 balloon0 = balloon->transform().position();
     const Vec3 boat0 = boat->transform().position();
     const Color sign0 = sign->getComponent<MeshRenderer>()->material().color;
-    engine->runFor(2.5f, kFrame);
+    seconds(2.5f);
 
     EXPECT_LT(std::fabs(Quat::dot(coin0, coin->transform().rotation())), 0.999f) << "the coin did not turn";
     EXPECT_GT((balloon->transform().position() - balloon0).length(), 3.0f);
@@ -202,7 +202,7 @@ TEST_F(GameplaySceneTest, TheTownsSoundPlayerFollowsTheMenusSwitches) {
         Prefs::setInt(PrefKeys::BackgroundSound, r.music == 0 ? 1 : 0);
         AudioListener::volume = r.heard;  // as the menu left it
         play(2);
-        engine->runFor(0.4f, kFrame);
+        seconds(0.4f);
         ASSERT_NE(obj("SoundPlayer"), nullptr);
         EXPECT_EQ(obj("Music")->getComponent<AudioSource>()->isPlaying(), r.musicPlays);
         AudioSource* ambience = obj("TownAmbience")->getComponent<AudioSource>();
@@ -236,7 +236,7 @@ TEST_F(GameplaySceneTest, TheBalloonsShadowTrailsItOnTheGround) {
     EXPECT_GT(offset.length(), 5.0f) << "thrown away from the sun, not straight under";
     const Vec3 from = balloon->transform().position();
     for (int s = 0; s < 8; ++s) {
-        engine->runFor(1.0f, kFrame);
+        seconds(1.0f);
         const Vec3 b = balloon->transform().position(), p = shadow->transform().position();
         EXPECT_FLOAT_EQ(p.y, groundY);
         EXPECT_LT(std::hypot(p.x - (b.x + offset.x), p.z - (b.z + offset.z)), 0.3f) << "second " << s;

@@ -143,11 +143,11 @@ TEST_F(TrafficSceneTest, ACarHoldsForThePlayersCarInItsWayAndDrivesOnOnceItHasGo
     car()->transform().setRotation(Quat::angleAxis(180, Vec3::up()) * t->transform().rotation());
     carBody()->setVelocity({0, 0, 0});
     carBody()->setAngularVelocity({0, 0, 0});
-    engine->runFor(2.0f, kFrame);
+    seconds(2.0f);
     ASSERT_TRUE(held);
     EXPECT_EQ(agent->speed, 0.0f);
     const Vec3 stoppedAt = t->transform().position();
-    engine->runFor(2.0f, kFrame);
+    seconds(2.0f);
     ASSERT_TRUE(held);
     EXPECT_LT(flatDistance(t->transform().position(), stoppedAt), 0.2f) << "held while the car is ahead";
     EXPECT_GT(flatDistance(t->transform().position(), car()->transform().position()), 4.0f) << "short of it";
@@ -156,10 +156,10 @@ TEST_F(TrafficSceneTest, ACarHoldsForThePlayersCarInItsWayAndDrivesOnOnceItHasGo
     const Vec3 side = t->transform().position() + t->transform().right() * 14.0f;
     car()->transform().setPosition(side + Vec3{0, 0.1f, 0});
     carBody()->setVelocity({0, 0, 0});
-    engine->runFor(1.0f, kFrame);
+    seconds(1.0f);
     ASSERT_TRUE(held);
     EXPECT_EQ(agent->speed, 8.0f) << "town speed";
-    engine->runFor(2.0f, kFrame);
+    seconds(2.0f);
     ASSERT_TRUE(held);
     EXPECT_GT(flatDistance(t->transform().position(), stoppedAt), 2.0f);
 

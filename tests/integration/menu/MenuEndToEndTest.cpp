@@ -1,22 +1,15 @@
 // The menu driven through the game executable: scripted clicks on control
 // names, then the run report's saved preferences.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/prefs/PrefStore.h"
-
-extern char** environ;
+#include "support/GameRunner.h"
 
 namespace curbside::testing {
 namespace {
@@ -27,61 +20,27 @@ using nlohmann::json;
 class MenuEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* bin = std::getenv("CURBSIDE_BIN");
-        if (!bin || !fs::exists(bin)) GTEST_SKIP() << "CURBSIDE_BIN does not name the game executable";
-        bin_ = bin;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("curbside_menu_e2e_" + std::to_string(::getpid()) + "_" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "data");
-    }
-    void TearDown() override {
-        if (!dir_.empty()) fs::remove_all(dir_);
+        if (!GameRunner::available()) GTEST_SKIP() << "CURBSIDE_BIN does not name the game executable";
+        fs::create_directories(data_);
     }
 
     /// Saved progress as an earlier session would have left it.
     void seed(const std::vector<std::pair<std::string, int>>& values) {
-        PrefStore store(dir_ / "data" / PrefStore::fileName);
+        PrefStore store(data_ / PrefStore::fileName);
         for (const auto& [k, v] : values) store.setInt(k, v);
         store.flush();
     }
 
     /// Runs the game headless on `script` and returns its report.
     json run(const std::string& script, double maxSeconds = 6) {
-        const fs::path scriptFile = dir_ / "script.txt";
-        const fs::path report = dir_ / "report.json";
-        fs::remove(report);
+        const fs::path scriptFile = game_.dir() / "script.txt";
         std::ofstream(scriptFile) << script;
-        std::vector<std::string> args = {bin_,
-                                         "--headless",
-                                         "--data-dir",
-                                         (dir_ / "data").string(),
-                                         "--input-script",
-                                         scriptFile.string(),
-                                         "--report",
-                                         report.string(),
-                                         "--max-seconds",
-                                         std::to_string(maxSeconds)};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        const int rc = posix_spawn(&pid, bin_.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(rc, 0);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "game exited with status " << status;
-        std::ifstream in(report);
-        std::stringstream text;
-        text << in.rdbuf();
-        json j = json::parse(text.str(), nullptr, false);
-        EXPECT_FALSE(j.is_discarded()) << "no report";
-        return j.is_discarded() ? json::object() : j;
+        const GameRun r = game_.run({"--headless", "--data-dir", data_.string(), "--input-script", scriptFile.string(),
+                                     "--report", game_.reportPath().string(), "--max-seconds",
+                                     std::to_string(maxSeconds)});
+        EXPECT_EQ(r.code, 0) << "game exited with code " << r.code << "\n" << r.err;
+        EXPECT_TRUE(r.hasReport()) << "no report";
+        return r.hasReport() ? r.report : json::object();
     }
 
     static bool logged(const json& report, const std::string& line) {
@@ -90,8 +49,8 @@ protected:
         return false;
     }
 
-    std::string bin_;
-    fs::path dir_;
+    GameRunner game_;
+    const fs::path data_ = game_.dir() / "data";
 };
 
 TEST_F(MenuEndToEnd, FreshInstallClaimsTheStartUpReward) {

@@ -10,6 +10,7 @@
 
 #include "platform/audio/AudioLibrary.h"
 #include "platform/core/Log.h"
+#include "support/TempDir.h"
 
 namespace curbside {
 namespace {
@@ -84,15 +85,8 @@ TEST(AudioLibraryTest, AddedClipReplacesByName) {
 
 // --- WAV files ------------------------------------------------------------
 
-class WavTest : public ::testing::Test {
+class WavTest : public curbside::testing::TempDirTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("curbside_wav_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        Log::clear();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     static void put16(std::ofstream& f, uint16_t v) { f.put(static_cast<char>(v & 0xff)).put(static_cast<char>(v >> 8)); }
     static void put32(std::ofstream& f, uint32_t v) {
         put16(f, static_cast<uint16_t>(v & 0xffff));
@@ -101,7 +95,7 @@ protected:
 
     // 16-bit PCM, little-endian.
     fs::path writeWav(const std::string& file, int rate, int channels, const std::vector<int16_t>& samples) {
-        fs::path p = dir_ / file;
+        fs::path p = dir / file;
         std::ofstream f(p, std::ios::binary);
         const uint32_t data = static_cast<uint32_t>(samples.size() * 2);
         f.write("RIFF", 4);
@@ -120,7 +114,6 @@ protected:
         return p;
     }
 
-    fs::path dir_;
 };
 
 TEST_F(WavTest, MonoPcmBecomesFloat) {
@@ -146,9 +139,9 @@ TEST_F(WavTest, StereoKeepsBothChannels) {
 }
 
 TEST_F(WavTest, MissingOrBrokenFilesAreRefusedWithTheirName) {
-    fs::path missing = dir_ / "missing.wav";
+    fs::path missing = dir / "missing.wav";
     EXPECT_FALSE(AudioClip::loadWav(missing.string()));
-    fs::path junk = dir_ / "junk.wav";
+    fs::path junk = dir / "junk.wav";
     std::ofstream(junk) << "this is not a sound";
     EXPECT_FALSE(AudioLibrary::loadWav("junk", junk.string()));
     EXPECT_FALSE(AudioLibrary::has("junk"));

@@ -18,6 +18,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "support/TempDir.h"
 
 namespace curbside {
 namespace {
@@ -25,20 +26,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // Chooses the sound driver for the systems made inside one test.
-class AudioDeviceTest : public ::testing::Test {
+class AudioDeviceTest : public testing::TempDirTest {
 protected:
-    void SetUp() override {
-        AudioListener::volume = 1;
-        AudioListener::pause = false;
-        out_ = fs::temp_directory_path() / ("curbside_audio_" + std::to_string(::getpid()) + ".raw");
-        Log::clear();
-    }
     void TearDown() override {
         ::unsetenv("SDL_AUDIODRIVER");
         ::unsetenv("SDL_DISKAUDIOFILE");
-        fs::remove(out_);
     }
-    fs::path out_;
+    const fs::path out_ = dir / "audio.raw";
 };
 
 // With a device open the built-in clips are made in the background, music

@@ -43,19 +43,12 @@ float peakOf(const std::vector<float>& v) {
 class AudioSourceTest : public ::testing::Test {
 protected:
     explicit AudioSourceTest(bool advanceWithFrames = false) {
-        AudioListener::volume = 1;
-        AudioListener::pause = false;
         audio_ = engine_.addSystem(std::make_unique<AudioSystem>(
             AudioSettings{.headless = true,
                           .sampleRate = kRate,
                           .advanceWithFrames = advanceWithFrames,
                           .mixWithoutDevice = advanceWithFrames}));
     }
-    ~AudioSourceTest() override {
-        AudioListener::volume = 1;
-        AudioListener::pause = false;
-    }
-
     AudioSource* source(AudioClipPtr clip, bool loop = false, const char* name = "speaker") {
         GameObject* o = engine_.createObject(name);
         auto* s = o->addComponent<AudioSource>();

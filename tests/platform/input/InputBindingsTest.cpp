@@ -6,6 +6,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/input/KeyNames.h"
+#include "support/TempDir.h"
 
 namespace curbside::testing {
 namespace {
@@ -13,17 +14,11 @@ namespace {
 class InputRemap : public InputFixture {
 protected:
     void startWith(const std::string& text) {
-        // ctest runs tests in parallel processes: one file per process.
-        path = ::testing::TempDir() + "curbside_input_test_" + std::to_string(::getpid()) + ".json";
         std::ofstream(path, std::ios::binary) << text;
         Log::clear();
         InputSettings s;
         s.bindingsFile = path;
         start(s);
-    }
-    void TearDown() override {
-        if (!path.empty()) std::remove(path.c_str());
-        InputFixture::TearDown();
     }
     float verticalAfterHolding(const char* key) {
         input->pressKey(key, true);
@@ -33,7 +28,8 @@ protected:
         frames(30);
         return v;
     }
-    std::string path;
+    TempFolder tmp;
+    const std::string path = (tmp / "input.json").string();
 };
 
 TEST_F(InputRemap, ValidFileMovesTheKeys) {
@@ -171,7 +167,7 @@ TEST_F(InputRemap, GoodEntriesNextToBadOnesStillApply) {
 TEST_F(InputRemap, MissingFileIsQuietAndOversizedOneIsRefused) {
     Log::clear();
     InputSettings s;
-    s.bindingsFile = ::testing::TempDir() + "curbside_no_such_input.json";
+    s.bindingsFile = (tmp / "no_such_input.json").string();
     start(s);
     EXPECT_FALSE(logHas("input settings"));
     EXPECT_EQ(verticalAfterHolding("W"), 1.0f);

@@ -7,6 +7,7 @@
 
 #include "platform/host/Screen.h"
 #include "platform/input/Input.h"
+#include "support/TempDir.h"
 
 namespace curbside::testing {
 namespace {
@@ -62,13 +63,13 @@ TEST_F(InputAxes, ScriptedAxisOverridesUntilReleased) {
     script("0 key down D\n0.5 axis Horizontal -1\n1.0 axis Horizontal 0.25\n1.5 axis Horizontal release\n");
     frames(20);
     ASSERT_EQ(Input::getAxis("Horizontal"), 1.0f);
-    engine->runFor(0.5f - engine->time() + 0.001f, kFrame);
+    seconds(0.5f - engine->time() + 0.001f);
     EXPECT_EQ(Input::getAxis("Horizontal"), -1.0f);   // at once, no smoothing
     EXPECT_EQ(Input::getAxisRaw("Horizontal"), -1.0f);
     EXPECT_TRUE(Input::getButton("Horizontal"));
-    engine->runFor(0.5f, kFrame);
+    seconds(0.5f);
     EXPECT_EQ(Input::getAxis("Horizontal"), 0.25f);
-    engine->runFor(0.5f, kFrame);
+    seconds(0.5f);
     EXPECT_EQ(Input::getAxis("Horizontal"), 1.0f);    // D was held all along
 }
 
@@ -203,11 +204,11 @@ TEST_F(InputTilt, QAndEStandInForTheDeviceSmoothed) {
 
 TEST_F(InputTilt, ScriptHoldsTheTiltUntilReleased) {
     script("0 key down E\n0.5 tilt 0.3\n1 tilt -1\n1.5 tilt release\n");
-    engine->runFor(0.51f, kFrame);
+    seconds(0.51f);
     EXPECT_EQ(Input::tilt(), 0.3f);
-    engine->runFor(0.5f, kFrame);
+    seconds(0.5f);
     EXPECT_EQ(Input::tilt(), -1.0f);
-    engine->runFor(0.5f, kFrame);
+    seconds(0.5f);
     EXPECT_EQ(Input::tilt(), 1.0f);  // back to E, which ramped up meanwhile
 }
 
@@ -231,9 +232,9 @@ using InputScript = InputFixture;
 
 TEST_F(InputScript, QuitCommandStopsTheRun) {
     script("0.5 quit\n");
-    engine->runFor(0.4f, kFrame);
+    seconds(0.4f);
     EXPECT_FALSE(engine->quitRequested());
-    engine->runFor(0.2f, kFrame);
+    seconds(0.2f);
     EXPECT_TRUE(engine->quitRequested());
 }
 
@@ -258,7 +259,8 @@ TEST_F(InputScript, ClickWithoutAnyUiWarns) {
 }
 
 TEST_F(InputScript, LoadScriptReportsTheErrorForTheRunToStop) {
-    std::string path = ::testing::TempDir() + "curbside_bad_script_" + std::to_string(::getpid()) + ".txt";
+    const TempFolder dir;
+    const std::string path = (dir / "bad_script.txt").string();
     {
         std::ofstream out(path);
         out << "1 key down W\n0.5 key up W\n";

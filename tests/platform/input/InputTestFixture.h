@@ -13,23 +13,13 @@
 #include "platform/host/Screen.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
+#include "support/Harness.h"
 
 namespace curbside::testing {
 
-class InputFixture : public ::testing::Test {
+class InputFixture : public EngineTest {
 protected:
-    static constexpr float kFrame = 1.0f / 60.0f;
-
-    void SetUp() override {
-        Log::clear();
-        screenW_ = Screen::width();
-        screenH_ = Screen::height();
-        start({});
-    }
-    void TearDown() override {
-        ScriptedInput::setClickHandler(nullptr);
-        Screen::setSize(screenW_, screenH_);  // touch and tilt tests set their own
-    }
+    void SetUp() override { start({}); }
 
     void start(InputSettings settings) {
         input = nullptr;
@@ -46,20 +36,14 @@ protected:
         input->setScript(std::make_unique<ScriptedInput>(std::move(parsed.commands)));
     }
 
-    void frames(int n = 1) { engine->runFrames(n, kFrame); }
-
     static bool logHas(std::string_view part) {
         for (const auto& l : Log::lines())
             if (l.text.find(part) != std::string::npos) return true;
         return false;
     }
 
-    std::unique_ptr<Engine> engine;
     EventPump* pump = nullptr;
     InputSystem* input = nullptr;
-
-private:
-    int screenW_ = 0, screenH_ = 0;
 };
 
 } // namespace curbside::testing

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/input/ScriptedInput.h"
+#include "support/TempDir.h"
 
 namespace curbside {
 namespace {
@@ -116,7 +117,8 @@ TEST(ScriptedInputParse, OverlongLineIsRejected) {
 }
 
 TEST(ScriptedInputLoad, ReadsAFileAndReportsAMissingOne) {
-    std::string path = ::testing::TempDir() + "curbside_script_test_" + std::to_string(::getpid()) + ".txt";
+    const testing::TempFolder dir;
+    std::string path = (dir / "script.txt").string();
     {
         std::ofstream out(path);
         out << "0.5 key down W\n1 quit\n";
@@ -128,7 +130,7 @@ TEST(ScriptedInputLoad, ReadsAFileAndReportsAMissingOne) {
 
     EXPECT_EQ(ScriptedInput::load(path).error, "input script " + path + ": no such file");
     // A directory is not a script, whatever its name.
-    EXPECT_EQ(ScriptedInput::load(::testing::TempDir()).error, "input script " + ::testing::TempDir() + ": not a regular file");
+    EXPECT_EQ(ScriptedInput::load(dir.path().string()).error, "input script " + dir.path().string() + ": not a regular file");
 }
 
 } // namespace

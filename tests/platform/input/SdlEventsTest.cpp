@@ -5,6 +5,7 @@
 #include "platform/host/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputTestFixture.h"
+#include "support/TempDir.h"
 
 namespace curbside::testing {
 namespace {
@@ -223,7 +224,8 @@ TEST(InputDevices, OpensAndClosesTheControllerSubsystemCleanly) {
     auto* pump = engine.addSystem(std::make_unique<EventPump>(false));
     InputSettings s;
     s.openDevices = true;
-    s.controllerMappingFile = ::testing::TempDir() + "curbside_no_such_mappings.txt";
+    const TempFolder dir;
+    s.controllerMappingFile = (dir / "no_such_mappings.txt").string();
     auto* input = engine.addSystem(std::make_unique<InputSystem>(*pump, s));
     // A hot-plug notice for a pad that is gone again by the time we open it.
     SDL_Event e{};

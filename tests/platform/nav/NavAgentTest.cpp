@@ -36,7 +36,6 @@ float headingOf(const Transform& t) {
 class NavAgentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Log::clear();
         nav = engine.addSystem(std::make_unique<NavigationSystem>());
     }
 

@@ -1,7 +1,6 @@
 // Built meshes kept in a cache folder: a second build of the same input reads
 // back exactly the mesh the first made; any other input, or a damaged file, builds afresh.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <recastnavigation/DetourNavMesh.h>
 
@@ -12,6 +11,7 @@
 
 #include "platform/nav/NavGeometry.h"
 #include "platform/nav/NavMesh.h"
+#include "support/TempDir.h"
 
 namespace curbside {
 namespace {
@@ -36,17 +36,11 @@ std::vector<unsigned char> tileBytes(const NavMesh& m) {
 class NavMeshCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("curbside_navcache_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
         NavMesh::setCacheFolder(dir);
         // The reference: built with no cache at all.
         NavMesh::setCacheFolder({});
         ASSERT_TRUE(reference.build(roads()));
         NavMesh::setCacheFolder(dir);
-    }
-    void TearDown() override {
-        NavMesh::setCacheFolder({});
-        fs::remove_all(dir);
     }
     std::vector<fs::path> files() const {
         std::vector<fs::path> out;
@@ -62,7 +56,8 @@ protected:
         EXPECT_EQ(m.boundsMax(), reference.boundsMax());
         EXPECT_EQ(m.pathLength({2, 0, 0}, {36, 0, 38}, {2, 2, 2}), reference.pathLength({2, 0, 0}, {36, 0, 38}, {2, 2, 2}));
     }
-    fs::path dir;
+    testing::TempFolder tmp;
+    const fs::path dir = tmp / "navcache";  // made by the first write
     NavMesh reference;
 };
 

@@ -166,7 +166,6 @@ TEST(NavMeshTest, TooLargeAnAreaForOneTileIsRefused) {
 class NavSurfaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Log::clear();
         nav = engine.addSystem(std::make_unique<NavigationSystem>());
     }
     NavSurface* box(const char* name, Vec3 pos, Vec3 size, float headingDeg = 0) {

@@ -13,6 +13,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "support/Harness.h"
 
 namespace curbside::test {
 
@@ -37,7 +38,7 @@ struct TestCar {
     std::array<WheelCollider*, 4> wheels{};  // front left, front right, rear left, rear right
 };
 
-class PhysicsWorld {
+class PhysicsWorld : public testing::SteppedEngine {
 public:
     PhysicsWorld() {
         engine = std::make_unique<Engine>();
@@ -89,12 +90,9 @@ public:
         return c;
     }
 
-    void steps(int n) {
-        for (int i = 0; i < n; ++i) engine->frame(engine->settings().fixedDeltaTime);
-    }
-    void seconds(float s) { steps(static_cast<int>(s / engine->settings().fixedDeltaTime + 0.5f)); }
+    /// Here time goes by in whole fixed steps, so each step is one solve to check.
+    void seconds(float s) { stepsFor(s); }
 
-    std::unique_ptr<Engine> engine;
     PhysicsSystem* physics = nullptr;
 };
 

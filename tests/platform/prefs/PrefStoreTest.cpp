@@ -17,6 +17,7 @@
 
 #include "platform/core/Log.h"
 #include "support/SmallTmpfs.h"
+#include "support/TempDir.h"
 
 namespace curbside {
 namespace {
@@ -52,21 +53,9 @@ void runSql(const fs::path& p, const char* sql) {
     ASSERT_EQ(rc, SQLITE_OK) << message;
 }
 
-class PrefStoreFileTest : public ::testing::Test {
+class PrefStoreFileTest : public curbside::testing::TempDirTest {
 protected:
-    void SetUp() override {
-        static int counter = 0;
-        dir_ = fs::temp_directory_path() /
-               ("curbside-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        file_ = dir_ / PrefStore::fileName;
-        Log::clear();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path dir_;
-    fs::path file_;
+    const fs::path file_ = dir / PrefStore::fileName;
 };
 
 // --- the same contract from memory and from a file -------------------------
@@ -196,7 +185,7 @@ TEST_F(PrefStoreFileTest, DefaultConstructedKeyIsTheEmptyKey) {
 }
 
 TEST_F(PrefStoreFileTest, CreatesMissingFolders) {
-    const fs::path nested = dir_ / "a" / "b" / PrefStore::fileName;
+    const fs::path nested = dir / "a" / "b" / PrefStore::fileName;
     { PrefStore(nested).setInt("Cash", 42); }
     EXPECT_TRUE(fs::is_regular_file(nested));
     EXPECT_EQ(PrefStore(nested).getInt("Cash"), 42);
@@ -229,7 +218,7 @@ TEST_F(PrefStoreFileTest, FlushPutsEverythingInTheMainFile) {
     store.setInt("BackgroundSound", 1);
     store.flush();
 
-    const fs::path copy = dir_ / "copy.sqlite3";
+    const fs::path copy = dir / "copy.sqlite3";
     fs::copy_file(file_, copy);
     PrefStore fromCopy(copy);
     EXPECT_EQ(fromCopy.entries(), (Entries{{"BackgroundSound", 1}, {"SFX", 0}}));
@@ -335,7 +324,7 @@ TEST_F(PrefStoreFileTest, TheFolderIsFreeOnceTheFirstCopyEnds) {
 // --- a save that can be read but not written ------------------------------------------
 
 TEST_F(PrefStoreFileTest, ASaveOnAReadOnlyDiskShowsTheProgressAndSavesNothing) {
-    const fs::path mount = dir_ / "ro";
+    const fs::path mount = dir / "ro";
     const fs::path file = mount / PrefStore::fileName;
     const testing::TmpfsRun run = testing::inSmallTmpfs(mount, 1024, [&](testing::TmpfsReport& report) {
         {
@@ -539,7 +528,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PrefStoreFileTest, TheDamagedLineIsOneLineWhateverThePathHolds) {
     // The folder name comes from the environment; the check's verdict has line breaks of its own.
-    const fs::path odd = dir_ / "line\nbreak\x1b[31m";
+    const fs::path odd = dir / "line\nbreak\x1b[31m";
     fs::create_directories(odd);
     const fs::path file = odd / PrefStore::fileName;
     writeFile(file, std::string(3000, 'x'));
@@ -584,7 +573,7 @@ TEST_F(PrefStoreFileTest, BadRowsAreSkippedAndTheRestLoads) {
 
 TEST_F(PrefStoreFileTest, UnreachableFileLeavesAWorkingMemoryStore) {
     // A regular file where the folder should be: nothing can be created there.
-    const fs::path blocker = dir_ / "blocker";
+    const fs::path blocker = dir / "blocker";
     writeFile(blocker, "mine");
     const fs::path target = blocker / PrefStore::fileName;
 

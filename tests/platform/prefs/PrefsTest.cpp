@@ -1,18 +1,15 @@
 #include "platform/prefs/Prefs.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#include "support/TempDir.h"
 
 namespace curbside {
 namespace {
 
 namespace fs = std::filesystem;
 
-class PrefsTest : public ::testing::Test {
-protected:
-    void SetUp() override { Prefs::setStore(nullptr); }
-    void TearDown() override { Prefs::setStore(nullptr); }
-};
+using PrefsTest = testing::TempDirTest;
 
 TEST_F(PrefsTest, StartsWithAnEmptyMemoryStore) {
     EXPECT_FALSE(Prefs::store().persistent());
@@ -40,9 +37,7 @@ TEST_F(PrefsTest, ResettingDropsEverything) {
 }
 
 TEST_F(PrefsTest, AFileBackedStoreKeepsWritesAcrossRuns) {
-    const fs::path dir = fs::temp_directory_path() / ("curbside-prefs-facade-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    const fs::path file = dir / PrefStore::fileName;
+    const fs::path file = dir / "data" / PrefStore::fileName;
 
     Prefs::setStore(std::make_unique<PrefStore>(file));
     Prefs::setInt("BackgroundSound", 0);
@@ -54,7 +49,6 @@ TEST_F(PrefsTest, AFileBackedStoreKeepsWritesAcrossRuns) {
     EXPECT_TRUE(Prefs::hasKey("BackgroundSound"));
     EXPECT_EQ(Prefs::getInt("BackgroundSound"), 0);
     Prefs::setStore(nullptr);
-    fs::remove_all(dir);
 }
 
 } // namespace

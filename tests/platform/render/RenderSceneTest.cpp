@@ -26,7 +26,7 @@ protected:
 
 TEST_F(RenderScene, TownShowsSkyAboveAndGroundBelow) {
     Camera* cam = buildTown();
-    engine->frame(1.0f / 60);
+    frames();
     FrameImage img = render->captureFrame();
     ASSERT_EQ(img.width, width);
     ASSERT_EQ(img.height, height);
@@ -60,7 +60,7 @@ TEST_F(RenderScene, AScaledDownViewFillsTheWindowWithTheSameScene) {
     buildTown();
     render->settings().msaaSamples = 0;
     render->settings().renderScale = 1.0f;
-    engine->frame(1.0f / 60);
+    frames();
     FrameImage full = render->captureFrame();
     render->settings().renderScale = 0.5f;
     FrameImage half = render->captureFrame();
@@ -89,7 +89,7 @@ TEST_F(RenderScene, WithoutSunShadowsNoShadowPassIsDrawnAndNothingIsDarkened) {
     buildTown();
     render->settings().msaaSamples = 0;
     render->settings().sunShadows = true;
-    engine->frame(1.0f / 60);
+    frames();
     FrameImage shadowed = render->captureFrame();
     const int shadowedCalls = render->stats().drawCalls;
     render->settings().sunShadows = false;
@@ -183,7 +183,7 @@ TEST_F(Handedness, ObjectsOutsideTheViewAreCulled) {
     GameObject* hidden = MeshKit::createShape("Hidden", MeshKit::box({1, 1, 1}), Color::red());
     hidden->transform().setPosition({0, 0, 12});
     hidden->getComponent<MeshRenderer>()->setEnabled(false);
-    engine->frame(1.0f / 60);
+    frames();
     EXPECT_EQ(render->stats().visibleObjects, 1);
     EXPECT_EQ(render->stats().culledObjects, 2);
     EXPECT_EQ(render->stats().drawCalls, 1);
@@ -198,7 +198,7 @@ TEST_F(RenderOutput, ScreenshotIsWrittenFromTheNextFinishedFrame) {
     std::filesystem::remove(path);
     render->requestScreenshot(path.string());
     EXPECT_FALSE(std::filesystem::exists(path)) << "nothing until the frame is drawn";
-    engine->frame(1.0f / 60);
+    frames();
     ASSERT_TRUE(std::filesystem::exists(path));
     std::FILE* f = std::fopen(path.string().c_str(), "rb");
     ASSERT_NE(f, nullptr);
@@ -220,11 +220,11 @@ TEST_F(RenderOutput, OverlaysRunEveryFrameInTheirOrderUntilRemoved) {
     render->addOverlay([&] { calls.push_back("ui"); });
     int map = render->addOverlay([&] { calls.push_back("minimap"); }, -100);
     render->addOverlay([&] { calls.push_back("top"); }, 10);
-    engine->frame(1.0f / 60);
+    frames();
     EXPECT_EQ(calls, (std::vector<std::string>{"minimap", "ui", "top"}));
     calls.clear();
     render->removeOverlay(map);
-    engine->frame(1.0f / 60);
+    frames();
     EXPECT_EQ(calls, (std::vector<std::string>{"ui", "top"}));
     EXPECT_EQ(render->framesDrawn(), 2);
 }
@@ -244,7 +244,7 @@ TEST_F(RenderOutput, WindowEventsReachScreenAndBehaviours) {
     EXPECT_NE(render->glContext(), nullptr);
 
     auto* probe = createObject("Probe")->addComponent<FocusProbe>();
-    engine->frame(1.0f / 60);
+    frames();
     auto* win = static_cast<SDL_Window*>(render->sdlWindow());
     probe->seen.clear();  // the real window may have reported its own focus by now
     SDL_Event e{};
@@ -269,14 +269,14 @@ TEST_F(RenderOutput, WindowEventsReachScreenAndBehaviours) {
     EXPECT_EQ(render->framesDrawn(), drawn);
     e.window.event = SDL_WINDOWEVENT_RESTORED;
     pump->inject(e);
-    engine->frame(1.0f / 60);
+    frames();
     EXPECT_EQ(render->framesDrawn(), drawn + 1);
 
     // Turning the window on its side makes the screen portrait.
     SDL_SetWindowSize(win, 240, 400);
     for (int i = 0; i < 100 && Screen::height() != 400; ++i) {
         SDL_Delay(10);
-        engine->frame(1.0f / 60);
+        frames();
     }
     EXPECT_EQ(Screen::width(), 240);
     EXPECT_EQ(Screen::height(), 400);

@@ -15,6 +15,7 @@
 #include "platform/render/MeshKit.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
+#include "support/Harness.h"
 
 namespace curbside::testing {
 
@@ -54,7 +55,7 @@ inline Rgb meanColor(const FrameImage& img, int x0, int y0, int x1, int y1) {
     return {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
 }
 
-class WindowedTest : public ::testing::Test {
+class WindowedTest : public EngineTest {
 protected:
     void SetUp() override {
         if (!haveDisplay()) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
@@ -68,7 +69,6 @@ protected:
     void TearDown() override { engine.reset(); }
 
     int width = 320, height = 240;
-    std::unique_ptr<Engine> engine;
     EventPump* pump = nullptr;
     RenderSystem* render = nullptr;
 };

@@ -15,14 +15,13 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
+#include "support/Harness.h"
 
 namespace curbside::testing {
 
-class UiFixture : public ::testing::Test {
+class UiFixture : public EngineTest {
 protected:
     void SetUp() override {
-        savedW_ = Screen::width();
-        savedH_ = Screen::height();
         Screen::setSize(1280, 720);
         engine = std::make_unique<Engine>();
         pump = engine->addSystem(std::make_unique<EventPump>(false));
@@ -33,7 +32,6 @@ protected:
     void TearDown() override {
         ui = nullptr;
         engine.reset();
-        Screen::setSize(savedW_, savedH_);
     }
 
     /// An object with a rect centred on `anchor` of its parent (canvas units).
@@ -54,15 +52,10 @@ protected:
         ui->injectPointer(x, y, true, pointer);
         ui->injectPointer(x, y, false, pointer);
     }
-    void frames(int n = 1) { engine->runFrames(n, 1.0f / 60.0f); }
 
-    std::unique_ptr<Engine> engine;
     EventPump* pump = nullptr;
     UiSystem* ui = nullptr;
     GameObject* canvas = nullptr;
-
-private:
-    int savedW_ = 0, savedH_ = 0;
 };
 
 } // namespace curbside::testing

@@ -22,10 +22,6 @@ protected:
         root = DrivingControls::build(&canvas->transform());
         controls = root->getComponent<DrivingControls>();
     }
-    void TearDown() override {
-        VehicleSettings::steerByWheel = false;
-        VehicleSettings::steerByAccelerometer = false;
-    }
     // A pointer on a 400 px wheel centred at (200, 200), `deg` clockwise from the top.
     static UiPointerEvent onWheel(float deg) {
         UiPointerEvent e;

@@ -22,15 +22,7 @@ double energy(const std::vector<float>& v) {
 // A car with its engine heard through a headless mixer.
 class EngineSoundTest : public ::testing::Test {
 protected:
-    EngineSoundTest() : w({0, 0.1f, 0}, 0, true) {
-        AudioListener::volume = 1;
-        AudioListener::pause = false;
-        sound = w.controller->engineSound();
-    }
-    ~EngineSoundTest() override {
-        AudioListener::volume = 1;
-        AudioListener::pause = false;
-    }
+    EngineSoundTest() : w({0, 0.1f, 0}, 0, true) { sound = w.controller->engineSound(); }
     AudioSource* source() const { return sound ? sound->source() : nullptr; }
     bool heard() const { return energy(w.audio->lastFrameMix()) > 1e-6; }
 

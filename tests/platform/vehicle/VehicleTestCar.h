@@ -21,10 +21,6 @@ public:
         controller->setInputSource(&script);
         steps(1);
     }
-    ~DrivingWorld() {
-        VehicleSettings::steerByWheel = false;
-        VehicleSettings::steerByAccelerometer = false;
-    }
 
     /// Starts the engine and waits until it runs.
     void startEngine() {
