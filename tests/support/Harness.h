@@ -4,6 +4,7 @@
 // clicks. (test_main resets the process state around every test.)
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +34,13 @@ public:
     /// `n` frames one fixed step long each: exactly one physics step apiece.
     void steps(int n) {
         for (int i = 0; i < n; ++i) engine->frame(engine->settings().fixedDeltaTime);
+    }
+    /// steps(n), and a failure unless exactly `n` physics steps ran: a test
+    /// that counts steps must not be thrown off by a scaled or capped frame.
+    void exactSteps(int n) {
+        const int64_t before = engine->fixedStepCount();
+        steps(n);
+        EXPECT_EQ(engine->fixedStepCount() - before, n) << "fixed steps run";
     }
     /// As many fixed steps as fit in `s` seconds, rounded.
     void stepsFor(float s) { steps(static_cast<int>(s / engine->settings().fixedDeltaTime + 0.5f)); }

@@ -127,17 +127,11 @@ protected:
         body->setVelocity({0, 0, 0});
     }
 
-    /// Runs `n` frames of exactly one physics step each.
-    void steps(int n) {
-        const int64_t before = engine->fixedStepCount();
-        EngineTest::steps(n);
-        ASSERT_EQ(engine->fixedStepCount() - before, n);
-    }
 
     /// Physics steps until the pick-up flag rises, at most `limit`.
     int stepsUntilFull(int limit = 200) {
         for (int i = 1; i <= limit; ++i) {
-            steps(1);
+            exactSteps(1);
             if (gm->isAnimation) return i;
         }
         return -1;
@@ -148,13 +142,13 @@ TEST_F(CarParkingTest, OneBoxAloneNeverShowsOrFillsTheGauge) {
     for (Spot s : {Spot::Box1Only, Spot::Box2Only}) {
         SCOPED_TRACE(s == Spot::Box1Only ? "box 1 only" : "box 2 only");
         place(s);
-        steps(120);
+        exactSteps(120);
         EXPECT_FALSE(gauge->enabled());
         EXPECT_FLOAT_EQ(gauge->fillAmount(), 0);
         EXPECT_FALSE(gm->isAnimation);
         EXPECT_FLOAT_EQ(body->drag, kCarDrag);
         place(Spot::Outside);
-        steps(2);
+        exactSteps(2);
         // Brushing one box saved nothing, so the car keeps its own drag.
         EXPECT_FLOAT_EQ(body->drag, kCarDrag);
     }
@@ -167,10 +161,10 @@ class CarParkingBoxTest : public CarParkingTest, public ::testing::WithParamInte
 TEST_P(CarParkingBoxTest, EnteringFromThisBoxParksAndFillsIn51Steps) {
     {
         place(GetParam());
-        steps(5);
+        exactSteps(5);
         EXPECT_FALSE(gauge->enabled());
         place(Spot::Both);
-        steps(1);
+        exactSteps(1);
         EXPECT_TRUE(pick.box1->park_1);
         EXPECT_TRUE(pick.box2->park_2);
         EXPECT_TRUE(gauge->enabled());
@@ -194,12 +188,12 @@ TEST_F(CarParkingTest, HundredAdditionsFallShortAndTheHundredAndFirstFills) {
 
     // The same through the boxes: 50 steps are 100 additions.
     place(Spot::Both);
-    steps(50);
+    exactSteps(50);
     EXPECT_EQ(gauge->fillAmount(), f);
     EXPECT_TRUE(gauge->enabled());
     EXPECT_FALSE(gm->isAnimation);
     EXPECT_TRUE(controller->enabled());
-    steps(1);
+    exactSteps(1);
     EXPECT_TRUE(gm->isAnimation);
 }
 
@@ -219,7 +213,7 @@ TEST_F(CarParkingTest, FullGaugeStopsTheCarAndHandsOverToTheDropOffZoneInTheSame
     EXPECT_EQ(CarParking::Instance(), drop.box2);
 
     // First frame of the drop-off boxes: they find each other, not the hidden pick-up boxes.
-    steps(1);
+    exactSteps(1);
     for (CarParking* b : {drop.box1, drop.box2}) {
         EXPECT_EQ(b->coll_1.get(), &drop.box1->gameObject());
         EXPECT_EQ(b->coll_2.get(), &drop.box2->gameObject());
@@ -247,11 +241,11 @@ TEST_P(CarParkingBoxTest, LeavingTheOtherBoxResetsTheGaugeAndRestoresTheDrag) {
     {
         const Spot stay = GetParam();
         place(Spot::Both);
-        steps(10);
+        exactSteps(10);
         ASSERT_GT(gauge->fillAmount(), 0.1f);
         gm->isAnimation = true;  // a leave clears it whatever raised it
         place(stay);
-        steps(1);
+        exactSteps(1);
         EXPECT_FALSE(gauge->enabled());
         EXPECT_FLOAT_EQ(gauge->fillAmount(), 0);
         EXPECT_FALSE(gm->isAnimation);
@@ -283,13 +277,13 @@ TEST_F(CarParkingTest, OnlyTheCarsOwnDragIsSavedAndPutBack) {
     };
 
     place(Spot::Both);
-    steps(5);
+    exactSteps(5);
     ASSERT_FLOAT_EQ(gm->drag, kCarDrag);
 
     // A traffic car entering box 1 while the car is parked: the gauge goes on,
     // the saved drag stays the car's own.
     moveTraffic(kPickX + 1.3f);  // in box 1, clear of the car's hull
-    steps(1);
+    exactSteps(1);
     EXPECT_EQ(Log::count("image"), 2) << "it did enter";
     EXPECT_FLOAT_EQ(gm->drag, kCarDrag);
     EXPECT_FLOAT_EQ(body->drag, 500);
@@ -298,26 +292,26 @@ TEST_F(CarParkingTest, OnlyTheCarsOwnDragIsSavedAndPutBack) {
 
     // The car leaving gets its own drag back, not the parking drag.
     place(Spot::Box1Only);
-    steps(1);
+    exactSteps(1);
     EXPECT_FALSE(gauge->enabled());
     EXPECT_FLOAT_EQ(body->drag, kCarDrag);
 
     // The traffic car leaving resets the gauge but gives the car nothing back.
     body->drag = 2;
     moveTraffic(20);
-    steps(1);
+    exactSteps(1);
     EXPECT_FLOAT_EQ(body->drag, 2);
     EXPECT_FALSE(gm->isAnimation);
 
     // Driving on through the level at its own drag: parking again saves it afresh.
     place(Spot::Outside);
-    steps(1);
+    exactSteps(1);
     body->drag = kCarDrag;
     place(Spot::Both);
-    steps(2);
+    exactSteps(2);
     EXPECT_FLOAT_EQ(gm->drag, kCarDrag);
     place(Spot::Outside);
-    steps(2);
+    exactSteps(2);
     EXPECT_FLOAT_EQ(body->drag, kCarDrag);
 }
 
@@ -329,15 +323,15 @@ TEST_F(CarParkingTest, TheCarsOwnFurtherCollidersKeepTheDragSavedOnEntry) {
     band->transform().setLocalPosition({0, 0, 4});  // ahead of the hull
     band->addComponent<BoxCollider>()->size = {1.6f, 0.4f, 0.4f};
     place(Spot::Both);  // hull in both boxes, the band beyond box 2
-    steps(3);
+    exactSteps(3);
     ASSERT_TRUE(gauge->enabled());
     ASSERT_FLOAT_EQ(gm->drag, kCarDrag);
     car->transform().setPosition({kPickX, 0.5f, 0.2f});  // hull still in both, band now in box 2
-    steps(2);
+    exactSteps(2);
     EXPECT_EQ(Log::count("image"), 2) << "the band did enter box 2";
     EXPECT_FLOAT_EQ(gm->drag, kCarDrag) << "the saved drag must stay the car's own";
     place(Spot::Outside);
-    steps(2);
+    exactSteps(2);
     EXPECT_FLOAT_EQ(body->drag, kCarDrag) << "leaving gives the car back its own drag";
 }
 

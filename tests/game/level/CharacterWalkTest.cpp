@@ -6,6 +6,7 @@
 #include "game/level/Character_walk.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Animator.h"
+#include "support/Harness.h"
 
 namespace curbside::test {
 namespace {
@@ -16,9 +17,9 @@ struct WalkCase {
     int stepsToPass80;  // the step after which x first reaches 80 (0: never walks there first)
 };
 
-class CharacterWalkTest : public ::testing::TestWithParam<WalkCase> {
+class CharacterWalkTest : public testing::EngineTest, public ::testing::WithParamInterface<WalkCase> {
 protected:
-    std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+    CharacterWalkTest() { engine = std::make_unique<Engine>(); }
     GameObject* figure = nullptr;
     Character_walk* walk = nullptr;
     Animator* animator = nullptr;
@@ -30,28 +31,23 @@ protected:
         walk = figure->addComponent<Character_walk>();
         walk->walk_Animation = animator;
     }
-    void step(int n = 1) {
-        const int64_t before = engine->fixedStepCount();
-        for (int i = 0; i < n; ++i) engine->frame(engine->settings().fixedDeltaTime);
-        ASSERT_EQ(engine->fixedStepCount() - before, n);
-    }
     float posX() const { return figure->transform().position().x; }
 };
 
 TEST_P(CharacterWalkTest, WalksTo80ThenJumpsBackTo6501) {
     const WalkCase& c = GetParam();
     if (c.stepsToPass80 > 0) {
-        step(c.stepsToPass80 - 1);
+        exactSteps(c.stepsToPass80 - 1);
         EXPECT_LT(walk->x, 80.0f);
-        step();
+        exactSteps(1);
         EXPECT_GE(walk->x, 80.0f);
         EXPECT_EQ(posX(), walk->x);
     }
     const float standing = posX();
-    step();
+    exactSteps(1);
     EXPECT_EQ(walk->x, 65.0f);
     EXPECT_EQ(posX(), standing);  // no move on the wrapping step
-    step();
+    exactSteps(1);
     EXPECT_EQ(walk->x, 65.0f + 0.01f);
     EXPECT_EQ(posX(), 65.0f + 0.01f);
     EXPECT_EQ(figure->transform().position().y, 0.25f);

@@ -173,7 +173,6 @@ TEST_F(TrafficSpawnerTest, KeepsAsManyCarsAsThePlayersTrafficSettingAllowsUpToIt
         }
         EXPECT_EQ(Prefs::hasKey(PrefKeys::TrafficCars), c.setting.has_value()) << "reading writes nothing";
     }
-    Prefs::setStore(nullptr);
 }
 
 TEST_F(TrafficSpawnerTest, RoutesStopShortOfCrossroadsOrTurnBack) {
