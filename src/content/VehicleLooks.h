@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/GameFacts.h"
 #include "platform/math/Math.h"
 #include "platform/render/MeshKit.h"
 
@@ -16,7 +17,7 @@ struct VehicleLook {
     Color cabinTint;           ///< roof/cabin colour (a taxi's sign, a sports car's dark roof)
 };
 
-inline constexpr int kVehicleCount = 4;
+using curbside::kVehicleCount;
 
 /// Vehicle 0: small red hatchback (free). 1: yellow taxi. 2: green pickup/SUV.
 /// 3: low blue sports car.

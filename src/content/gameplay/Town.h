@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "content/gameplay/Traffic.h"
+#include "game/GameFacts.h"
 #include "platform/math/Math.h"
 
 namespace curbside {
@@ -25,7 +26,7 @@ class GameObject;
 
 namespace curbside::content {
 
-inline constexpr int kLevelCount = 10;
+using curbside::kLevelCount;
 
 /// A parking bay: where the vehicle stands when parked (on the ground, at the
 /// bay's centre) and which way it faces.

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 
+#include "game/GameFacts.h"
 #include "game/ads/AdManager.h"
 #include "game/audio/PlaySound.h"
 #include "game/progress/PrefKeys.h"
@@ -26,7 +27,7 @@ namespace {
 struct VehicleStats {
     float speed, handling, acceleration;
 };
-constexpr std::array<VehicleStats, 4> kStats{{
+constexpr std::array<VehicleStats, kVehicleCount> kStats{{
     {0.5f, 0.6f, 0.4f},
     {0.65f, 0.55f, 0.7f},
     {0.75f, 0.8f, 0.75f},
@@ -266,7 +267,8 @@ void Menumanager::planeselection(int option) {
         setActive(displayMessageText, false);
         setActive(planemodel, true);
         int old = vehicleCounter;
-        int now = option == 0 ? (old == 0 ? 3 : old - 1) : (old == 3 ? 0 : old + 1);
+        constexpr int last = kVehicleCount - 1;
+        int now = option == 0 ? (old == 0 ? last : old - 1) : (old == last ? 0 : old + 1);
         vehicleCounter = now;
         setEntry(planes, static_cast<size_t>(old), false);
         setEntry(planes, static_cast<size_t>(now), true);
@@ -327,7 +329,7 @@ void Menumanager::updateCashOptions(int veh) {
 }
 
 void Menumanager::updateVehicleStats(int veh) {
-    if (veh < 0 || veh > 3) return;
+    if (veh < 0 || veh >= kVehicleCount) return;
     const VehicleStats& s = kStats[static_cast<size_t>(veh)];
     if (Image* i = Speed.get()) i->setFillAmount(s.speed);
     if (Image* i = Handling.get()) i->setFillAmount(s.handling);

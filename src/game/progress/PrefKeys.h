@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/GameFacts.h"
+
 namespace curbside::PrefKeys {
 
 // Menu bookkeeping.
@@ -49,7 +51,7 @@ inline constexpr std::string_view VehiclePrefix = "Vehicle ";
 
 /// First-completion marks of levels 1 to 10, in level order. The spellings are
 /// the saved ones ("forthFirstTime", "eightFirstTime") and must stay so.
-inline constexpr std::array<std::string_view, 10> levelFirstTimeMarks = {
+inline constexpr std::array<std::string_view, kLevelCount> levelFirstTimeMarks = {
     "oneFirstTime",   "secondFirstTime",  "thirdFirstTime", "forthFirstTime", "fifthFirstTime",
     "sixthFirstTime", "seventhFirstTime", "eightFirstTime", "ninthFirstTime", "tenthFirstTime",
 };
