@@ -13,12 +13,10 @@
 namespace curbside::test {
 namespace {
 
-class TrafficNavigationTest : public ::testing::Test {
+class TrafficNavigationTest : public TrafficTest {
 protected:
-    void SetUp() override { fresh(); }
-    void fresh() {
-        w.reset();
-        w = std::make_unique<TrafficWorld>();
+    void fresh() override {
+        TrafficTest::fresh();
         ASSERT_TRUE(w->built);
     }
 
@@ -53,8 +51,6 @@ protected:
         o->getComponent<BoxCollider>()->center = {0, 0.6f, 0};
         return o;
     }
-
-    std::unique_ptr<TrafficWorld> w;
 };
 
 TEST_F(TrafficNavigationTest, DrivesTheRouteToTheEndBackToTheStartAndOnAgain) {

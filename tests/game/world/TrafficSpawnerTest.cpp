@@ -27,14 +27,10 @@ struct ChainOptions {
     std::map<int, float> heights;   ///< world y of some checkpoints
 };
 
-class TrafficSpawnerTest : public ::testing::Test {
+class TrafficSpawnerTest : public TrafficTest {
 protected:
-    void SetUp() override { fresh(); }
-
-    /// A new world for the next case of a table; one engine at a time.
-    void fresh() {
-        w.reset();
-        w = std::make_unique<TrafficWorld>();
+    void fresh() override {
+        TrafficTest::fresh();
         Random::seed(7);
     }
 
@@ -83,8 +79,6 @@ protected:
         for (const auto& c : s.Instantiated_Cars) n += c && !c->destroyPending();
         return n;
     }
-
-    std::unique_ptr<TrafficWorld> w;
 };
 
 TEST_F(TrafficSpawnerTest, GathersTheRootFirstThenActiveCheckpointsDepthFirst) {

@@ -3,6 +3,8 @@
 // with its navigation mesh, and traffic cars built like the level's: a root
 // tagged "Traffic_Car" with an agent, a kinematic body, a hull and a probe
 // point at the front bumper.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
@@ -80,6 +82,18 @@ public:
     NavigationSystem* nav = nullptr;
     PhysicsSystem* physics = nullptr;
     bool built = false;
+};
+
+/// A test on a road world of its own, built afresh for each case of a table.
+class TrafficTest : public ::testing::Test {
+protected:
+    void SetUp() override { fresh(); }
+    /// A new world; the old one goes first, since one engine runs at a time.
+    virtual void fresh() {
+        w.reset();
+        w = std::make_unique<TrafficWorld>();
+    }
+    std::unique_ptr<TrafficWorld> w;
 };
 
 } // namespace curbside::test
