@@ -72,7 +72,23 @@ public:
     virtual void lateUpdate() {}
 
     // Trigger hooks, called by physics after each step on the behaviours of
-    // the objects involved; `other` is the collider on the far side.
+    // the object that carries each collider of an overlapping pair (the
+    // trigger's side first); `other` is the collider on the far side.
+    //
+    // A step works out all its events before it delivers the first (exits,
+    // enters, stays; see PhysicsSystem.h), so in a handler:
+    //  - destroy() and scene loads wait for the end of the frame: until then
+    //    the object stays in play and still gets this step's events, and those
+    //    of the frame's later fixed steps; its overlaps end with exits as it goes.
+    //  - moving bodies and colliders, adding or enabling colliders, bodies and
+    //    wheels, and changing their fields or the ignored layers take effect at
+    //    the next step; the events already worked out still come as they were.
+    //    A ray cast from a handler sees the moves made before it.
+    //  - disabling a collider or deactivating an object takes it out of play at
+    //    once: the far side of each of its overlaps gets onTriggerExit inside
+    //    that call (even where this step's onTriggerEnter for the pair had not
+    //    come yet), and the enters and stays still due for its pairs are dropped.
+    //  - a behaviour disabled in a handler gets no further hooks from then on.
     virtual void onTriggerEnter(Collider& other) {}
     virtual void onTriggerStay(Collider& other) {}
     virtual void onTriggerExit(Collider& other) {}

@@ -11,7 +11,8 @@
 //  3. drag, then one Bullet step of exactly dt
 //  4. dynamic bodies' transforms and the wheels' state are written back
 //  5. trigger events: exits, then enters, then stays, each ordered by the
-//     trigger's and then the other collider's creation order
+//     trigger's and then the other collider's creation order (what a handler
+//     may do meanwhile is written at Behaviour::onTriggerEnter)
 // A collider that is disabled, destroyed or whose object is deactivated ends
 // its overlaps at once: the behaviours on the other side get onTriggerExit.
 #include <cstdint>

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsTestWorld.h"
 
@@ -161,6 +165,75 @@ TEST_F(TriggerTest, IgnoredLayersRaiseNoEvents) {
     mover->transform().setPosition({0, 0, 0});
     world.steps(2);
     EXPECT_TRUE(zoneLog->events.empty());
+}
+
+// What a handler does to the world while events are delivered. Front and Back start inside the
+// zone, so the first step reads enter, enter, stay, stay; the action runs in the zone's
+// onTriggerEnter for Front, before any other event of that step.
+struct HandlerCase {
+    const char* what;
+    void (*action)(PhysicsWorld& world, GameObject* mover);
+    std::vector<std::string> firstStep, secondStep;  // the zone's events in each
+};
+
+class TriggerHandlerTest : public TriggerTest, public ::testing::WithParamInterface<HandlerCase> {
+protected:
+    struct Act : Behaviour {
+        std::function<void()> fn;
+        void onTriggerEnter(Collider& other) override {
+            if (other.gameObject().name == "Front") fn();
+        }
+    };
+};
+
+TEST_P(TriggerHandlerTest, TakesEffectAsTheHandlersContractSays) {
+    const HandlerCase& c = GetParam();
+    trigger->addComponent<Act>()->fn = [this, &c] { c.action(world, mover); };
+    mover->transform().setPosition({0, 0, 0});
+    world.steps(1);
+    EXPECT_EQ(zoneLog->events, c.firstStep);
+    zoneLog->events.clear();
+    world.steps(1);
+    EXPECT_EQ(zoneLog->events, c.secondStep);
+}
+
+const std::vector<std::string> kBothIn{"enter:Front", "enter:Back", "stay:Front", "stay:Back"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, TriggerHandlerTest,
+    ::testing::Values(
+        // Destruction waits for the end of the frame: the step's events still come, then the exits.
+        HandlerCase{"DestroyTheBody", [](PhysicsWorld& w, GameObject* mover) { w.engine->destroy(mover); },
+                    {"enter:Front", "enter:Back", "stay:Front", "stay:Back", "exit:Front", "exit:Back"},
+                    {}},
+        // A move is seen by the next step.
+        HandlerCase{"MoveTheBodyAway", [](PhysicsWorld&, GameObject* mover) { mover->transform().setPosition({0, 0, -50}); },
+                    kBothIn, {"exit:Front", "exit:Back"}},
+        // A collider added now joins the world at the next step and enters then.
+        HandlerCase{"AddAColliderInside",
+                    [](PhysicsWorld& w, GameObject* mover) {
+                        GameObject* extra = w.engine->createObject("Extra", &mover->transform());
+                        extra->addComponent<BoxCollider>()->size = {1, 1, 1};
+                    },
+                    kBothIn, {"enter:Extra", "stay:Front", "stay:Back", "stay:Extra"}}),
+    [](const ::testing::TestParamInfo<HandlerCase>& info) { return std::string(info.param.what); });
+
+TEST_F(TriggerTest, ARayCastFromAHandlerSeesTheMoveMadeJustBeforeIt) {
+    GameObject* wall = world.box("Wall", {0, 0, 40}, {2, 2, 2});
+    struct Probe : Behaviour {
+        GameObject* wall = nullptr;
+        float distance = -1;
+        void onTriggerEnter(Collider&) override {
+            if (distance >= 0) return;
+            wall->transform().setPosition({0, 0, 20});
+            RaycastHit hit;
+            if (Physics::raycast({0, 0, 10}, {0, 0, 1}, 100, hit)) distance = hit.distance;
+        }
+    };
+    trigger->addComponent<Probe>()->wall = wall;
+    mover->transform().setPosition({0, 0, 0});
+    world.steps(1);
+    EXPECT_NEAR(trigger->getComponent<Probe>()->distance, 9.0f, 0.01f);  // the near face is at z = 19 now
 }
 
 } // namespace
