@@ -2,6 +2,7 @@
 // Every live instance of a class, for a system that visits them all. Each
 // instance keeps its own slot, so leaving is O(1); the order is not kept.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace curbside {
@@ -35,11 +36,16 @@ public:
     void add(T* p) {
         p->*Slot = items_.size();
         items_.push_back(p);
+        ++changes_;
     }
     void remove(T* p) {
         items_[p->*Slot] = nullptr;
+        ++changes_;
         if (++holes_ * 2 > items_.size()) compact();
     }
+    /// Moves on with every add and remove, so a cache of "which instance is
+    /// mine" can tell when to look again.
+    uint64_t changes() const { return changes_; }
     const std::vector<T*>& items() {
         compact();
         return items_;
@@ -59,6 +65,7 @@ private:
     }
     std::vector<T*> items_;
     size_t holes_ = 0;
+    uint64_t changes_ = 0;
 };
 
 } // namespace curbside

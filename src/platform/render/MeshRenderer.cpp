@@ -9,27 +9,20 @@ OrderedInstanceList<MeshRenderer, &MeshRenderer::registryIndex_>& MeshRenderer::
     return list;
 }
 
-namespace {
-uint64_t g_registryStamp = 0;
-} // namespace
-
 MeshRenderer::MeshRenderer() : material_(std::make_shared<Material>()) {
     registry().add(this);
-    ++g_registryStamp;
 }
 
 MeshRenderer::MeshRenderer(std::shared_ptr<Mesh> m, std::shared_ptr<Material> mat)
     : mesh(std::move(m)), material_(mat ? std::move(mat) : std::make_shared<Material>()) {
     registry().add(this);
-    ++g_registryStamp;
 }
 
 MeshRenderer::~MeshRenderer() {
     registry().remove(this);
-    ++g_registryStamp;
 }
 
-uint64_t MeshRenderer::registryStamp() { return g_registryStamp; }
+uint64_t MeshRenderer::registryStamp() { return registry().changes(); }
 
 const std::vector<MeshRenderer*>& MeshRenderer::all() { return registry().items(); }
 

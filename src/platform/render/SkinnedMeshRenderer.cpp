@@ -9,19 +9,13 @@ OrderedInstanceList<SkinnedMeshRenderer, &SkinnedMeshRenderer::registryIndex_>& 
     return list;
 }
 
-namespace {
-uint64_t g_registryStamp = 0;
-} // namespace
-
 SkinnedMeshRenderer::SkinnedMeshRenderer() : material_(std::make_shared<Material>()) {
     registry().add(this);
-    ++g_registryStamp;
 }
 SkinnedMeshRenderer::~SkinnedMeshRenderer() {
     registry().remove(this);
-    ++g_registryStamp;
 }
-uint64_t SkinnedMeshRenderer::registryStamp() { return g_registryStamp; }
+uint64_t SkinnedMeshRenderer::registryStamp() { return registry().changes(); }
 const std::vector<SkinnedMeshRenderer*>& SkinnedMeshRenderer::all() { return registry().items(); }
 
 int SkinnedMeshRenderer::boneIndex(std::string_view name) const {
