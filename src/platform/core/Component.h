@@ -42,6 +42,8 @@ public:
         kBehaviourTrait = 1,  ///< a Behaviour
         kWidgetTrait = 2,     ///< a UiWidget
         kLayoutTrait = 4,     ///< a UiRect or a Canvas: what the UI lays out
+        kBodyTrait = 8,       ///< a Rigidbody
+        kColliderTrait = 16,  ///< a Collider
     };
     bool hasTrait(Trait t) const { return (traits_ & t) != 0; }
 

@@ -10,13 +10,34 @@ namespace {
 uint64_t g_stamp = 0;
 uint64_t nextStamp() { return ++g_stamp; }
 uint64_t g_hierarchyStamp = 0;
+std::vector<Transform*> g_movedFollowed;
 } // namespace
+
+Transform::~Transform() {
+    if (movedListed_) std::erase(g_movedFollowed, this);
+}
+
+void Transform::follow() {
+    // Every parent of a followed transform is followed, so the walk stops at the first one that is.
+    for (Transform* t = this; t && !t->followed_; t = t->parent_) t->followed_ = true;
+}
+
+const std::vector<Transform*>& Transform::movedFollowed() { return g_movedFollowed; }
+
+void Transform::clearMovedFollowed() {
+    for (Transform* t : g_movedFollowed) t->movedListed_ = false;
+    g_movedFollowed.clear();
+}
 
 uint64_t Transform::latestStamp() { return g_stamp; }
 uint64_t Transform::hierarchyStamp() { return g_hierarchyStamp; }
 
 void Transform::touch() {
     stamp_ = nextStamp();
+    if (followed_ && !movedListed_) {
+        movedListed_ = true;
+        g_movedFollowed.push_back(this);
+    }
     if (gameObject().layoutNode_) gameObject().markLayoutMoved();
 }
 
@@ -82,6 +103,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     }
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    if (parent_ && followed_) parent_->follow();
     ++g_hierarchyStamp;
     if (worldPositionStays) {
         setPosition(wp);

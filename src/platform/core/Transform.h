@@ -11,6 +11,8 @@ namespace curbside {
 
 class Transform : public Component {
 public:
+    ~Transform() override;
+
     Vec3 position() const;
     void setPosition(Vec3 p);
     Quat rotation() const;
@@ -66,6 +68,19 @@ public:
     /// subtree can be remembered until the hierarchy changes.
     static uint64_t hierarchyStamp();
 
+    /// Marks this transform and every one above it as followed: from then on
+    /// each change to one of them is listed (once) in movedFollowed(). The
+    /// physics world follows the transforms its bodies and colliders sit on,
+    /// so a ray cast brings in what moved instead of looking at everything.
+    /// Followed stays followed; a followed transform's new parents become
+    /// followed when it is re-parented.
+    void follow();
+    bool followed() const { return followed_; }
+    /// Followed transforms changed since the last clearMovedFollowed(), in
+    /// the order of their first change.
+    static const std::vector<Transform*>& movedFollowed();
+    static void clearMovedFollowed();
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -77,6 +92,8 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t stamp_ = 0;
+    bool followed_ = false;
+    bool movedListed_ = false;  // in movedFollowed()
 };
 
 } // namespace curbside

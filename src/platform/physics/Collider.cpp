@@ -12,7 +12,7 @@ namespace {
 std::atomic<uint64_t> g_colliderOrder{0};
 } // namespace
 
-Collider::Collider() : order_(++g_colliderOrder) {}
+Collider::Collider() : order_(++g_colliderOrder) { traits_ |= kColliderTrait; }
 
 Collider::~Collider() {
     if (native_ && system_) system_->removeCollider(this, false);

@@ -39,6 +39,7 @@ void PhysicsSystem::Impl::createBody(Rigidbody* rb) {
     b->body->setWorldTransform(pose);
     b->body->setInterpolationWorldTransform(pose);
     b->stamp = chainStamp(&rb->transform());
+    rb->transform().follow();
     b->index = bodies.size();
     bodies.push_back(b);
     rb->native_ = b;

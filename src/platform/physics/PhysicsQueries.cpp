@@ -104,12 +104,43 @@ void PhysicsSystem::Impl::RayCollector::exactBoxHit(const btBoxShape& box, const
     normal = pose.getBasis() * local;
 }
 
+void PhysicsSystem::Impl::gatherMoved(Transform* moved) {
+    movedWalk.assign(1, moved);
+    while (!movedWalk.empty()) {
+        Transform* t = movedWalk.back();
+        movedWalk.pop_back();
+        for (const auto& c : t->gameObject().components()) {
+            if (c->hasTrait(Component::kBodyTrait)) {
+                if (BodyNative* b = nativeOf(static_cast<Rigidbody*>(c.get())); b && !b->moved) {
+                    b->moved = true;
+                    movedBodies.push_back(b);
+                }
+            } else if (c->hasTrait(Component::kColliderTrait)) {
+                if (ColliderNative* n = nativeOf(static_cast<Collider*>(c.get())); n && n->object && !n->moved) {
+                    n->moved = true;
+                    movedColliders.push_back(n);
+                }
+            }
+        }
+        for (Transform* child : t->children())
+            if (child->followed()) movedWalk.push_back(child);
+    }
+}
+
 void PhysicsSystem::Impl::syncMoved() {
     // A probe after another with nothing moved or added in between finds the world as it was.
     const uint64_t now = Transform::latestStamp();
     if (now == movedSyncedAt && !structureDirty && pendingBodies.empty()) return;
     flush();
-    for (BodyNative* b : bodies) {
+    // Only a body or collider on the chain of a moved transform can have
+    // moved. They are brought in in list order, as a walk over all of them
+    // would be: the broadphase tree, and so the order of pairs and ray hits,
+    // follows the order of its updates.
+    for (Transform* t : Transform::movedFollowed()) gatherMoved(t);
+    std::sort(movedBodies.begin(), movedBodies.end(), [](auto* a, auto* b) { return a->index < b->index; });
+    std::sort(movedColliders.begin(), movedColliders.end(), [](auto* a, auto* b) { return a->index < b->index; });
+    for (BodyNative* b : movedBodies) {
+        b->moved = false;
         uint64_t s = chainStamp(&b->rb->transform());
         if (s == b->stamp) continue;
         b->stamp = s;
@@ -118,8 +149,8 @@ void PhysicsSystem::Impl::syncMoved() {
         if (!b->kinematic) b->body->setInterpolationWorldTransform(pose);
         world->updateSingleAabb(b->body.get());
     }
-    for (ColliderNative* n : colliders) {
-        if (!n->object) continue;
+    for (ColliderNative* n : movedColliders) {
+        n->moved = false;
         uint64_t s = chainStamp(&n->collider->transform());
         if (s == n->stamp) continue;
         n->stamp = s;
@@ -127,6 +158,9 @@ void PhysicsSystem::Impl::syncMoved() {
         n->object->setWorldTransform(colliderPose(*n->collider));
         world->updateSingleAabb(n->object.get());
     }
+    movedBodies.clear();
+    movedColliders.clear();
+    Transform::clearMovedFollowed();
     movedSyncedAt = now;
 }
 

@@ -50,8 +50,32 @@ ShapeKey PhysicsSystem::Impl::shapeKey(const Collider& c, Vec3 scale) const {
 }
 
 bool PhysicsSystem::Impl::keyChanged(const ColliderNative& n) const {
-    // Scale is compared only when the transform moved (see syncIn).
-    return !(shapeKey(*n.collider, n.key.scale()) == n.key);
+    // Asked of every collider every step, so the fields are compared in
+    // place rather than through a fresh key; the outcome is that of
+    // shapeKey(c, scale) == key. Scale is compared only when the transform
+    // moved (see syncIn), and a collider never changes its kind.
+    const Collider& c = *n.collider;
+    const std::array<float, 12>& v = n.key.v;
+    if (c.center.x != v[1] || c.center.y != v[2] || c.center.z != v[3] || (c.isTrigger ? 1.f : 0.f) != v[4] ||
+        static_cast<float>(c.layer) != v[5])
+        return true;
+    switch (static_cast<Collider::Kind>(static_cast<int>(v[0]))) {
+    case Collider::Kind::Box: {
+        const Vec3& size = static_cast<const BoxCollider&>(c).size;
+        return size.x != v[9] || size.y != v[10] || size.z != v[11];
+    }
+    case Collider::Kind::Sphere: return static_cast<const SphereCollider&>(c).radius != v[9];
+    case Collider::Kind::Capsule: {
+        auto& cc = static_cast<const CapsuleCollider&>(c);
+        return cc.radius != v[9] || cc.height != v[10] || static_cast<float>(cc.direction) != v[11];
+    }
+    case Collider::Kind::Mesh: {
+        auto& m = static_cast<const MeshCollider&>(c);
+        return static_cast<float>(m.meshVersion()) != v[9] || static_cast<float>(m.vertices.size()) != v[10] ||
+               static_cast<float>(m.indices.size()) != v[11];
+    }
+    }
+    return !(shapeKey(c, n.key.scale()) == n.key);
 }
 
 std::unique_ptr<btCollisionShape> PhysicsSystem::Impl::buildShape(ColliderNative& n, Vec3 scale) {
@@ -164,6 +188,7 @@ void PhysicsSystem::Impl::place(ColliderNative& n) {
     n.object->setUserPointer(&n);
     n.object->setUserIndex(kTagCollider);
     n.stamp = chainStamp(&c.transform());
+    c.transform().follow();
     if (c.isTrigger) {
         n.object->setCollisionFlags(n.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE |
                                     btCollisionObject::CF_STATIC_OBJECT);

@@ -111,6 +111,8 @@ void PhysicsSystem::Impl::syncIn() {
         }
     }
     flush();
+    // Every body and collider is up to date: syncMoved need look only at what moves from here on.
+    Transform::clearMovedFollowed();
 }
 
 void PhysicsSystem::Impl::applyDrag(float dt) {

@@ -93,6 +93,7 @@ struct ColliderNative {
     ShapeKey key;                               // shape parameters it was built with
     uint64_t stamp = 0;                         // chain stamp its pose was taken at
     bool dirty = true;
+    bool moved = false;                         // gathered by syncMoved
     size_t index = 0;                           // in Impl::colliders
 };
 
@@ -113,6 +114,7 @@ struct BodyNative {
     Vec3 com;
     uint64_t stamp = 0;
     int layer = 0;
+    bool moved = false;  // gathered by syncMoved
     size_t index = 0;
 };
 
@@ -256,7 +258,12 @@ struct PhysicsSystem::Impl {
 
     /// Only what game code moved since the last look, for ray casts between steps.
     void syncMoved();
+    /// The bodies and standalone colliders at or under a moved transform.
+    void gatherMoved(Transform* moved);
     uint64_t movedSyncedAt = ~uint64_t{0};  // Transform::latestStamp() at the last syncMoved
+    std::vector<BodyNative*> movedBodies;   // syncMoved's working lists
+    std::vector<ColliderNative*> movedColliders;
+    std::vector<Transform*> movedWalk;
 
     // --- the step (PhysicsSystem.cpp)
     void flush();

@@ -30,7 +30,15 @@ struct TriggerQuery : btCollisionWorld::ContactResultCallback {
             if (tag != kTagCollider) return false;
             if (!static_cast<ColliderNative*>(o->getUserPointer())->owner) return false;
         }
-        return true;
+        // A pair runTriggers would turn away for every collider behind the
+        // proxy needs no contact test (a probe on the player's car against the
+        // car's own body or the roads its layer ignores).
+        if (tag == kTagCollider) return impl->pairAllowed(*trigger, *static_cast<ColliderNative*>(o->getUserPointer()));
+        auto* body = static_cast<BodyNative*>(o->getUserPointer());
+        if (trigger->owner && trigger->owner == body->rb) return false;
+        for (const ColliderNative* c : body->children)
+            if (impl->pairAllowed(*trigger, *c)) return true;
+        return false;
     }
 
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,

@@ -5,7 +5,7 @@
 
 namespace curbside {
 
-Rigidbody::Rigidbody() = default;
+Rigidbody::Rigidbody() { traits_ |= kBodyTrait; }
 
 Rigidbody::~Rigidbody() {
     if (system_) system_->removeBody(this);

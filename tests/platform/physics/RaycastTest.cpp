@@ -89,6 +89,92 @@ TEST_F(RaycastTest, ColliderMovedByGameCodeIsHitWhereItIsNowBeforeAnyStep) {
     EXPECT_NEAR(hit.distance, 2.5f, 0.01f);
 }
 
+// A ray cast brings in only the bodies and colliders whose transform, or one
+// above it, changed since the last look; each row moves something a
+// different way and casts before any step.
+struct MoveCase {
+    const char* what;
+    // Builds the world, steps once, then moves; returns what the ray along +z from (0, 1, 0) must hit first.
+    GameObject* (*move)(PhysicsWorld& w);
+    float distance;
+};
+
+class RaycastMoveTest : public ::testing::TestWithParam<MoveCase> {
+protected:
+    PhysicsWorld world;
+};
+
+TEST_P(RaycastMoveTest, SeesTheMoveBeforeAnyStep) {
+    const MoveCase& c = GetParam();
+    GameObject* expected = c.move(world);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 1, 0}, {0, 0, 1}, 40, hit));
+    EXPECT_EQ(hit.gameObject(), expected);
+    EXPECT_NEAR(hit.distance, c.distance, 0.01f);
+    // A second look with nothing moved in between finds the same.
+    ASSERT_TRUE(Physics::raycast({0, 1, 0}, {0, 0, 1}, 40, hit));
+    EXPECT_EQ(hit.gameObject(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, RaycastMoveTest,
+    ::testing::Values(
+        // Only the parent moves; the collider's own transform is untouched.
+        MoveCase{"ParentWithoutPhysics",
+                 [](PhysicsWorld& w) {
+                     GameObject* post = w.engine->createObject("Post");
+                     post->transform().setPosition({30, 0, 10});
+                     GameObject* sign = w.box("Sign", {30, 1, 10}, {2, 2, 2});
+                     sign->transform().setParent(&post->transform());
+                     w.steps(1);
+                     post->transform().setPosition({0, 0, 10});
+                     return sign;
+                 },
+                 9.0f},
+        // Put under an object after it joined the world, then carried by it.
+        MoveCase{"ReparentedThenCarried",
+                 [](PhysicsWorld& w) {
+                     GameObject* carrier = w.engine->createObject("Carrier");
+                     carrier->transform().setPosition({-30, 0, 0});
+                     GameObject* crate = w.box("Crate", {-30, 1, 0}, {2, 2, 2});
+                     w.steps(1);
+                     crate->transform().setParent(&carrier->transform());
+                     RaycastHit before;  // takes in the re-parenting, so only the carrier's move is left
+                     Physics::raycast({0, 1, 0}, {0, 0, 1}, 40, before);
+                     carrier->transform().setPosition({0, 0, 6});
+                     return crate;
+                 },
+                 5.0f},
+        // A kinematic body moved twice, and a wall that stays, after a step.
+        MoveCase{"BodyMovedTwice",
+                 [](PhysicsWorld& w) {
+                     w.box("Wall", {0, 1, 30}, {4, 4, 2});
+                     GameObject* agent = w.engine->createObject("Agent");
+                     agent->transform().setPosition({50, 1, 0});
+                     agent->addComponent<Rigidbody>()->isKinematic = true;
+                     agent->addComponent<BoxCollider>()->size = {2, 2, 2};
+                     w.steps(2);
+                     agent->transform().setPosition({0, 1, 40});  // behind the wall
+                     RaycastHit first;
+                     Physics::raycast({0, 1, 0}, {0, 0, 1}, 40, first);
+                     agent->transform().setPosition({0, 1, 12});
+                     return agent;
+                 },
+                 11.0f},
+        // Moved, then destroyed with its move not yet looked at: the ray finds what is behind.
+        MoveCase{"MovedThenDestroyed",
+                 [](PhysicsWorld& w) {
+                     GameObject* wall = w.box("Wall", {0, 1, 20}, {4, 4, 2});
+                     GameObject* gone = w.box("Gone", {40, 1, 0}, {2, 2, 2});
+                     w.steps(1);
+                     gone->transform().setPosition({0, 1, 5});
+                     w.engine->destroy(gone);
+                     w.engine->frame(1.0f / 60.0f);
+                     return wall;
+                 },
+                 19.0f}),
+    [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.what); });
+
 TEST_F(RaycastTest, MeshAndSphereShapes) {
     GameObject* ramp = world.engine->createObject("Ramp");
     auto* mesh = ramp->addComponent<MeshCollider>();

@@ -167,6 +167,29 @@ TEST_F(TriggerTest, IgnoredLayersRaiseNoEvents) {
     EXPECT_TRUE(zoneLog->events.empty());
 }
 
+TEST_F(TriggerTest, ABodyHalfOnAnIgnoredLayerEntersThroughItsOtherCollider) {
+    constexpr int kZoneLayer = 8;
+    front->getComponent<BoxCollider>()->layer = kZoneLayer;
+    world.physics->ignoreLayerCollision(Physics::kDefaultLayer, kZoneLayer);
+    mover->transform().setPosition({0, 0, 0});
+    world.steps(1);
+    EXPECT_EQ(zoneLog->events, (std::vector<std::string>{"enter:Back", "stay:Back"}));
+}
+
+TEST_F(TriggerTest, ATriggerOnABodyMeetsOtherBodiesButNeverItsOwn) {
+    GameObject* probe = world.engine->createObject("Probe", &mover->transform());
+    auto* box = probe->addComponent<BoxCollider>();
+    box->size = {3, 3, 5};
+    box->isTrigger = true;
+    auto* probeLog = probe->addComponent<TriggerLog>();
+    GameObject* other = world.engine->createObject("Other");
+    other->transform().setPosition({1, 0, -10});
+    other->addComponent<Rigidbody>()->isKinematic = true;
+    other->addComponent<BoxCollider>()->size = {1, 1, 1};
+    world.steps(1);
+    EXPECT_EQ(probeLog->events, (std::vector<std::string>{"enter:Other", "stay:Other"}));
+}
+
 // What a handler does to the world while events are delivered. Front and Back start inside the
 // zone, so the first step reads enter, enter, stay, stay; the action runs in the zone's
 // onTriggerEnter for Front, before any other event of that step.
