@@ -82,9 +82,16 @@ struct Quat {
         return {a.x * s, a.y * s, a.z * s, std::cos(h)};
     }
     /// Euler angles in degrees, applied about z, then x, then y (roll, pitch, heading).
+    /// Gives exactly angleAxis(y, up) * angleAxis(x, right) * angleAxis(z, forward),
+    /// bit for bit, without the sine and cosine of an angle that is zero (most
+    /// calls turn about one axis only).
     static Quat euler(float xDeg, float yDeg, float zDeg) {
-        return angleAxis(yDeg, Vec3::up()) * angleAxis(xDeg, Vec3::right()) *
-               angleAxis(zDeg, Vec3::forward());
+        const HalfTurn hy(yDeg), hx(xDeg), hz(zDeg);
+        // The axis components angleAxis multiplies by zero stay multiplied: 0 * -s is -0.
+        const Quat qy{0.0f * hy.s, hy.s, 0.0f * hy.s, hy.c};
+        const Quat qx{hx.s, 0.0f * hx.s, 0.0f * hx.s, hx.c};
+        const Quat qz{0.0f * hz.s, 0.0f * hz.s, hz.s, hz.c};
+        return qy * qx * qz;
     }
     static Quat euler(Vec3 e) { return euler(e.x, e.y, e.z); }
     /// Rotation whose forward is `forward` and whose up is as close to `up` as it can be.
@@ -111,6 +118,23 @@ struct Quat {
     /// Euler angles in degrees, each in [0, 360), the inverse of `euler`.
     Vec3 eulerAngles() const;
     constexpr bool operator==(const Quat&) const = default;
+
+private:
+    /// Sine and cosine of half an angle in degrees, as angleAxis takes them.
+    struct HalfTurn {
+        float s, c;
+        explicit HalfTurn(float degrees) {
+            const float h = degrees * kDeg2Rad * 0.5f;
+            // sin(+-0) is +-0 and cos(+-0) is 1, exactly.
+            if (h == 0.0f) {
+                s = h;
+                c = 1.0f;
+            } else {
+                s = std::sin(h);
+                c = std::cos(h);
+            }
+        }
+    };
 };
 
 struct Color {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 
 namespace curbside {
@@ -21,6 +23,15 @@ enum PoseBone {
 constexpr std::string_view kPoseBoneNames[kPoseBones] = {
     "Hips", "LeftUpperLeg", "RightUpperLeg", "LeftLowerLeg", "RightLowerLeg", "LeftUpperArm",
     "RightUpperArm", "LeftLowerArm", "RightLowerArm", "Spine", "Head"};
+
+// Bones are read only to draw the figure. A headless renderer draws nothing,
+// so there the pose is left as it is (a tenth of a busy headless frame); the
+// walk cycle still advances, so a pose made later would be the same.
+bool posesDrawn() {
+    if (!Engine::hasCurrent()) return true;
+    const RenderSystem* render = Engine::current().system<RenderSystem>();
+    return render == nullptr || !render->headless();
+}
 } // namespace
 
 Bone* Animator::poseBone(SkinnedMeshRenderer& r, int which) {
@@ -79,7 +90,7 @@ void Animator::step(float dt) {
         phase_ = std::fmod(phase_ + cyclesPerSecond * dt, 1.0f);
     }
     if (blend_ < 0.5f) idleTime_ += dt;
-    applyPose();
+    if (posesDrawn()) applyPose();
 }
 
 void Animator::applyPose() {

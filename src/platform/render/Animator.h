@@ -38,6 +38,7 @@ public:
     double idleTime() const { return idleTime_; }
 
     /// Advances the pose by `dt` seconds (the engine calls it every frame).
+    /// Under a headless renderer, which draws no figure, only the cycle advances.
     void step(float dt);
 
     void awake() override;

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Animator.h"
 #include "platform/render/MeshKit.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 
 namespace curbside {
@@ -168,6 +169,23 @@ TEST_F(AnimatorTest, BonesReorderedOrRemovedAfterPosingAreStillPosedByName) {
     }
     EXPECT_EQ(compared + 1, static_cast<int>(refSkin->bones.size()));
     EXPECT_NE(skin->bone("LeftUpperLeg")->pose, Quat::identity());
+}
+
+TEST_F(AnimatorTest, UnderAHeadlessRendererTheCycleRunsButNoBoneIsPosed) {
+    WindowOptions headless;
+    headless.headless = true;
+    engine.addSystem(std::make_unique<RenderSystem>(headless, nullptr));
+    const std::vector<Bone> rest = skin->bones;
+    anim->setBool("Grounded", false);
+    anim->setFloat("MoveSpeed", 1.4f);
+    engine.runFrames(20);
+    EXPECT_GT(anim->cyclePhase(), 0.1f);
+    EXPECT_GT(anim->walkBlend(), 0.5f);
+    ASSERT_EQ(skin->bones.size(), rest.size());
+    for (size_t i = 0; i < rest.size(); ++i) {
+        EXPECT_EQ(skin->bones[i].pose, rest[i].pose) << rest[i].name;
+        EXPECT_EQ(skin->bones[i].joint, rest[i].joint) << rest[i].name;
+    }
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "platform/host/Screen.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/render/Animator.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/RenderTestScene.h"
 
@@ -188,6 +190,31 @@ TEST_F(Handedness, ObjectsOutsideTheViewAreCulled) {
     EXPECT_EQ(render->stats().culledObjects, 2);
     EXPECT_EQ(render->stats().drawCalls, 1);
     EXPECT_EQ(render->stats().triangles, 12);
+}
+
+TEST_F(RenderScene, FiguresInAWindowArePosedEveryFrameAsSteppingThemPoses) {
+    // The reference is stepped by hand with each frame's time; the engine steps the walker.
+    GameObject* walker = MeshKit::createPerson("Walker");
+    GameObject* reference = MeshKit::createPerson("Reference");
+    auto* byEngine = walker->getComponent<Animator>();
+    auto* byHand = reference->getComponent<Animator>();
+    byHand->setEnabled(false);
+    for (Animator* a : {byEngine, byHand}) {
+        a->setBool("Grounded", true);
+        a->setFloat("MoveSpeed", 1.4f);
+    }
+    for (int i = 0; i < 20; ++i) {
+        frames();
+        byHand->step(Time::deltaTime());
+    }
+    const auto& got = walker->getComponent<SkinnedMeshRenderer>()->bones;
+    const auto& want = reference->getComponent<SkinnedMeshRenderer>()->bones;
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].pose, want[i].pose) << got[i].name;
+        EXPECT_EQ(got[i].joint, want[i].joint) << got[i].name;
+    }
+    EXPECT_NE(walker->getComponent<SkinnedMeshRenderer>()->bone("LeftUpperLeg")->pose, Quat::identity());
 }
 
 class RenderOutput : public WindowedTest {};
