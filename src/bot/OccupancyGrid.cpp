@@ -44,6 +44,41 @@ void edt1d(const std::vector<float>& f, std::vector<float>& d, int n, std::vecto
     }
 }
 
+// Columns up to this long take the two sweeps below rather than the parabola
+// envelope. Both give the squared distance to the nearest hit in the column
+// (a whole number, "far" without one): the envelope's only rounding is in
+// where two parabolas cross, and up to this length an error there moves a
+// boundary by too little to change a whole-number value at any cell.
+constexpr int kSweptColumns = 1024;
+
+// Squared cells from each cell to the nearest hit above or below it in its
+// column, swept a row at a time (the map is stored by rows); cells of a column
+// without a hit keep what `out` holds.
+void nearestInColumns(const std::vector<unsigned char>& mask, bool value, int w, int h, std::vector<float>& out) {
+    constexpr int kNone = -1;
+    const size_t width = static_cast<size_t>(w);
+    std::vector<int> last(width, kNone);
+    for (int cz = 0; cz < h; ++cz)
+        for (size_t cx = 0; cx < width; ++cx) {
+            const size_t i = static_cast<size_t>(cz) * width + cx;
+            if ((mask[i] != 0) == value) last[cx] = cz;
+            if (last[cx] != kNone) {
+                const float d = static_cast<float>(cz - last[cx]);
+                out[i] = d * d;
+            }
+        }
+    std::fill(last.begin(), last.end(), kNone);
+    for (int cz = h - 1; cz >= 0; --cz)
+        for (size_t cx = 0; cx < width; ++cx) {
+            const size_t i = static_cast<size_t>(cz) * width + cx;
+            if ((mask[i] != 0) == value) last[cx] = cz;
+            if (last[cx] != kNone) {
+                const float d = static_cast<float>(last[cx] - cz);
+                out[i] = std::min(out[i], d * d);
+            }
+        }
+}
+
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 
 } // namespace
@@ -167,23 +202,28 @@ void OccupancyGrid::addCircle(Vec3 center, float radius) {
 
 std::vector<float> OccupancyGrid::distanceTo(const std::vector<unsigned char>& mask, bool value) const {
     const size_t n = mask.size();
-    std::vector<float> out(n, 0);
-    const int longest = std::max(w_, h_);
-    std::vector<float> f(static_cast<size_t>(longest)), d(static_cast<size_t>(longest));
-    std::vector<int> v(static_cast<size_t>(longest));
-    std::vector<float> z(static_cast<size_t>(longest) + 1);
-    auto hit = [&](int i) { return (mask[static_cast<size_t>(i)] != 0) == value; };
+    const size_t w = static_cast<size_t>(w_);
+    std::vector<float> out(n, kFar);
+    auto hit = [&](size_t i) { return (mask[i] != 0) == value; };
     // Columns, then rows, of squared cell distances.
-    for (int cx = 0; cx < w_; ++cx) {
-        for (int cz = 0; cz < h_; ++cz) f[static_cast<size_t>(cz)] = hit(index(cx, cz)) ? 0 : kFar;
-        edt1d(f, d, h_, v, z);
-        for (int cz = 0; cz < h_; ++cz) out[static_cast<size_t>(index(cx, cz))] = d[static_cast<size_t>(cz)];
+    std::vector<float> f(std::max(w, static_cast<size_t>(h_))), d(f.size());
+    std::vector<int> v(f.size());
+    std::vector<float> z(f.size() + 1);
+    if (h_ > kSweptColumns) {
+        for (size_t cx = 0; cx < w; ++cx) {
+            for (int cz = 0; cz < h_; ++cz) f[static_cast<size_t>(cz)] = hit(static_cast<size_t>(cz) * w + cx) ? 0 : kFar;
+            edt1d(f, d, h_, v, z);
+            for (int cz = 0; cz < h_; ++cz) out[static_cast<size_t>(cz) * w + cx] = d[static_cast<size_t>(cz)];
+        }
+    } else {
+        nearestInColumns(mask, value, w_, h_, out);
     }
+    // Rows: the lower envelope of parabolas over the column results.
     for (int cz = 0; cz < h_; ++cz) {
-        for (int cx = 0; cx < w_; ++cx) f[static_cast<size_t>(cx)] = out[static_cast<size_t>(index(cx, cz))];
+        float* row = out.data() + static_cast<size_t>(cz) * w;
+        std::copy(row, row + w, f.begin());
         edt1d(f, d, w_, v, z);
-        for (int cx = 0; cx < w_; ++cx)
-            out[static_cast<size_t>(index(cx, cz))] = std::sqrt(d[static_cast<size_t>(cx)]) * cell_;
+        for (size_t cx = 0; cx < w; ++cx) row[cx] = std::sqrt(d[cx]) * cell_;
     }
     return out;
 }

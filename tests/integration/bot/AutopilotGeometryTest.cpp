@@ -3,7 +3,10 @@
 // obstacle map's distances and routes, and the speed plan.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "bot/OccupancyGrid.h"
 #include "bot/PathFollower.h"
@@ -62,6 +65,59 @@ TEST(AutopilotMap, ClearanceIsTheDistanceToTheNearestObstacle) {
         EXPECT_NEAR(g.clearance({d, 0, 0}), d - 1.0f, 0.3f) << d;
         EXPECT_NEAR(g.clearance({0, 0, -d}), d - 1.0f, 0.3f) << d;
         EXPECT_NEAR(g.clearance({d * 0.7071f, 0, d * 0.7071f}), d - 1.0f, 0.3f) << d;
+    }
+}
+
+TEST(AutopilotMap, ClearanceIsExactlyTheDistanceToTheNearestObstacleCell) {
+    // Random single-cell obstacles; each cell's clearance must be, bit for bit,
+    // the straight distance between cell centres to the nearest one (what a
+    // search of every obstacle gives), so no faster transform may round differently.
+    struct Case {
+        int w, h;
+        float density;  // share of cells that are obstacles
+        unsigned seed;
+    } cases[] = {
+        {40, 30, 0.05f, 1},   // an ordinary patch
+        {1, 90, 0.03f, 2},    // one column
+        {90, 1, 0.03f, 3},    // one row
+        {25, 25, 0.0f, 4},    // no obstacle at all: everything is "far"
+        {30, 30, 0.6f, 5},    // mostly blocked
+        {420, 24, 0.01f, 6},  // long rows
+        {24, 420, 0.01f, 7},  // long columns
+        {300, 300, 0.0002f, 8},  // a trip's worth of map, a handful of obstacles far apart
+        {3, 1100, 0.01f, 9},     // columns longer than the swept ones
+    };
+    const float cell = 0.5f;
+    for (const Case& c : cases) {
+        OccupancyGrid g({0, 0, 0}, {c.w * cell, 0, c.h * cell}, cell);
+        ASSERT_EQ(g.width(), c.w);
+        ASSERT_EQ(g.height(), c.h);
+        std::vector<std::pair<int, int>> solid;
+        unsigned state = c.seed;
+        auto next = [&] {
+            state = state * 1664525u + 1013904223u;
+            return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+        };
+        for (int z = 0; z < c.h; ++z)
+            for (int x = 0; x < c.w; ++x)
+                if (next() < c.density) {
+                    g.addRect({(x + 0.5f) * cell, 0, (z + 0.5f) * cell}, Vec3::right(), 0.01f, 0.01f);
+                    solid.emplace_back(x, z);
+                }
+        g.finish();
+        int wrong = 0;
+        for (int z = 0; z < c.h; ++z)
+            for (int x = 0; x < c.w; ++x) {
+                long best = 1000000;  // the map's "far": 1000 cells
+                for (auto [sx, sz] : solid)
+                    best = std::min(best, static_cast<long>(sx - x) * (sx - x) + static_cast<long>(sz - z) * (sz - z));
+                const float want = std::sqrt(static_cast<float>(best)) * cell;
+                const float got = g.clearance({(x + 0.5f) * cell, 0, (z + 0.5f) * cell});
+                if (got != want && ++wrong <= 5)
+                    ADD_FAILURE() << c.w << "x" << c.h << " seed " << c.seed << ": cell (" << x << ", " << z
+                                  << ") has " << got << ", nearest obstacle at " << want;
+            }
+        EXPECT_EQ(wrong, 0) << c.w << "x" << c.h << " seed " << c.seed;
     }
 }
 
