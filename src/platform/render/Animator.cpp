@@ -24,14 +24,6 @@ constexpr std::string_view kPoseBoneNames[kPoseBones] = {
     "Hips", "LeftUpperLeg", "RightUpperLeg", "LeftLowerLeg", "RightLowerLeg", "LeftUpperArm",
     "RightUpperArm", "LeftLowerArm", "RightLowerArm", "Spine", "Head"};
 
-// Bones are read only to draw the figure. A headless renderer draws nothing,
-// so there the pose is left as it is (a tenth of a busy headless frame); the
-// walk cycle still advances, so a pose made later would be the same.
-bool posesDrawn() {
-    if (!Engine::hasCurrent()) return true;
-    const RenderSystem* render = Engine::current().system<RenderSystem>();
-    return render == nullptr || !render->headless();
-}
 } // namespace
 
 Bone* Animator::poseBone(SkinnedMeshRenderer& r, int which) {
@@ -65,9 +57,44 @@ bool Animator::getBool(std::string_view name) const {
 bool Animator::hasFloat(std::string_view name) const { return floats_.find(name) != floats_.end(); }
 bool Animator::hasBool(std::string_view name) const { return bools_.find(name) != bools_.end(); }
 
-float Animator::moveSpeed() const {
+float Animator::moveSpeed() {
+    if (floats_.size() != floatsSeen_) {
+        auto find = [&](std::string_view name) {
+            auto it = floats_.find(name);
+            return it == floats_.end() ? nullptr : &it->second;
+        };
+        moveSpeedParam_ = find("MoveSpeed");
+        speedParam_ = find("speed");
+        floatsSeen_ = floats_.size();
+    }
     // The passenger's controller calls it "MoveSpeed", the standing figure's "speed".
-    return std::max(std::fabs(getFloat("MoveSpeed")), std::fabs(getFloat("speed")));
+    return std::max(std::fabs(moveSpeedParam_ ? *moveSpeedParam_ : 0.0f), std::fabs(speedParam_ ? *speedParam_ : 0.0f));
+}
+
+bool Animator::airborne() {
+    if (bools_.size() != boolsSeen_) {
+        auto it = bools_.find("Grounded");
+        groundedParam_ = it == bools_.end() ? nullptr : &it->second;
+        boolsSeen_ = bools_.size();
+    }
+    // Grounded only counts once the controller has said something about it.
+    return groundedParam_ && !*groundedParam_;
+}
+
+// Bones are read only to draw the figure. A headless renderer draws nothing,
+// so there the pose is left as it is (a tenth of a busy headless frame); the
+// walk cycle still advances, so a pose made later would be the same.
+bool Animator::posesDrawn() {
+    if (!Engine::hasCurrent()) return true;
+    Engine& engine = Engine::current();
+    if (renderEngine_ != &engine) {
+        // A renderer, once added, stays for the engine's life, headless or not.
+        const RenderSystem* render = engine.system<RenderSystem>();
+        if (!render) return true;
+        renderEngine_ = &engine;
+        headlessRender_ = render->headless();
+    }
+    return !headlessRender_;
 }
 
 void Animator::awake() { target_ = gameObject().getComponentInChildren<SkinnedMeshRenderer>(true); }
@@ -82,9 +109,7 @@ void Animator::step(float dt) {
     float blendTarget = std::clamp(speed / 1.0f, 0.0f, 1.0f);
     blend_ = ease(blend_, blendTarget, 8.0f, dt);
     if (blendTarget == 0 && blend_ < 1e-3f) blend_ = 0;
-    // Grounded only counts once the controller has said something about it.
-    bool airborne = hasBool("Grounded") && !getBool("Grounded");
-    air_ = ease(air_, airborne ? 1.0f : 0.0f, 10.0f, dt);
+    air_ = ease(air_, airborne() ? 1.0f : 0.0f, 10.0f, dt);
     if (speed > 1e-4f) {
         float cyclesPerSecond = std::min(speed / std::max(strideLength, 0.1f), 2.2f);
         phase_ = std::fmod(phase_ + cyclesPerSecond * dt, 1.0f);

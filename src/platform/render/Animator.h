@@ -4,6 +4,7 @@
 // Speed ("MoveSpeed" or "speed") sets the walk cycle; near zero the figure
 // stands and breathes; "Grounded" false lifts the arms and tucks the legs.
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -45,7 +46,9 @@ public:
     void lateUpdate() override;
 
 private:
-    float moveSpeed() const;
+    float moveSpeed();
+    bool airborne();
+    bool posesDrawn();
     void applyPose();
 
     std::map<std::string, float, std::less<>> floats_;
@@ -60,6 +63,15 @@ private:
     // frame does not search the bones by name (checked by name before use).
     Bone* poseBone(SkinnedMeshRenderer& r, int which);
     std::array<int, 11> boneAt_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    // The parameters a step reads, found again only when one was added (map
+    // entries never move or go, so a found one stays valid).
+    size_t floatsSeen_ = SIZE_MAX, boolsSeen_ = SIZE_MAX;
+    const float* moveSpeedParam_ = nullptr;
+    const float* speedParam_ = nullptr;
+    const bool* groundedParam_ = nullptr;
+    // The engine whose renderer was found, and whether that renderer is headless.
+    const void* renderEngine_ = nullptr;
+    bool headlessRender_ = false;
     bool haveRest_ = false;
     float restHipHeight_ = 0;
 };
