@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace curbside {
 
@@ -149,28 +150,76 @@ void Mixer::dropFinishedVoices() {
                   voices_.end());
 }
 
+namespace {
+
+// Where `frames` steps of render's loop leave a voice at `pos`: before each
+// step a position at or past the end loops back (or, for a one-off, stops
+// there), then the step is added, rounding as a double does.
+//
+// Done in runs instead of one add at a time, with the same result bit for
+// bit. While a position stays in one binade [2^(e-1), 2^e), every double in
+// it is a whole multiple of the same unit u = 2^(e-53), and adding `step` to
+// one rounds to the nearest multiple: so each add moves it by the same whole
+// number of units, unless `step` falls exactly halfway between two (then the
+// tie goes to the even neighbour, which alternates). A run counts whole units
+// in 64-bit integers; where it cannot be used (a tie, a small or odd position,
+// the add that leaves the binade) one add is done as render does it.
+double advanceVoice(double pos, double step, int n, bool loop, int frames) {
+    constexpr double kUnitsPerBinade = 9007199254740992.0;  // 2^53
+    const double end = static_cast<double>(n);
+    int f = 0;
+    while (f < frames) {
+        if (pos >= end) {
+            if (!loop) return pos;
+            pos = std::fmod(pos, end);
+        }
+        int e = 0;
+        std::frexp(pos, &e);
+        const double unit = std::ldexp(1.0, e - 53);
+        const double steps = step / unit;  // exact: a power of two apart
+        const double whole = std::floor(steps), part = steps - whole;
+        if (!(pos >= 1.0) || !(step > 0) || !(steps < kUnitsPerBinade) || part == 0.5) {
+            pos += step;
+            ++f;
+            continue;
+        }
+        const int64_t at = static_cast<int64_t>(pos / unit);  // below 2^53
+        const int64_t by = static_cast<int64_t>(whole) + (part > 0.5 ? 1 : 0);
+        int64_t run = frames - f;
+        if (by > 0) {
+            // Each step of the run starts below the end ...
+            if (end < std::ldexp(1.0, e)) {
+                const int64_t endAt = static_cast<int64_t>(end / unit);
+                run = std::min(run, (endAt - at + by - 1) / by);
+            }
+            // ... and its sum, even unrounded, stays inside the binade.
+            const int64_t room = static_cast<int64_t>(kUnitsPerBinade) - 1 - by - at;
+            run = room > 0 ? std::min(run, (room + by - 1) / by) : 0;
+        }
+        if (run <= 0) {
+            pos += step;
+            ++f;
+            continue;
+        }
+        pos = static_cast<double>(at + run * by) * unit;
+        f += static_cast<int>(run);
+    }
+    if (loop && pos >= end) pos = std::fmod(pos, end);
+    return pos;
+}
+
+} // namespace
+
 void Mixer::advance(int frames) {
     if (frames <= 0) return;
     std::lock_guard<std::mutex> lock(mutex_);
     if (masterPaused_) return;
     for (Voice& v : voices_) {
         const AudioClip& c = *v.clip;
-        const int n = c.frames();
         const float pitch = std::clamp(v.params.pitch, 0.0f, 3.0f);
         const double step = static_cast<double>(pitch) * c.sampleRate() / sampleRate_;
         if (v.params.paused) continue;
-        const bool loop = v.params.loop;
-        double pos = v.pos;
-        // Step by step as render goes, so a clip ends on the same frame either way.
-        for (int f = 0; f < frames; ++f) {
-            if (pos >= n) {
-                if (!loop) break;
-                pos = std::fmod(pos, static_cast<double>(n));
-            }
-            pos += step;
-        }
-        if (loop && pos >= n) pos = std::fmod(pos, static_cast<double>(n));
-        v.pos = pos;
+        v.pos = advanceVoice(v.pos, step, c.frames(), v.params.loop, frames);
     }
     dropFinishedVoices();
 }
