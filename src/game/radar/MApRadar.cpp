@@ -49,22 +49,25 @@ void MApRadar::DrawRadarDots() {
     Transform* player = playerPos.get();
     if (!player) return;
     Transform& radar = transform();
+    // Placing blips moves neither the player nor the radar: their figures hold for the whole list.
+    const Vec3 P = player->position();
+    const float heading = player->eulerAngles().y;
+    const Vec3 centre = radar.position();
     for (RadarObject& r : radarobjects) {
         GameObject* owner = r.Owner.get();
         Image* icon = r.Icon.get();
         if (!owner || !icon) continue;
 
-        Vec3 P = player->position();
         Vec3 O = owner->transform().position();
         Vec3 rel = O - P;
         float d = Vec3::distance(P, O);
         float bearing = std::atan2(rel.x, rel.z) * 57.29578f;
-        float a = (bearing - 270.0f - player->eulerAngles().y) * 0.017453292f;
+        float a = (bearing - 270.0f - heading) * 0.017453292f;
         float x = -(d * mapScale * std::cos(a));
         float y = d * mapScale * std::sin(a);
 
         icon->transform().setParent(&radar, true);
-        icon->transform().setPosition(radar.position() + Vec3{x, y, 0});
+        icon->transform().setPosition(centre + Vec3{x, y, 0});
     }
 }
 

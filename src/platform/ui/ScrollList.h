@@ -30,6 +30,7 @@ public:
     /// Scrolls by `units` canvas units (positive: toward the end).
     void scrollBy(float units);
 
+    ScrollList* asScrollList() override { return this; }
     bool blocksPointer() const override { return true; }
     bool wantsPress() const override { return true; }
     void pointerDown(const UiPointerEvent& e) override;

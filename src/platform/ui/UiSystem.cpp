@@ -199,7 +199,7 @@ void UiSystem::visit(GameObject* obj, const UiBox& parentLocal, const Affine& m,
         if (c->hasTrait(Component::kWidgetTrait)) {
             auto* w = static_cast<UiWidget*>(c.get());
             if (!partial) widgets_.push_back(w);
-            if (!list) list = dynamic_cast<ScrollList*>(w);
+            if (!list) list = w->asScrollList();
         }
     }
     const uint32_t widgetCount = static_cast<uint32_t>(widgets_.size() - firstWidget);

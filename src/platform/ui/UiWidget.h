@@ -18,6 +18,8 @@ struct UiPointerEvent {
     float scale = 1;               ///< pixels per canvas unit
 };
 
+class ScrollList;
+
 class UiWidget : public Component {
 public:
     // The UI keeps each laid-out object's widgets in a list of its own; a widget
@@ -43,6 +45,10 @@ public:
 
     /// Visible and touchable: enabled and on an object active in the hierarchy.
     bool live() const;
+
+    /// This widget as a scrolling list, else null: the layout asks it of every
+    /// widget it visits, so without a type test.
+    virtual ScrollList* asScrollList() { return nullptr; }
 };
 
 } // namespace curbside
