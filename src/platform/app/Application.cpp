@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include "platform/app/LogFile.h"
 #include "platform/ads_sdk/AdService.h"
 #include "platform/app/PlatformSystems.h"
+#include "platform/app/StartupClock.h"
 #include "platform/host/RunReport.h"
 #include "platform/host/Screen.h"
 #include "platform/core/Log.h"
@@ -104,13 +106,14 @@ nlohmann::ordered_json adsReport(const Engine& engine) {
 }
 
 bool writeReport(const std::string& path, const std::string& outcome, const Engine& engine, double wallSeconds,
-                 const std::vector<LogLine>& lines) {
+                 std::optional<double> startupMs, const std::vector<LogLine>& lines) {
     nlohmann::ordered_json j;
     j["outcome"] = outcome;
     j["scene"] = engine.activeSceneIndex();
     j["level"] = RunReport::level();
     j["sim_seconds"] = engine.time();
     j["wall_seconds"] = wallSeconds;
+    if (startupMs) j["startup_ms"] = *startupMs;
     j["frames"] = engine.frameCount();
     nlohmann::ordered_json log = nlohmann::ordered_json::array();
     nlohmann::ordered_json levels = nlohmann::ordered_json::array();
@@ -253,6 +256,8 @@ int runGame(const AppOptions& o, const GameHooks& hooks, std::chrono::steady_clo
     }
 
     std::string outcome;
+    // Process start to the end of the first frame shown (headless: the first frame).
+    std::optional<double> startupMs;
     running = true;
     auto last = std::chrono::steady_clock::now();
 #ifndef __EMSCRIPTEN__
@@ -279,6 +284,7 @@ int runGame(const AppOptions& o, const GameHooks& hooks, std::chrono::steady_clo
             if (dt <= 0) dt = 1.0f / 60.0f;
         }
         engine.frame(dt);
+        if (!startupMs && (o.headless || render->framesDrawn() > 0)) startupMs = StartupClock::msSinceProcessStart();
 #ifndef __EMSCRIPTEN__  // the browser calls each frame at the display's pace
         if (!o.headless && !render->minimised())
             std::this_thread::sleep_until(pacer.frameShown(std::chrono::steady_clock::now(), render->refreshRate()));
@@ -297,7 +303,7 @@ int runGame(const AppOptions& o, const GameHooks& hooks, std::chrono::steady_clo
         else if (outcome.empty()) outcome = "quit";
 
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        if (!o.report.empty() && !writeReport(o.report, outcome, engine, wall, spool ? spool->lines() : Log::lines()))
+        if (!o.report.empty() && !writeReport(o.report, outcome, engine, wall, startupMs, spool ? spool->lines() : Log::lines()))
             return 1;
         return 0;
     };

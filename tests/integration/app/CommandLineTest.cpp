@@ -1,6 +1,7 @@
 // Runs the real executable the way tests, bug reports and players do.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -42,9 +43,25 @@ TEST_F(CommandLine, HeadlessRunWritesTheReportAndExitsCleanly) {
     EXPECT_EQ(j["frames"], 120) << "2 s of fixed 1/60 s frames";
     EXPECT_NEAR(j["sim_seconds"].get<double>(), 2.0, 1e-3);
     EXPECT_TRUE(j["log"].is_array());
+    EXPECT_GT(j["startup_ms"].get<double>(), 1.0) << "to the end of the first frame, in milliseconds";
     // The menu's first start leaves its defaults in the store, and the report shows them.
     EXPECT_EQ(j["prefs"]["FirstTime"], 1);
     EXPECT_TRUE(fs::exists(dir / "prefs.sqlite3"));
+}
+
+// startup_ms is taken when the first frame has been shown, not at the end of
+// the run, and counts from the process's start (in milliseconds).
+TEST_F(CommandLine, StartUpIsTimedToTheFirstFrameShown) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+    GameRun r = run("--max-seconds 1 --data-dir " + dir.string() + " --report " + reportFile.string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    nlohmann::json j = report();
+    ASSERT_FALSE(j.is_discarded());
+    ASSERT_TRUE(j["startup_ms"].is_number()) << j.dump();
+    const double startup = j["startup_ms"].get<double>(), wallMs = j["wall_seconds"].get<double>() * 1e3;
+    EXPECT_GT(startup, 1.0);
+    // The frames paced at the display's rate fill the second of run time after it.
+    EXPECT_LT(startup, wallMs - 400) << "wall " << wallMs << " ms";
 }
 
 TEST_F(CommandLine, ProgressSurvivesFromOneRunToTheNext) {
