@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/audio/AudioLibrary.h"
@@ -30,12 +31,35 @@ AudioSystem::AudioSystem(AudioSettings settings) : settings_(settings), mixer_(s
         mixer_.setPrepareClips(settings_.mixWithoutDevice);
         return;
     }
+#ifdef __EMSCRIPTEN__  // no threads: the browser opens its device at once, and makes clips on first play
+    openDevice();
+    reportDevice();
+#else
+    // Finding a device can take a good part of a second (sound servers that do
+    // not answer, cards that are probed, a driver that is shut down again), so
+    // it happens beside the window's start-up and the first frame never waits
+    // for it. Until it is open, voices advance on the frame clock as without one.
+    // Music first: it is the longest to make and the first to be played. The
+    // library is looked up here: it belongs to the main thread.
+    std::vector<AudioClipPtr> clips{AudioLibrary::get(AudioLibrary::kMusic)};
+    for (const std::string& name : AudioLibrary::builtInNames())
+        if (name != AudioLibrary::kMusic) clips.push_back(AudioLibrary::get(name));
+    worker_ = std::thread([this, clips = std::move(clips)] {
+        if (settings_.deviceDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(settings_.deviceDelayMs));
+        openDevice();
+        if (hasDevice()) prepareClips(clips);
+    });
+#endif
+}
 
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::warning(std::string("no sound: audio could not start: ") + SDL_GetError());
+void AudioSystem::openDevice() {
+    // SDL_AudioInit rather than SDL_InitSubSystem: the latter counts its
+    // subsystems (and the events one every subsystem shares) without a lock,
+    // and the main thread starts video meanwhile.
+    if (SDL_AudioInit(nullptr) != 0) {
+        finishOpening(LogLevel::Warning, std::string("no sound: audio could not start: ") + SDL_GetError());
         return;
     }
-    subsystemUp_ = true;
     SDL_AudioSpec want{};
     SDL_AudioSpec have{};
     want.freq = settings_.sampleRate;
@@ -45,38 +69,68 @@ AudioSystem::AudioSystem(AudioSettings settings) : settings_(settings), mixer_(s
     want.callback = &deviceCallback;
     want.userdata = this;
     // Format and channels are ours (SDL converts); the rate may be the device's.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (device_ == 0) {
-        Log::warning(std::string("no sound: no audio device could be opened: ") + SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        subsystemUp_ = false;
+    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (id == 0) {
+        std::string why = std::string("no sound: no audio device could be opened: ") + SDL_GetError();
+        // Off the main thread this may wait for the driver's own threads to end.
+        SDL_AudioQuit();
+        finishOpening(LogLevel::Warning, std::move(why));
         return;
     }
     mixer_.setSampleRate(have.freq);
-    Log::info("audio: " + std::to_string(have.freq) + " Hz stereo, " + std::to_string(have.samples) +
-              "-frame buffer on " + (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?"));
-    SDL_PauseAudioDevice(device_, 0);
+    const char* driver = SDL_GetCurrentAudioDriver();
+    SDL_PauseAudioDevice(id, 0);
+    device_.store(id);
+    finishOpening(LogLevel::Info, "audio: " + std::to_string(have.freq) + " Hz stereo, " +
+                                      std::to_string(have.samples) + "-frame buffer on " + (driver ? driver : "?"));
+}
 
-#ifndef __EMSCRIPTEN__  // the browser build has no threads; its clips are made on first play
-    // Music first: it is the longest to make and the first to be played.
-    std::vector<AudioClipPtr> clips{AudioLibrary::get(AudioLibrary::kMusic)};
-    for (const std::string& name : AudioLibrary::builtInNames())
-        if (name != AudioLibrary::kMusic) clips.push_back(AudioLibrary::get(name));
-    prepare_ = std::thread([this, clips = std::move(clips)] {
-        for (const AudioClipPtr& c : clips) {
-            if (stopPreparing_) return;
-            if (c) c->samples();
-        }
-    });
-#endif
+void AudioSystem::finishOpening(LogLevel level, std::string line) {
+    {
+        std::lock_guard<std::mutex> lock(openingMutex_);
+        openingLine_ = {level, std::move(line)};
+        opened_ = true;
+    }
+    openingDone_.notify_all();
+}
+
+void AudioSystem::reportDevice() {
+    if (reported_) return;
+    LogLine line{LogLevel::Info, {}};
+    {
+        std::lock_guard<std::mutex> lock(openingMutex_);
+        if (!opened_) return;
+        line = std::move(openingLine_);
+    }
+    // The log belongs to the main thread.
+    reported_ = true;
+    Log::write(line.level, line.text);
+}
+
+void AudioSystem::waitForDevice() {
+    if (settings_.headless) return;
+    {
+        std::unique_lock<std::mutex> lock(openingMutex_);
+        openingDone_.wait(lock, [this] { return opened_; });
+    }
+    reportDevice();
+}
+
+void AudioSystem::prepareClips(const std::vector<AudioClipPtr>& clips) {
+    for (const AudioClipPtr& c : clips) {
+        if (stopWorking_) return;
+        if (c) c->samples();
+    }
 }
 
 AudioSystem::~AudioSystem() {
-    stopPreparing_ = true;
-    if (prepare_.joinable()) prepare_.join();
+    stopWorking_ = true;
+    if (worker_.joinable()) worker_.join();
     // The callback must be gone before the mixer it reads.
-    if (device_) SDL_CloseAudioDevice(device_);
-    if (subsystemUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (const SDL_AudioDeviceID id = device_.exchange(0)) {
+        SDL_CloseAudioDevice(id);
+        SDL_AudioQuit();
+    }
     // Components that outlive us must not call back.
     sources_.clear();
     listeners_.clear();
@@ -139,6 +193,7 @@ void AudioSystem::reapTemporaries() {
 }
 
 void AudioSystem::lateFrame() {
+    reportDevice();
     sync();
     if (!hasDevice() && settings_.advanceWithFrames && Engine::hasCurrent()) {
         // Sound runs on real time, as a device would play it.

@@ -3,15 +3,21 @@
 // sources and listeners. Headless there is no device; the voices still
 // advance by each frame's real time, so clips end on the game's clock, but
 // nothing is mixed unless a test asks to hear it (mixWithoutDevice).
+// Windowed, the device is opened on a thread of its own while the game
+// starts; until it opens (or if it never does) sound runs as headless.
 //
 // Construction: engine.addSystem(std::make_unique<AudioSystem>(headless)).
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/math/Math.h"
 
 namespace curbside {
@@ -25,6 +31,7 @@ struct AudioSettings {
     int bufferFrames = 1024;       ///< device buffer, frames
     bool advanceWithFrames = true; ///< without a device: voices advance by each frame's real time
     bool mixWithoutDevice = false; ///< and that time is mixed into lastFrameMix(), for tests that listen
+    int deviceDelayMs = 0;         ///< with a device: the opening waits this long first, as a slow sound server would (tests)
 };
 
 class AudioSystem : public EngineSystem {
@@ -36,7 +43,10 @@ public:
     AudioSystem& operator=(const AudioSystem&) = delete;
 
     /// True when a sound device is open and pulling samples.
-    bool hasDevice() const { return device_ != 0; }
+    bool hasDevice() const { return device_.load() != 0; }
+    /// Waits until the device is open or known to be missing, and logs which
+    /// (otherwise logged at the first frame end after it is known).
+    void waitForDevice();
     int sampleRate() const { return mixer_.sampleRate(); }
     Mixer& mixer() { return mixer_; }
     const Mixer& mixer() const { return mixer_; }
@@ -68,15 +78,25 @@ public:
 private:
     void syncMaster();
     void reapTemporaries();
+    /// On the worker: starts the driver and opens the default device.
+    void openDevice();
+    void finishOpening(LogLevel level, std::string line);
+    /// On the main thread: logs how the opening went, once it is known.
+    void reportDevice();
+    /// Makes the built-in clips' samples while the window opens, so the first
+    /// play (the menu music) finds them made instead of stalling a frame.
+    void prepareClips(const std::vector<AudioClipPtr>& clips);
 
     AudioSettings settings_;
     Mixer mixer_;
-    uint32_t device_ = 0;
-    bool subsystemUp_ = false;
-    // Makes the built-in clips' samples while the window opens, so the first
-    // play (the menu music) finds them made instead of stalling a frame.
-    std::thread prepare_;
-    std::atomic<bool> stopPreparing_{false};
+    std::atomic<uint32_t> device_{0};
+    std::thread worker_;
+    std::atomic<bool> stopWorking_{false};
+    std::mutex openingMutex_;
+    std::condition_variable openingDone_;
+    bool opened_ = false;      // guarded by openingMutex_
+    LogLine openingLine_{LogLevel::Info, {}};  // guarded by openingMutex_
+    bool reported_ = false;    // main thread only
     double frameCarry_ = 0;
     std::vector<float> lastFrame_;
     std::vector<AudioSource*> sources_;

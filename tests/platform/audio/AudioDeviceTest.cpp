@@ -33,19 +33,49 @@ protected:
         ::unsetenv("SDL_DISKAUDIOFILE");
     }
     const fs::path out_ = dir / "audio.raw";
+
+    void useDiskDriver() {
+        ::setenv("SDL_AUDIODRIVER", "disk", 1);
+        ::setenv("SDL_DISKAUDIOFILE", out_.c_str(), 1);
+    }
+
+    /// Runs frames (bounded) until the device has written a few buffers with
+    /// sound in them, and returns the newest 8192 samples it wrote (empty if
+    /// it wrote nothing). The driver writes from the moment the device opens,
+    /// so on a busy machine its first buffers may be the silence before play().
+    std::vector<float> newestLoudSamples(Engine& engine) {
+        std::vector<float> heard;
+        for (int i = 0; i < 300 && peak(heard) <= 0.05f; ++i) {
+            engine.frame(1.0f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!fs::exists(out_)) continue;
+            const auto bytes = fs::file_size(out_);
+            if (bytes < 8192 * sizeof(float)) continue;
+            std::ifstream f(out_, std::ios::binary);
+            f.seekg(static_cast<std::streamoff>(bytes / sizeof(float) * sizeof(float) - 8192 * sizeof(float)));
+            heard.resize(8192);
+            f.read(reinterpret_cast<char*>(heard.data()), static_cast<std::streamsize>(heard.size() * sizeof(float)));
+        }
+        return heard;
+    }
+    static float peak(const std::vector<float>& samples) {
+        float p = 0;
+        for (float x : samples) p = std::max(p, std::fabs(x));
+        return p;
+    }
 };
 
 // With a device open the built-in clips are made in the background, music
 // first, so the menu's first play does not stall a frame making them.
 TEST_F(AudioDeviceTest, ADeviceMakesTheBuiltInClipsBeforeAnythingPlays) {
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", out_.c_str(), 1);
+    useDiskDriver();
     AudioLibrary::add(AudioLibrary::kMusic, ClipFactory::backgroundMusic());  // a fresh, unmade clip
     AudioClipPtr music = AudioLibrary::get(AudioLibrary::kMusic);
     ASSERT_FALSE(music->synthesised());
     {
         Engine engine;
         auto* audio = engine.addSystem(std::make_unique<AudioSystem>(false));
+        audio->waitForDevice();
         if (!audio->hasDevice()) GTEST_SKIP() << "this SDL has no disk audio driver";
         for (int i = 0; i < 300 && !music->synthesised(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -65,10 +95,10 @@ TEST_F(AudioDeviceTest, ADeviceMakesTheBuiltInClipsBeforeAnythingPlays) {
 
 // The disk driver writes what the device callback mixes to a file.
 TEST_F(AudioDeviceTest, DeviceCallbackDeliversTheMix) {
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", out_.c_str(), 1);
+    useDiskDriver();
     Engine engine;
     auto* audio = engine.addSystem(std::make_unique<AudioSystem>(false));
+    audio->waitForDevice();
     if (!audio->hasDevice()) GTEST_SKIP() << "this SDL has no disk audio driver";
     GameObject* o = engine.createObject("music");
     auto* s = o->addComponent<AudioSource>();
@@ -76,35 +106,51 @@ TEST_F(AudioDeviceTest, DeviceCallbackDeliversTheMix) {
     s->loop = true;
     s->play();
 
-    // Wait (bounded) until the device has consumed a few buffers with the
-    // music in them. The driver writes from the moment the device opens, so
-    // on a busy machine its first buffers may be the silence before play().
-    std::vector<float> heard;
-    float peak = 0;
-    for (int i = 0; i < 300 && peak <= 0.05f; ++i) {
-        engine.frame(1.0f / 60);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!fs::exists(out_)) continue;
-        const auto bytes = fs::file_size(out_);
-        if (bytes < 8192 * sizeof(float)) continue;
-        std::ifstream f(out_, std::ios::binary);
-        f.seekg(static_cast<std::streamoff>(bytes / sizeof(float) * sizeof(float) - 8192 * sizeof(float)));
-        heard.resize(8192);
-        f.read(reinterpret_cast<char*>(heard.data()), static_cast<std::streamsize>(heard.size() * sizeof(float)));
-        peak = 0;
-        for (float x : heard) peak = std::max(peak, std::fabs(x));
-    }
+    std::vector<float> heard = newestLoudSamples(engine);
     ASSERT_EQ(heard.size(), 8192u) << "the device wrote nothing";
-    EXPECT_GT(peak, 0.05f);
-    EXPECT_LE(peak, 1.0f);
+    EXPECT_GT(peak(heard), 0.05f);
+    EXPECT_LE(peak(heard), 1.0f);
     EXPECT_TRUE(s->isPlaying());
     EXPECT_GT(s->time(), 0.0f);  // the device, not the frames, moves the clip
+}
+
+// The device opens beside the start-up: music started before it is open runs
+// on the frame clock meanwhile and is heard, from where it got to, once it is.
+TEST_F(AudioDeviceTest, MusicStartedBeforeTheDeviceOpensIsHeardOnceItDoes) {
+    useDiskDriver();
+    Engine engine;
+    auto* audio = engine.addSystem(std::make_unique<AudioSystem>(
+        AudioSettings{.headless = false, .deviceDelayMs = 400}));  // a slow sound server
+    ASSERT_FALSE(audio->hasDevice());
+    GameObject* o = engine.createObject("music");
+    auto* s = o->addComponent<AudioSource>();
+    s->clip = AudioLibrary::get(AudioLibrary::kMusic);
+    s->loop = true;
+    s->play();
+    for (int i = 0; i < 6; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(17));
+        engine.frame(1.0f / 60);
+    }
+    const float beforeDevice = s->time();
+    EXPECT_GT(beforeDevice, 0.05f);
+
+    audio->waitForDevice();
+    if (!audio->hasDevice()) GTEST_SKIP() << "this SDL has no disk audio driver";
+    std::vector<float> heard = newestLoudSamples(engine);
+    ASSERT_EQ(heard.size(), 8192u) << "the device wrote nothing";
+    EXPECT_GT(peak(heard), 0.05f);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_GT(s->time(), beforeDevice);  // went on, not from the start
+    int opened = 0;
+    for (const LogLine& l : Log::lines()) opened += l.text.rfind("audio: ", 0) == 0;
+    EXPECT_EQ(opened, 1) << "the opening is logged once";
 }
 
 TEST_F(AudioDeviceTest, NoDeviceFallsBackToSilentMixingOnTheFrameClock) {
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     Engine engine;
     auto* audio = engine.addSystem(std::make_unique<AudioSystem>(false));
+    audio->waitForDevice();
     EXPECT_FALSE(audio->hasDevice());
     bool warned = false;
     for (const LogLine& l : Log::lines())
