@@ -47,13 +47,15 @@ layout(location = 9) in vec4 iN2;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iEmission;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-uniform float uNormalBias;
 out vec3 vWorld;
 out vec4 vNormal;    // w: specular
 out vec4 vColor;
 out vec4 vEmission;  // w: 1 when unlit
+#ifdef SUN_SHADOWS
+uniform mat4 uLightViewProj;
+uniform float uNormalBias;
 out vec3 vLight;
+#endif
 void main() {
     mat4 model = mat4(iM0, iM1, iM2, iM3);
     vec4 world = model * vec4(aPos, 1.0);
@@ -63,10 +65,12 @@ void main() {
     // Vertex alpha says how much the material colour tints this vertex.
     vColor = vec4(mix(aColor.rgb, aColor.rgb * iColor.rgb, aColor.a), iColor.a);
     vEmission = vec4(iEmission.rgb, iN1.w);
+#ifdef SUN_SHADOWS
     // The sun's projection is orthographic (w stays 1), so the shadow-map
     // coordinate is affine across a triangle and can be finished here
     // instead of for every pixel.
     vLight = (uLightViewProj * vec4(world.xyz + n * uNormalBias, 1.0)).xyz * 0.5 + 0.5;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -77,7 +81,6 @@ in vec3 vWorld;
 in vec4 vNormal;
 in vec4 vColor;
 in vec4 vEmission;
-in vec3 vLight;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbSky;
@@ -85,12 +88,15 @@ uniform vec3 uAmbGround;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec3 uFog;
+layout(location = 0) out vec4 fragColor;
+
+#ifdef SUN_SHADOWS
+in vec3 vLight;
 uniform float uShadowOn;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
 uniform vec2 uShadowFade;  // distance where shadows are gone, 1 / the width of the fade
 uniform highp sampler2DShadow uShadowMap;
-layout(location = 0) out vec4 fragColor;
 
 float sunVisibility() {
     vec3 p = vLight;
@@ -107,6 +113,7 @@ float sunVisibility() {
     return s * 0.25;
 #endif
 }
+#endif
 
 void main() {
     if (vEmission.w > 0.5) {
@@ -119,10 +126,12 @@ void main() {
     vec3 toEye = uEye - vWorld;
     float dist = length(toEye);
     float lit = 1.0;
+#ifdef SUN_SHADOWS
     // Shadows fade out towards the end of the slice the map covers; casters
     // beyond it are not drawn into the map.
     float shadowK = uShadowStrength * clamp((uShadowFade.x - dist) * uShadowFade.y, 0.0, 1.0);
     if (uShadowOn > 0.5 && ndl > 0.0 && shadowK > 0.0) lit = mix(1.0, sunVisibility(), shadowK);
+#endif
     vec3 ambient = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
     vec3 h = normalize(toSun + toEye / max(dist, 1e-4));
     // x^40 as x^32 * x^8: a few multiplies where pow costs a log and an exp
@@ -193,6 +202,29 @@ void main() {
 }
 )";
 
+// The smaller 3D view scaled up to the window with linear filtering. On
+// rasterisers that run shaders on the CPU, the driver's own scaling blit
+// builds its shaders afresh in every process (about 30 ms before the first
+// frame), while a program of ours comes from the driver's shader cache.
+const char* kUpscaleVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUpscaleFragment = R"(
+precision highp float;
+in vec2 vUv;
+uniform sampler2D uView;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = texture(uView, vUv);
+}
+)";
+
 GLuint compile(const char* name, GLenum type, const std::string& body) {
     std::string src = std::string(GlRenderer::versionLine()) + "\n" + body;
     GLuint s = glCreateShader(type);
@@ -210,6 +242,14 @@ GLuint compile(const char* name, GLenum type, const std::string& body) {
                                  " does not compile: " + log);
     }
     return s;
+}
+
+/// The bound 2D texture filters linearly and does not wrap.
+void linearClampToEdge() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 void setColor3(int loc, Color c, float k = 1.0f) { glUniform3f(loc, c.r * k, c.g * k, c.b * k); }
@@ -279,36 +319,44 @@ unsigned GlRenderer::buildProgram(const char* name, const std::string& vertex, c
 GlRenderer::GlRenderer(const RenderSettings& initial) {
     contextId_ = GlResources::newContextId();
     GlResources::setLiveContext(contextId_);
-    buildLitProgram(initial.softShadows);
-    depthProgram_ = buildProgram("depth", kDepthVertex, kDepthFragment);
+    // What a frame without sun shadows never uses (the shadow map, the depth
+    // program, the shadow code of the lit shader) is made when shadows are
+    // first drawn: at Low that is never, and on a software rasteriser every
+    // shader is compiled again to machine code at its first draw.
+    buildLitProgram(initial.sunShadows, initial.softShadows);
     skyProgram_ = buildProgram("sky", kSkyVertex, kSkyFragment);
 
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    depthViewProj_ = u(depthProgram_, "uViewProj");
     sky_ = {u(skyProgram_, "uInvViewProj"), u(skyProgram_, "uEye"),    u(skyProgram_, "uZenith"),
             u(skyProgram_, "uHorizon"),     u(skyProgram_, "uGround"), u(skyProgram_, "uSunDir"),
             u(skyProgram_, "uSunColor")};
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceBuffer_);
     check("creating the renderer's buffers");
-    ensureShadowMap(initial.shadowMapSize);
+    if (initial.sunShadows) ensureShadowMap(initial.shadowMapSize);
     check("renderer set-up");
 }
 
-void GlRenderer::buildLitProgram(bool softShadows) {
-    std::string fragment = softShadows ? std::string("#define SOFT_SHADOWS 1\n") + kLitFragment : kLitFragment;
-    GLuint p = buildProgram(softShadows ? "lit (soft shadows)" : "lit", kLitVertex, fragment);
+void GlRenderer::buildLitProgram(bool sunShadows, bool softShadows) {
+    std::string defines;
+    if (sunShadows) defines += "#define SUN_SHADOWS 1\n";
+    if (sunShadows && softShadows) defines += "#define SOFT_SHADOWS 1\n";
+    const char* name = !sunShadows ? "lit (no shadows)" : softShadows ? "lit (soft shadows)" : "lit";
+    GLuint p = buildProgram(name, defines + kLitVertex, defines + kLitFragment);
     if (litProgram_) glDeleteProgram(litProgram_);
     litProgram_ = p;
+    litShadows_ = sunShadows;
     litSoft_ = softShadows;
     auto u = [p](const char* n) { return glGetUniformLocation(p, n); };
     lit_ = {u("uViewProj"),  u("uLightViewProj"), u("uNormalBias"), u("uSunDir"),    u("uSunColor"),
             u("uAmbSky"),    u("uAmbGround"),     u("uEye"),        u("uFogColor"),  u("uFog"),
             u("uShadowOn"),  u("uShadowStrength"), u("uShadowMap"), u("uShadowTexel"),
             u("uShadowFade")};
-    glUseProgram(p);
-    glUniform1i(lit_.shadowMap, 1);
-    glUseProgram(0);
+    if (lit_.shadowMap >= 0) {
+        glUseProgram(p);
+        glUniform1i(lit_.shadowMap, 1);
+        glUseProgram(0);
+    }
 }
 
 void GlRenderer::ensureSceneTarget(int w, int h, int sw, int sh, int samples) {
@@ -329,15 +377,27 @@ void GlRenderer::ensureSceneTarget(int w, int h, int sw, int sh, int samples) {
     if (sceneFbo_ && sceneW_ == w && sceneH_ == h && sceneSamples_ == samples) return;
     releaseSceneTarget();
     glGenFramebuffers(1, &sceneFbo_);
-    glGenRenderbuffers(1, &sceneColor_);
     glGenRenderbuffers(1, &sceneDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    if (scaled) {
+        // Read back through a texture by the upscale pass.
+        glGenTextures(1, &sceneTexture_);
+        glBindTexture(GL_TEXTURE_2D, sceneTexture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        linearClampToEdge();
+        glBindTexture(GL_TEXTURE_2D, 0);
+    } else {
+        glGenRenderbuffers(1, &sceneColor_);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    }
     glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    if (sceneTexture_)
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTexture_, 0);
+    else
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -356,9 +416,10 @@ void GlRenderer::ensureSceneTarget(int w, int h, int sw, int sh, int samples) {
 void GlRenderer::releaseSceneTarget() {
     if (!sceneFbo_) return;
     glDeleteFramebuffers(1, &sceneFbo_);
-    glDeleteRenderbuffers(1, &sceneColor_);
+    if (sceneColor_) glDeleteRenderbuffers(1, &sceneColor_);
+    if (sceneTexture_) glDeleteTextures(1, &sceneTexture_);
     glDeleteRenderbuffers(1, &sceneDepth_);
-    sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+    sceneFbo_ = sceneColor_ = sceneTexture_ = sceneDepth_ = 0;
     sceneW_ = sceneH_ = sceneSamples_ = 0;
 }
 
@@ -367,6 +428,7 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(litProgram_);
     glDeleteProgram(depthProgram_);
     glDeleteProgram(skyProgram_);
+    glDeleteProgram(upscaleProgram_);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteBuffers(1, &instanceBuffer_);
     glDeleteFramebuffers(1, &shadowFbo_);
@@ -376,16 +438,17 @@ GlRenderer::~GlRenderer() {
 }
 
 void GlRenderer::ensureShadowMap(int size) {
+    if (!depthProgram_) {
+        depthProgram_ = buildProgram("depth", kDepthVertex, kDepthFragment);
+        depthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
+    }
     size = std::clamp(size, 256, 8192);
     if (size == shadowSize_) return;
     if (!shadowTex_) glGenTextures(1, &shadowTex_);
     if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    linearClampToEdge();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -451,10 +514,7 @@ void GlRenderer::ensureTarget(RenderTexture& tex) {
     glGenRenderbuffers(1, &depth);
     glBindTexture(GL_TEXTURE_2D, color);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.width(), tex.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    linearClampToEdge();
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, tex.width(), tex.height());
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -660,8 +720,10 @@ void GlRenderer::drawCamera(Camera& cam, int sw, int sh, const RenderSettings& s
     glDisable(GL_BLEND);
     glUseProgram(litProgram_);
     glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, vp.m);
-    glUniformMatrix4fv(lit_.lightViewProj, 1, GL_FALSE, lightVP.m);
-    glUniform1f(lit_.normalBias, shadows ? settings.shadowDistance * 2.0f / static_cast<float>(shadowSize_) : 0.0f);
+    if (litShadows_) {
+        glUniformMatrix4fv(lit_.lightViewProj, 1, GL_FALSE, lightVP.m);
+        glUniform1f(lit_.normalBias, shadows ? settings.shadowDistance * 2.0f / static_cast<float>(shadowSize_) : 0.0f);
+    }
     glUniform3f(lit_.sunDir, sunDir.x, sunDir.y, sunDir.z);
     setColor3(lit_.sunColor, sunColor, sunK);
     setColor3(lit_.ambSky, light ? light->ambientSky : Color(0.6f, 0.6f, 0.6f));
@@ -669,16 +731,16 @@ void GlRenderer::drawCamera(Camera& cam, int sw, int sh, const RenderSettings& s
     glUniform3f(lit_.eye, eye.x, eye.y, eye.z);
     setColor3(lit_.fogColor, settings.fogColor);
     glUniform3f(lit_.fog, settings.fogStart, settings.fogEnd, settings.fog && !cam.orthographic ? 1.0f : 0.0f);
-    glUniform1f(lit_.shadowOn, shadows ? 1.0f : 0.0f);
-    glUniform1f(lit_.shadowStrength, light ? light->shadowStrength : 0.0f);
-    glUniform1f(lit_.shadowTexel, 1.0f / static_cast<float>(shadowSize_));
-    {
+    if (litShadows_) {
+        glUniform1f(lit_.shadowOn, shadows ? 1.0f : 0.0f);
+        glUniform1f(lit_.shadowStrength, light ? light->shadowStrength : 0.0f);
+        glUniform1f(lit_.shadowTexel, 1.0f / static_cast<float>(std::max(shadowSize_, 1)));
         float end = std::min(cam.farClip, settings.shadowDistance);
         glUniform2f(lit_.shadowFade, cam.orthographic ? 1e9f : end, 1.0f / std::max(end * 0.15f, 0.01f));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glActiveTexture(GL_TEXTURE0);
     }
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glActiveTexture(GL_TEXTURE0);
     drawItems(visible_, false, stats);
 
     if (cam.clear == CameraClear::Sky) {
@@ -739,7 +801,8 @@ void GlRenderer::orderFrontToBack(std::vector<uint32_t>& order, Vec3 eye) {
 void GlRenderer::drawScene(int sw, int sh, const RenderSettings& settings, RenderStats& stats) {
     stats = RenderStats{};
     ++frameIndex_;
-    if (settings.softShadows != litSoft_) buildLitProgram(settings.softShadows);
+    if (settings.sunShadows != litShadows_ || (settings.sunShadows && settings.softShadows != litSoft_))
+        buildLitProgram(settings.sunShadows, settings.softShadows);
     viewW_ = sw;
     viewH_ = sh;
     if (sw > 0 && sh > 0) {
@@ -775,11 +838,12 @@ void GlRenderer::drawScene(int sw, int sh, const RenderSettings& settings, Rende
         drawCamera(*c, sw, sh, settings, stats);
         screenDrawn |= c->targetTexture == nullptr;
     }
-    if (screenDrawn && sceneFbo_) {
+    if (screenDrawn && sceneTexture_) {
+        upscaleView(sw, sh);
+    } else if (screenDrawn && sceneFbo_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        const bool scaled = viewW_ != sw || viewH_ != sh;
-        glBlitFramebuffer(0, 0, viewW_, viewH_, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+        glBlitFramebuffer(0, 0, viewW_, viewH_, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     if (!screenDrawn) {
@@ -790,6 +854,28 @@ void GlRenderer::drawScene(int sw, int sh, const RenderSettings& settings, Rende
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     list_.clear();
+}
+
+void GlRenderer::upscaleView(int sw, int sh) {
+    if (!upscaleProgram_) {
+        upscaleProgram_ = buildProgram("upscale", kUpscaleVertex, kUpscaleFragment);
+        glUseProgram(upscaleProgram_);
+        glUniform1i(glGetUniformLocation(upscaleProgram_, "uView"), 0);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, sw, sh);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(upscaleProgram_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneTexture_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::beginOverlays(int sw, int sh) {

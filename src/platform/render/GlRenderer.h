@@ -20,7 +20,9 @@ struct RenderStats;
 class GlRenderer {
 public:
     /// Builds its programs and shadow map for `initial` (later settings are
-    /// followed frame by frame), so a start at Low compiles nothing twice.
+    /// followed frame by frame), so a start at Low compiles nothing twice;
+    /// without sun shadows the shadow map and its programs wait until shadows
+    /// are first drawn.
     explicit GlRenderer(const RenderSettings& initial = {});
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
@@ -55,13 +57,15 @@ private:
     void ensureShadowMap(int size);
     void fillInstance(const DrawItem& item, Instance& out) const;
     void orderFrontToBack(std::vector<uint32_t>& order, Vec3 eye);
-    void buildLitProgram(bool softShadows);
+    void buildLitProgram(bool sunShadows, bool softShadows);
     /// The target the on-screen cameras draw into, copied to the window
     /// before the overlays: multisampled at the window's size, or single
     /// sampled at a smaller `width` x `height` and scaled up. None when the
     /// view is drawn at the window's size without multisampling.
     void ensureSceneTarget(int width, int height, int screenWidth, int screenHeight, int samples);
     void releaseSceneTarget();
+    /// Draws the smaller view's texture over the whole window.
+    void upscaleView(int screenWidth, int screenHeight);
 
     struct Batch {
         float key;
@@ -69,14 +73,16 @@ private:
     };
 
     uint32_t contextId_ = 0;
-    unsigned litProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0;
+    unsigned litProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, upscaleProgram_ = 0;
     unsigned emptyVao_ = 0;
     unsigned instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
+    bool litShadows_ = true;  // the lit program has the sun-shadow code
     bool litSoft_ = true;
     unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    unsigned sceneTexture_ = 0;  // the colour of a scaled view, instead of sceneColor_
     int sceneW_ = 0, sceneH_ = 0, sceneSamples_ = 0;
     int viewW_ = 0, viewH_ = 0;  // size the on-screen cameras draw at this frame
     uint64_t frameIndex_ = 0;

@@ -111,6 +111,48 @@ TEST_F(RenderScene, WithoutSunShadowsNoShadowPassIsDrawnAndNothingIsDarkened) {
     EXPECT_EQ(darker, 0);
 }
 
+// A renderer started at Low has made nothing for sun shadows (no shadow map,
+// no depth program, no shadow code in the lit shader); switching them on
+// later must still draw them, and the shadow-free shader must draw exactly
+// what the shadowed one draws where no shadow falls.
+class RenderStartedLow : public RenderScene {
+protected:
+    void SetUp() override {
+        ::setenv("CURBSIDE_QUALITY", "low", 1);
+        RenderScene::SetUp();
+        ::unsetenv("CURBSIDE_QUALITY");
+    }
+};
+
+TEST_F(RenderStartedLow, ShadowsSwitchedOnLaterAreDrawnAndTheShadowFreeShaderMatchesTheShadowedOne) {
+    ASSERT_FALSE(render->settings().sunShadows);
+    buildTown();
+    render->settings().msaaSamples = 0;
+    frames();
+    FrameImage plain = render->captureFrame();
+
+    render->settings().sunShadows = true;  // built now, at its first use
+    FrameImage shadowed = render->captureFrame();
+    long darker = 0, lighter = 0;
+    for (size_t i = 0; i + 3 < plain.rgba.size(); i += 4) {
+        int d = (shadowed.rgba[i] + shadowed.rgba[i + 1] + shadowed.rgba[i + 2]) -
+                (plain.rgba[i] + plain.rgba[i + 1] + plain.rgba[i + 2]);
+        if (d < -30) ++darker;
+        if (d > 30) ++lighter;
+    }
+    EXPECT_GT(darker, 200) << "no shadows after switching them on";
+    EXPECT_EQ(lighter, 0);
+
+    // The shadowed shader with nothing casting (the sun's shadows off) draws
+    // what the shadow-free one drew.
+    Light::active()->shadows = false;
+    FrameImage unlitShadows = render->captureFrame();
+    EXPECT_EQ(unlitShadows.rgba, plain.rgba);
+    render->settings().sunShadows = false;
+    Light::active()->shadows = true;
+    EXPECT_EQ(render->captureFrame().rgba, plain.rgba);
+}
+
 } // namespace
 } // namespace curbside::testing
 
