@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 #include <imgui.h>
 #include <imgui_internal.h>
-#include <backends/imgui_impl_opengl3.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -14,7 +13,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
-#include "platform/render/GlRenderer.h"
+#include "platform/ui/UiGlBackend.h"
 
 namespace curbside {
 
@@ -29,6 +28,23 @@ const float kBakeSizes[] = {24, 48, 96};
 const ImWchar kGlyphs[] = {0x0020, 0x00FF, 0x2605, 0x2606, 0};
 
 ImVec2 v2(float x, float y) { return ImVec2(x, y); }
+
+ImU32 mixColour(ImU32 a, ImU32 b, float t) {
+    ImU32 out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const float ca = float((a >> shift) & 0xFF), cb = float((b >> shift) & 0xFF);
+        out |= ImU32(std::lround(ca + (cb - ca) * t)) << shift;
+    }
+    return out;
+}
+
+// Shapes the UI draws most (panels, faces, discs) go out as a few big quads
+// whose rounded parts the flat program cuts out per pixel: texture
+// coordinates from kShapeUv on are the pixel's place in the shape's unit
+// circle (offset by kShapeUv), see UiGlBackend. A fan of thin triangles with
+// a one-pixel fringe, as a general polygon fill makes, costs a software
+// rasteriser several times the shape's own pixels.
+constexpr float kShapeUv = 3.0f;
 
 } // namespace
 
@@ -92,12 +108,21 @@ ImGuiPainter::ImGuiPainter(void* glContext) : glContext_(glContext) {
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
 
-    if (!ImGui_ImplOpenGL3_Init(GlRenderer::versionLine())) {
+    io.BackendRendererName = "curbside";
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    try {
+        gl_ = std::make_unique<UiGlBackend>();
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        atlas_->GetTexDataAsRGBA32(&pixels, &w, &h);
+        const unsigned tex = gl_->uploadAtlas(pixels, w, h, atlas_->TexUvWhitePixel.x, atlas_->TexUvWhitePixel.y);
+        atlas_->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)));
+    } catch (const std::exception& e) {
+        gl_.reset();
         ImGui::DestroyContext(ctx_);
         ImGui::SetCurrentContext(previous);
-        throw std::runtime_error("UI: the OpenGL 3 back end of the widget renderer failed to start");
+        throw std::runtime_error(std::string("UI: the widget renderer failed to start: ") + e.what());
     }
-    backendReady_ = true;
 }
 
 ImGuiPainter::~ImGuiPainter() {
@@ -105,7 +130,8 @@ ImGuiPainter::~ImGuiPainter() {
     ImGui::SetCurrentContext(ctx_);
     // When the window went first its GL objects went with it; only free ours
     // while that context is still the current one.
-    if (backendReady_ && SDL_GL_GetCurrentContext() == glContext_) ImGui_ImplOpenGL3_Shutdown();
+    if (gl_ && SDL_GL_GetCurrentContext() != glContext_) gl_->abandon();
+    gl_.reset();
     ImGui::DestroyContext(ctx_);
 }
 
@@ -116,7 +142,8 @@ bool ImGuiPainter::beginFrame(int width, int height, float dt) {
     io.DisplaySize = v2(float(width), float(height));
     io.DisplayFramebufferScale = v2(1, 1);
     io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
-    ImGui_ImplOpenGL3_NewFrame();
+    width_ = width;
+    height_ = height;
     ImGui::NewFrame();
     dl_ = ImGui::GetBackgroundDrawList();
     alpha_.assign(1, 1.0f);
@@ -126,7 +153,7 @@ bool ImGuiPainter::beginFrame(int width, int height, float dt) {
 void ImGuiPainter::endFrame() {
     ImGui::SetCurrentContext(ctx_);
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    gl_->draw(ImGui::GetDrawData(), width_, height_);
     dl_ = nullptr;
 }
 
@@ -144,7 +171,53 @@ void ImGuiPainter::popClip() { dl_->PopClipRect(); }
 
 void ImGuiPainter::fillRect(const UiPixelRect& r, Color c, float radius) {
     if (r.w <= 0 || r.h <= 0 || c.a <= 0) return;
-    dl_->AddRectFilled(v2(r.x, r.y), v2(r.right(), r.bottom()), colour(c), radius);
+    const ImU32 col = colour(c);
+    roundedRect(r, radius, col, col);
+}
+
+void ImGuiPainter::roundedRect(const UiPixelRect& r, float radius, ImU32 top, ImU32 bottom) {
+    const float rr = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
+    const float x0 = r.x, y0 = r.y, x1 = r.right(), y1 = r.bottom();
+    // The colour runs from top to bottom; alpha is the top's (as a gradient keeps it).
+    auto at = [&](float y) { return mixColour(top, bottom, r.h > 0 ? std::clamp((y - y0) / r.h, 0.0f, 1.0f) : 0.0f); };
+    const ImVec2 white = dl_->_Data->TexUvWhitePixel;
+    if (rr < 0.5f) {
+        dl_->PrimReserve(6, 4);
+        const auto base = static_cast<ImDrawIdx>(dl_->_VtxCurrentIdx);
+        dl_->PrimWriteVtx(v2(x0, y0), white, at(y0));
+        dl_->PrimWriteVtx(v2(x1, y0), white, at(y0));
+        dl_->PrimWriteVtx(v2(x1, y1), white, at(y1));
+        dl_->PrimWriteVtx(v2(x0, y1), white, at(y1));
+        for (int i : {0, 1, 2, 0, 2, 3}) dl_->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+        return;
+    }
+    // Three straight bands (the middle one full height) and four corner
+    // squares, each a quad; a corner's coordinates put its circle's centre
+    // at the shape's inner corner with radius one.
+    struct Quad {
+        float ax, ay, bx, by;  // corners in pixels
+        float cx, cy;          // circle centre (corner quads)
+        bool corner;
+    };
+    const Quad quads[7] = {
+        {x0 + rr, y0, x1 - rr, y1, 0, 0, false},
+        {x0, y0 + rr, x0 + rr, y1 - rr, 0, 0, false},
+        {x1 - rr, y0 + rr, x1, y1 - rr, 0, 0, false},
+        {x0, y0, x0 + rr, y0 + rr, x0 + rr, y0 + rr, true},
+        {x1 - rr, y0, x1, y0 + rr, x1 - rr, y0 + rr, true},
+        {x1 - rr, y1 - rr, x1, y1, x1 - rr, y1 - rr, true},
+        {x0, y1 - rr, x0 + rr, y1, x0 + rr, y1 - rr, true},
+    };
+    dl_->PrimReserve(7 * 6, 7 * 4);
+    for (const Quad& q : quads) {
+        const auto base = static_cast<ImDrawIdx>(dl_->_VtxCurrentIdx);
+        const float xs[4] = {q.ax, q.bx, q.bx, q.ax}, ys[4] = {q.ay, q.ay, q.by, q.by};
+        for (int i = 0; i < 4; ++i) {
+            const ImVec2 uv = q.corner ? v2(kShapeUv + (xs[i] - q.cx) / rr, kShapeUv + (ys[i] - q.cy) / rr) : white;
+            dl_->PrimWriteVtx(v2(xs[i], ys[i]), uv, at(ys[i]));
+        }
+        for (int i : {0, 1, 2, 0, 2, 3}) dl_->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+    }
 }
 
 void ImGuiPainter::strokeRect(const UiPixelRect& r, Color c, float radius, float thickness) {
@@ -228,22 +301,24 @@ void ImGuiPainter::softShadow(const UiPixelRect& r, float radius, float offset, 
 
 void ImGuiPainter::fillGradient(const UiPixelRect& r, Color top, Color bottom, float radius) {
     if (r.w <= 0 || r.h <= 0) return;
-    const int start = dl_->VtxBuffer.Size;
-    dl_->AddRectFilled(v2(r.x, r.y), v2(r.right(), r.bottom()), colour(top), radius);
-    ImGui::ShadeVertsLinearColorGradientKeepAlpha(dl_, start, dl_->VtxBuffer.Size, v2(r.x, r.y), v2(r.x, r.bottom()),
-                                                  colour(top), colour(bottom));
+    const ImU32 t = colour(top);
+    // The top's alpha throughout, as ImGui's gradient shading keeps it.
+    roundedRect(r, radius, t, (colour(bottom) & ~IM_COL32_A_MASK) | (t & IM_COL32_A_MASK));
 }
 
 void ImGuiPainter::fillEllipse(const UiPixelRect& r, Color c) {
     if (r.w <= 0 || r.h <= 0 || c.a <= 0) return;
+    // One quad a pixel larger all round, for the smoothed rim.
     const float cx = r.centerX(), cy = r.centerY(), rx = r.w * 0.5f, ry = r.h * 0.5f;
-    const int n = std::clamp(int(std::max(rx, ry) * 0.6f), 16, 96);
-    dl_->PathClear();
-    for (int i = 0; i < n; ++i) {
-        const float a = 2 * kPi * i / n;
-        dl_->PathLineTo(v2(cx + rx * std::cos(a), cy + ry * std::sin(a)));
-    }
-    dl_->PathFillConvex(colour(c));
+    const float ex = (rx + 1) / rx, ey = (ry + 1) / ry;
+    const ImU32 col = colour(c);
+    dl_->PrimReserve(6, 4);
+    const auto base = static_cast<ImDrawIdx>(dl_->_VtxCurrentIdx);
+    const float sx[4] = {-1, 1, 1, -1}, sy[4] = {-1, -1, 1, 1};
+    for (int i = 0; i < 4; ++i)
+        dl_->PrimWriteVtx(v2(cx + sx[i] * (rx + 1), cy + sy[i] * (ry + 1)),
+                          v2(kShapeUv + sx[i] * ex, kShapeUv + sy[i] * ey), col);
+    for (int i : {0, 1, 2, 0, 2, 3}) dl_->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
 }
 
 void ImGuiPainter::fillConvex(const UiVec2* points, int count, Color c) {

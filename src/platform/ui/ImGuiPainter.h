@@ -15,6 +15,8 @@ struct ImGuiContext;
 
 namespace curbside {
 
+class UiGlBackend;
+
 class ImGuiPainter : public UiPainter {
 public:
     /// `glContext` is the current SDL_GLContext. Throws std::runtime_error
@@ -34,6 +36,8 @@ public:
     /// Hands the frame's draw lists to GL.
     void endFrame();
     void setScale(float s) { scale_ = s; }
+    /// The GL side, for its counts of the last frame's draws.
+    UiGlBackend& gl() { return *gl_; }
 
     float scale() const override { return scale_; }
     void pushAlpha(float a) override;
@@ -53,11 +57,14 @@ public:
 private:
     unsigned colour(Color c) const;
     ImFont* fontFor(bool bold, float size) const;
+    /// A rounded rectangle shaded from `top` to `bottom` (packed colours).
+    void roundedRect(const UiPixelRect& r, float radius, unsigned top, unsigned bottom);
 
     ImGuiContext* ctx_ = nullptr;
     void* glContext_ = nullptr;
     ImDrawList* dl_ = nullptr;
-    bool backendReady_ = false;
+    std::unique_ptr<UiGlBackend> gl_;
+    int width_ = 0, height_ = 0;
     float scale_ = 1;
     std::vector<float> alpha_{1.0f};
     struct BakedFont {

@@ -72,6 +72,8 @@ public:
     bool layoutUpToDate();
     /// Pixels per canvas unit of a default canvas on the current screen.
     float scaleFactor() const;
+    /// The window's painter; null headless.
+    ImGuiPainter* painter() { return painter_.get(); }
 
     // --- pointers ------------------------------------------------------------
     /// A pointer at pixel (x, y), down or up. Down after up presses, down after

@@ -9,10 +9,12 @@
 #include "platform/host/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ImGuiPainter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiGlBackend.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiRenderHarness.h"
 #include "platform/ui/UiSystem.h"
@@ -250,6 +252,119 @@ TEST(UiRender, AButtonShadowShowsThroughATranslucentFaceAndBelowAnOpaqueOne) {
     EXPECT_NEAR(f.at(int(rectOf(opaquePlain).centerX()), int(a.bottom()) + 4)[0], 200, 2);
     // Through a half-transparent face the whole shadow is seen.
     EXPECT_LT(centre(glassShadowed)[0] + 15, centre(glassPlain)[0]);
+}
+
+// Panels, faces, gradients, discs and shadows are drawn without reading the
+// glyph atlas; the picture is the one the atlas program gives for the same
+// triangles, and text still goes through the atlas.
+TEST(UiRender, FlatShapesSkipTheAtlasAndLookTheSameAsThroughIt) {
+    if (!UiWindow::displayAvailable()) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+    UiWindow win;
+    win.open(960, 540);
+    GameObject* canvas = createObject("Canvas");
+    canvas->addComponent<Canvas>();
+    GameObject* panel = placed("Panel", &canvas->transform(), {0, 0}, {1500, 800});
+    Image* back = panel->addComponent<Image>();
+    back->color = Color(0.1f, 0.12f, 0.2f, 0.85f);
+    back->shape = ImageShape::RoundedRect;
+    back->cornerRadius = 50;
+    back->shadow = true;
+    Image* disc = placed("Disc", &panel->transform(), {-450, -150}, {300, 300})->addComponent<Image>();
+    disc->color = Color(0.9f, 0.6f, 0.1f, 0.7f);
+    disc->shape = ImageShape::Ellipse;
+    disc->shadow = true;
+    Image* bar = placed("Bar", &panel->transform(), {250, -200}, {600, 120})->addComponent<Image>();
+    bar->color = Color::rgb8(40, 180, 60);
+    bar->shape = ImageShape::RoundedRect;
+    bar->cornerRadius = 60;
+    bar->gradient = true;
+    bar->outlineWidth = 4;
+    bar->outlineColor = Color::black(0.6f);
+    Button* go = placed("Go", &panel->transform(), {0, 200}, {420, 200})->addComponent<Button>();
+    go->color = Color::rgb8(220, 60, 40);
+    go->caption = "GO";
+
+    win.engine().runFrames(2);
+    ImGuiPainter* painter = win.ui().painter();
+    ASSERT_NE(painter, nullptr);
+    const UiFrame flat = win.capture();
+    const UiGlBackend::Stats split = painter->gl().lastFrame();
+    painter->gl().setFlatPath(false);
+    const UiFrame sampled = win.capture();
+    const UiGlBackend::Stats plain = painter->gl().lastFrame();
+    painter->gl().setFlatPath(true);
+    SCOPED_TRACE(win.save(flat, "ui_flat_path.png"));
+    SCOPED_TRACE(win.save(sampled, "ui_flat_path_reference.png"));
+
+    EXPECT_GT(split.flatTriangles, 50);
+    EXPECT_GT(split.texturedTriangles, 0) << "the caption's glyphs need the atlas";
+    EXPECT_LT(split.texturedTriangles * 4, split.flatTriangles);
+    EXPECT_EQ(plain.flatTriangles, 0);
+    EXPECT_EQ(plain.texturedTriangles, split.flatTriangles + split.texturedTriangles);
+    ASSERT_EQ(flat.rgba.size(), sampled.rgba.size());
+    int worst = 0;
+    for (size_t i = 0; i < flat.rgba.size(); ++i) worst = std::max(worst, std::abs(int(flat.rgba[i]) - int(sampled.rgba[i])));
+    EXPECT_LE(worst, 2);
+}
+
+// Rounded corners and discs are cut out per pixel: each covers its area
+// (corners taken off) to within a fraction of its rim, with a rim a pixel
+// or two soft rather than a staircase.
+TEST(UiRender, RoundedCornersAndDiscsCoverTheirAreaWithASoftRim) {
+    if (!UiWindow::displayAvailable()) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+    UiWindow win;
+    win.open(1920, 1080);  // a canvas unit is a pixel
+    GameObject* canvas = createObject("Canvas");
+    canvas->addComponent<Canvas>();
+    GameObject* panel = placed("Panel", &canvas->transform(), {0, 0}, {1920, 1080});
+    panel->addComponent<Image>()->color = Color(0, 0, 0, 1);
+    auto shape = [&](const char* name, float x, UiVec2 size, ImageShape kind, float radius) {
+        Image* i = placed(name, &panel->transform(), {x, 0}, size)->addComponent<Image>();
+        i->color = Color::white();
+        i->shape = kind;
+        i->cornerRadius = radius;
+        return i->gameObject().getComponent<UiRect>();
+    };
+    struct Case {
+        const char* what;
+        UiRect* rect;
+        double area, rim;
+    };
+    const float kPiF = 3.14159265f;
+    const Case cases[] = {
+        {"ellipse 400x200", shape("Ellipse", -600, {400, 200}, ImageShape::Ellipse, 0), kPiF * 200 * 100, 969},
+        {"circle 150", shape("Circle", -150, {150, 150}, ImageShape::Ellipse, 0), kPiF * 75 * 75, kPiF * 150},
+        {"rounded 400x300 r60", shape("Rounded", 350, {400, 300}, ImageShape::RoundedRect, 60),
+         400.0 * 300 - (4 - kPiF) * 60 * 60, 2 * kPiF * 60},
+        {"pill 300x80", shape("Pill", 750, {300, 80}, ImageShape::RoundedRect, 40), 220.0 * 80 + kPiF * 40 * 40,
+         2 * kPiF * 40},
+    };
+    win.engine().runFrames(2);
+    ASSERT_EQ(Screen::width(), 1920);
+    const UiFrame f = win.capture();
+    SCOPED_TRACE(win.save(f, "ui_shapes_coverage.png"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        double covered = 0;
+        int soft = 0;
+        const UiPixelRect r = c.rect->pixelRect();
+        ASSERT_NEAR(r.w * r.h, c.rect->size.x * c.rect->size.y, 1);
+        for (int y = int(r.y) - 3; y < int(r.bottom()) + 3; ++y)
+            for (int x = int(r.x) - 3; x < int(r.right()) + 3; ++x) {
+                const int v = f.at(x, y)[0];
+                covered += v / 255.0;
+                soft += v > 20 && v < 235;
+            }
+        EXPECT_NEAR(covered, c.area, c.rim * 0.3);
+        EXPECT_GT(soft, c.rim * 0.3) << "the rim should be smoothed";
+        EXPECT_LT(soft, c.rim * 2.5) << "the rim should be about a pixel wide";
+    }
+    // A rounded corner is cut away; its straight edges next to it are not.
+    const UiPixelRect r = cases[2].rect->pixelRect();
+    EXPECT_LT(f.at(int(r.x) + 4, int(r.y) + 4)[0], 10);
+    EXPECT_GT(f.at(int(r.x) + 70, int(r.y) + 1)[0], 245);
+    EXPECT_GT(f.at(int(r.x) + 1, int(r.y) + 70)[0], 245);
+    EXPECT_GT(f.at(int(r.x) + 20, int(r.y) + 20)[0], 245);  // inside the arc: 28 px from its centre of 60
 }
 
 } // namespace
