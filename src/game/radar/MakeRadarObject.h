@@ -12,6 +12,7 @@ public:
 
     void start() override;
     void onDestroy() override;
+    std::unique_ptr<Component> cloneSettings() const override { return std::make_unique<MakeRadarObject>(*this); }
 };
 
 } // namespace curbside

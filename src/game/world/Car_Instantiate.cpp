@@ -142,7 +142,7 @@ void Car_Instantiate::Genrate_Cars() {
         if (cp->gameObject().compareTag(kCrossroadsTag)) return;
         if (!roomAt(i)) continue;
 
-        GameObject* car = instantiate(tpl.build, at, cp->rotation());
+        GameObject* car = instantiate(keptFor(b), at, cp->rotation());
         if (!car) return;
         car->transform().setPosition({at.x, at.y + kSpawnLift, at.z});
         Instantiated_Cars.emplace_back(car);
@@ -155,6 +155,13 @@ void Car_Instantiate::Genrate_Cars() {
             nav->checkPoints.insert(nav->checkPoints.end(), route.begin(), route.end());
         }
     }
+}
+
+KeptTemplate& Car_Instantiate::keptFor(int b) {
+    const auto slot = static_cast<size_t>(b);
+    if (kept_.size() < Car.size()) kept_.resize(Car.size());
+    if (!kept_[slot]) kept_[slot] = std::make_unique<KeptTemplate>(Car[slot].build);
+    return *kept_[slot];
 }
 
 void Car_Instantiate::remove_Car_Index() {

@@ -9,6 +9,7 @@
 // neither the player nor another car stands on it; once the first cars are
 // out, new ones join at least 30 m from the player, heading toward it. A checkpoint is free
 // again once the car placed on it is gone.
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,9 +60,12 @@ private:
     /// A car may be placed on checkpoint i: near enough to the player to stay,
     /// clear of the player and of the cars already out.
     bool roomAt(int i) const;
+    /// Slot b's template, built the first time a car of it is placed and copied from then on.
+    KeptTemplate& keptFor(int b);
 
     std::vector<std::pair<int, Ref<GameObject>>> spotCars_;  // checkpoint index and the car placed there
     bool filled_ = false;  // the first cars are out
+    std::vector<std::unique_ptr<KeptTemplate>> kept_;  // by slot of Car
 };
 
 } // namespace curbside

@@ -26,6 +26,7 @@ public:
 
     void start() override;
     void update() override;
+    std::unique_ptr<Component> cloneSettings() const override { return std::make_unique<NavigationScript>(*this); }
 
     void checkNextPoint();
     void lookForObstacles();

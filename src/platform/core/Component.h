@@ -2,6 +2,7 @@
 // Components live on game objects and share their lifetime. Behaviours are the
 // components the frame loop calls; see Engine.h for the order of a frame.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/core/Handle.h"
@@ -37,6 +38,12 @@ public:
     bool awoken() const { return awoken_; }
     bool destroyPending() const { return destroyPending_; }
 
+    /// A fresh component with this one's settings, for a copy of a kept
+    /// template (see KeptTemplate): what a builder set on it, nothing of a
+    /// life in play (the original never woke). Null for a kind that cannot be
+    /// copied; a template holding one cannot be kept.
+    virtual std::unique_ptr<Component> cloneSettings() const { return nullptr; }
+
     /// Kinds the frame loop and the UI ask about every frame, answered without a dynamic_cast.
     enum Trait : uint8_t {
         kBehaviourTrait = 1,  ///< a Behaviour
@@ -48,6 +55,10 @@ public:
     bool hasTrait(Trait t) const { return (traits_ & t) != 0; }
 
 protected:
+    Component() = default;
+    /// Settings only: a copy has its own handle, no object, and has not woken.
+    Component(const Component& other) : Tracked(), enabled_(other.enabled_) { traits_ = other.traits_; }
+    Component& operator=(const Component&) = delete;
     uint8_t traits_ = 0;
 
 private:
@@ -125,6 +136,10 @@ public:
     void stopAllRoutines();
 
     bool started() const { return started_; }
+
+protected:
+    /// A copy has not started and runs no routines or delayed calls of the original.
+    Behaviour(const Behaviour& other) : Component(other) {}
 
 private:
     friend class Engine;

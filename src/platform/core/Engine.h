@@ -55,6 +55,7 @@ private:
     friend class Engine;
     friend class GameObject;
     friend class ObjectTag;
+    friend class KeptTemplate;
     void add(std::unique_ptr<GameObject> obj);
     /// Takes an object out in O(1), leaving a hole that compact() closes.
     std::unique_ptr<GameObject> take(GameObject* obj);
@@ -91,6 +92,48 @@ struct AsyncSceneLoad {
 
 /// A template builds a fresh object tree and returns its root.
 using Template = std::function<GameObject*()>;
+
+/// A template built once, into a scene of its own that never plays, and then
+/// copied by each instantiate: a copy makes the objects (names, tags, active
+/// flags, places) and the components (with their settings) the template
+/// makes, in the same order, without running it again, so what happens
+/// downstream (awake order, bodies, renderers) is as if it had run. Every
+/// component kind in the tree must copy its settings (Component::cloneSettings);
+/// one that cannot is reported when the first copy is made. The template must
+/// build its tree alone: what else it does (objects outside the tree, a random
+/// draw) happens once, when it is kept.
+class KeptTemplate {
+public:
+    explicit KeptTemplate(Template build);
+    ~KeptTemplate();
+    KeptTemplate(const KeptTemplate&) = delete;
+    KeptTemplate& operator=(const KeptTemplate&) = delete;
+
+    /// The kept tree's root, built on first use (null if the template builds
+    /// nothing). It is never active and in no scene the engine plays: nothing
+    /// finds it, draws it or gives it a body.
+    GameObject* original();
+
+private:
+    friend class Engine;
+    void keep();
+    struct Node {
+        const GameObject* source;
+        int parent;      // index in nodes_, -1 for a root
+        bool activeSelf; // as built (the kept root itself is switched off)
+    };
+    struct Part {
+        const Component* source;
+        int node;
+    };
+    Template build_;
+    bool kept_ = false;
+    std::unique_ptr<Scene> scene_;
+    GameObject* root_ = nullptr;
+    int rootNode_ = -1;
+    std::vector<Node> nodes_;  // in creation order
+    std::vector<Part> parts_;  // in the order they were added
+};
 
 struct EngineSettings {
     float fixedDeltaTime = 0.02f;
@@ -148,6 +191,8 @@ public:
     GameObject* createObject(std::string name, Transform* parent = nullptr);
     GameObject* instantiate(const Template& t, Vec3 position, Quat rotation, Transform* parent = nullptr);
     GameObject* instantiate(const Template& t, Transform* parent = nullptr);
+    /// A copy of a kept template's tree, placed as instantiate places a fresh build.
+    GameObject* instantiate(KeptTemplate& t, Vec3 position, Quat rotation, Transform* parent = nullptr);
     /// Destroys at the end of the frame (or after `delaySeconds` of scaled time).
     void destroy(GameObject* obj, float delaySeconds = 0);
     void destroy(Component* c);
@@ -299,6 +344,7 @@ private:
 // Free functions in the style game code reads best with; they act on Engine::current().
 GameObject* createObject(std::string name, Transform* parent = nullptr);
 GameObject* instantiate(const Template& t, Vec3 position, Quat rotation, Transform* parent = nullptr);
+GameObject* instantiate(KeptTemplate& t, Vec3 position, Quat rotation, Transform* parent = nullptr);
 void destroy(GameObject* obj, float delaySeconds = 0);
 void destroy(Component* c);
 GameObject* findWithTag(std::string_view tag);

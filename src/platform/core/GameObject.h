@@ -100,6 +100,7 @@ private:
     friend class Scene;
     friend class Transform;
     friend class ObjectTag;
+    friend class KeptTemplate;
     void attach(std::unique_ptr<Component> c);
     void hierarchyActivationChanged(bool wasActive);
 

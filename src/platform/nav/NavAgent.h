@@ -53,6 +53,7 @@ public:
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
+    std::unique_ptr<Component> cloneSettings() const override { return std::make_unique<NavAgent>(*this); }
 
 private:
     friend class NavigationSystem;

@@ -14,6 +14,9 @@ std::atomic<uint64_t> g_colliderOrder{0};
 
 Collider::Collider() : order_(++g_colliderOrder) { traits_ |= kColliderTrait; }
 
+Collider::Collider(const Collider& other)
+    : Component(other), center(other.center), isTrigger(other.isTrigger), layer(other.layer), order_(++g_colliderOrder) {}
+
 Collider::~Collider() {
     if (native_ && system_) system_->removeCollider(this, false);
 }

@@ -40,6 +40,10 @@ public:
     enum class Kind { Box, Sphere, Capsule, Mesh };
     virtual Kind kind() const = 0;
 
+protected:
+    /// A copy's settings; it is a collider made now, so it comes after every one made before.
+    Collider(const Collider& other);
+
 private:
     friend class PhysicsSystem;
     uint64_t order_;

@@ -49,6 +49,7 @@ public:
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
+    std::unique_ptr<Component> cloneSettings() const override { return std::make_unique<WheelCollider>(*this); }
 
 private:
     friend class PhysicsSystem;

@@ -18,6 +18,15 @@ MeshRenderer::MeshRenderer(std::shared_ptr<Mesh> m, std::shared_ptr<Material> ma
     registry().add(this);
 }
 
+MeshRenderer::MeshRenderer(const MeshRenderer& other)
+    : Component(other),
+      mesh(other.mesh),
+      castShadows(other.castShadows),
+      material_(other.ownsInstance_ ? other.material_->clone() : other.material_),
+      ownsInstance_(other.ownsInstance_) {
+    registry().add(this);
+}
+
 MeshRenderer::~MeshRenderer() {
     registry().remove(this);
 }

@@ -17,7 +17,10 @@ class MeshRenderer : public Component {
 public:
     MeshRenderer();
     MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material);
+    /// Shares the mesh and the shared material; an own material instance is copied.
+    MeshRenderer(const MeshRenderer& other);
     ~MeshRenderer() override;
+    std::unique_ptr<Component> cloneSettings() const override { return std::make_unique<MeshRenderer>(*this); }
 
     std::shared_ptr<Mesh> mesh;
     bool castShadows = true;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <set>
@@ -271,6 +272,34 @@ TEST_F(TrafficSpawnerTest, BlockedCheckpointsAreFreedBeyondSeventyMetres) {
     s->Car_Generated_At_Index = {12, 16, 20};
     w->frames(1);
     EXPECT_EQ(s->Car_Generated_At_Index, (std::vector<int>{12, 20}));
+}
+
+TEST_F(TrafficSpawnerTest, EachTemplateIsBuiltOnceAndCopiedForEverySpawn) {
+    ASSERT_TRUE(w->built);
+    GameObject* player = w->player({0, 0, 82});
+    std::array<int, 2> builds{};
+    auto counted = [&builds](int slot, std::string name) {
+        return Car_Instantiate::CarTemplate{name, [&builds, slot, name] {
+                                                ++builds[static_cast<size_t>(slot)];
+                                                return TrafficWorld::buildCar(name);
+                                            }};
+    };
+    Car_Instantiate* s = spawner(chain({180, 2.0f, {}, {}}), {counted(0, "TrafficCar"), counted(1, "Van")});
+    // The player moves up the road: cars left behind go and new ones come.
+    std::set<std::pair<uint32_t, uint32_t>> spawned;  // by handle, since a car's memory may be reused
+    std::array<bool, 2> drawn{};
+    for (int frame = 0; frame < 120; ++frame) {
+        player->transform().setPosition({0, 0, 82.0f + static_cast<float>(frame)});
+        w->frames(1);
+        for (const Ref<GameObject>& c : s->Instantiated_Cars)
+            if (GameObject* car = c.get()) {
+                spawned.insert({car->handleSlot(), car->handleGeneration()});
+                drawn[car->name == "Van" ? 1 : 0] = true;
+            }
+    }
+    EXPECT_GT(spawned.size(), 12u);
+    EXPECT_EQ(builds[0], drawn[0] ? 1 : 0);
+    EXPECT_EQ(builds[1], drawn[1] ? 1 : 0);
 }
 
 TEST_F(TrafficSpawnerTest, CarsNearThePlayerStayAndDriveAndGoOnceItIsSixtyMetresAway) {
