@@ -183,6 +183,7 @@ void PhysicsSystem::Impl::place(ColliderNative& n) {
         return;
     }
     n.object = std::make_unique<btCollisionObject>();
+    n.boundsKept = false;
     n.object->setCollisionShape(n.shape.get());
     n.object->setWorldTransform(colliderPose(c));
     n.object->setUserPointer(&n);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsSystemImpl.h"
@@ -9,7 +10,7 @@
 namespace curbside {
 
 PhysicsSystem::Impl::Impl() {
-    world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
+    world = std::make_unique<KeptBoundsWorld>(&dispatcher, &broadphase, &solver, &config);
     world->setGravity(btVector3(0, -9.81f, 0));
     // Static things move rarely; we refresh their bounds when they do.
     world->setForceUpdateAllAabbs(false);
@@ -36,6 +37,30 @@ PhysicsSystem::Impl::~Impl() {
 }
 
 // ------------------------------------------------------------ the step
+
+void KeptBoundsWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+        if (o->getUserIndex() != kTagCollider) {
+            updateSingleAabb(o);
+            continue;
+        }
+        // Standalone colliders are static objects to Bullet, so it would hand
+        // over their bounds unchecked; the pose is compared byte for byte.
+        auto* n = static_cast<ColliderNative*>(o->getUserPointer());
+        const btTransform& pose = o->getWorldTransform();
+        if (n->boundsKept && std::memcmp(&pose, &n->boundsPose, sizeof pose) == 0) {
+            m_broadphasePairCache->setAabb(o->getBroadphaseHandle(), n->boundsMin, n->boundsMax, m_dispatcher1);
+            continue;
+        }
+        updateSingleAabb(o);
+        n->boundsKept = true;
+        n->boundsPose = pose;
+        n->boundsMin = o->getBroadphaseHandle()->m_aabbMin;
+        n->boundsMax = o->getBroadphaseHandle()->m_aabbMax;
+    }
+}
 
 void PhysicsSystem::Impl::flush() {
     if (!structureDirty && pendingBodies.empty()) return;

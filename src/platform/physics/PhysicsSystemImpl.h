@@ -95,6 +95,10 @@ struct ColliderNative {
     bool dirty = true;
     bool moved = false;                         // gathered by syncMoved
     size_t index = 0;                           // in Impl::colliders
+    // The broadphase bounds Bullet last worked out for `object`, and the pose they were worked out at.
+    bool boundsKept = false;
+    btTransform boundsPose;
+    btVector3 boundsMin, boundsMax;
 };
 
 struct BodyNative {
@@ -116,6 +120,18 @@ struct BodyNative {
     int layer = 0;
     bool moved = false;  // gathered by syncMoved
     size_t index = 0;
+};
+
+/// Bullet's world, except that a step hands the broadphase the bounds a
+/// standalone collider had last step when its pose is bit for bit the same,
+/// instead of working them out again: the broadphase gets the same calls with
+/// the same bounds, in the same order, so its tree is the one Bullet's own
+/// pass would make (static colliders count as active and are given their
+/// bounds every step).
+class KeptBoundsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
 };
 
 struct Overlap {

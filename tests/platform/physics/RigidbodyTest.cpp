@@ -24,6 +24,24 @@ TEST_F(RigidbodyTest, FallsUnderGravityAndRestsOnTheGround) {
     EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.05f);
 }
 
+TEST_F(RigidbodyTest, AStaticColliderMovedByGameCodeCatchesWhatFallsWhereItNowIs) {
+    // A shelf that stood still for a while (its bounds kept from step to step) slides under a falling ball.
+    GameObject* shelf = world.box("Shelf", {-20, 2, 0}, {3, 0.5f, 3});
+    world.steps(10);
+    GameObject* ball = world.engine->createObject("Ball");
+    ball->transform().setPosition({0, 6, 0});
+    ball->addComponent<Rigidbody>();
+    ball->addComponent<SphereCollider>()->radius = 0.5f;
+    world.steps(5);
+    shelf->transform().setPosition({0, 2, 0});
+    world.seconds(2);
+    EXPECT_NEAR(ball->transform().position().y, 2.25f + 0.5f, 0.05f) << "resting on the shelf";
+    // And once it moves away again the ball drops to the ground.
+    shelf->transform().setPosition({20, 2, 0});
+    world.seconds(2);
+    EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.05f);
+}
+
 TEST_F(RigidbodyTest, NoGravityKeepsItsHeight) {
     GameObject* o = world.box("Float", {0, 3, 0}, {1, 1, 1});
     o->addComponent<Rigidbody>()->useGravity = false;
