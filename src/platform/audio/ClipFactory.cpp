@@ -18,7 +18,9 @@ constexpr float kTwoPi = 6.28318530717958647692f;
 
 using Buffer = std::vector<float>;
 
-Buffer silence(float seconds) { return Buffer(static_cast<size_t>(std::lround(seconds * kRate)), 0.0f); }
+size_t framesFor(float seconds) { return static_cast<size_t>(std::lround(seconds * kRate)); }
+
+Buffer silence(float seconds) { return Buffer(framesFor(seconds), 0.0f); }
 
 float midiHz(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
 
@@ -132,7 +134,8 @@ void addTone(Buffer& b, const Tone& t, bool wrap = false) {
 /// A mono clip of `seconds` whose samples `fill` writes into silence when they
 /// are first read; `fill` gives the level the loudest sample is scaled to.
 AudioClipPtr later(const char* name, float seconds, std::function<float(Buffer&)> fill) {
-    const int frames = static_cast<int>(silence(seconds).size());
+    // Its length without making a buffer of it: the music alone is megabytes.
+    const int frames = static_cast<int>(framesFor(seconds));
     return std::make_shared<const AudioClip>(name, ClipFactory::kSampleRate, 1, frames, [seconds, fill] {
         Buffer b = silence(seconds);
         const float target = fill(b);

@@ -140,8 +140,19 @@ struct Overlap {
 };
 using PairKey = std::pair<uint64_t, uint64_t>;
 
+/// Bullet's default pools hold 4096 contact manifolds and as many collision
+/// algorithms, and making them writes to every slot (some 5 MB) when the world
+/// is made. A level keeps far fewer at once, and past a pool Bullet takes them
+/// from the heap instead, so smaller pools only make the start cheaper.
+inline btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
 struct PhysicsSystem::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{collisionPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
