@@ -53,6 +53,26 @@ struct TriggerQuery : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// Whether the broadphase's bounds of anything that moves reach a still
+// trigger's bounds. A still trigger pairs only with bodies and with triggers
+// carried by a body (see TriggerQuery::needsCollision), and Bullet's query
+// finds a proxy exactly when its tree volume meets the trigger's bounds, so
+// without such a proxy the query would find nothing.
+bool moverNear(const PhysicsSystem::Impl& impl, const ColliderNative& trigger) {
+    btVector3 lo, hi;
+    trigger.object->getCollisionShape()->getAabb(trigger.object->getWorldTransform(), lo, hi);
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+    auto meets = [&](const btCollisionObject* o) {
+        const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+        return proxy && proxy->leaf && Intersect(proxy->leaf->volume, bounds);
+    };
+    for (const BodyNative* b : impl.bodies)
+        if (b->body->isInWorld() && meets(b->body.get())) return true;
+    for (const ColliderNative* t : impl.triggers)
+        if (t->owner && t != &trigger && meets(t->object.get())) return true;
+    return false;
+}
+
 } // namespace
 
 bool PhysicsSystem::Impl::pairAllowed(const ColliderNative& t, const ColliderNative& o) const {
@@ -107,6 +127,7 @@ void PhysicsSystem::Impl::runTriggers() {
     std::map<PairKey, Overlap> now;
     for (ColliderNative* t : triggers) {
         if (!t->collider->isActiveAndEnabled()) continue;
+        if (!t->owner && !moverNear(*this, *t)) continue;
         TriggerQuery q(this, t);
         world->contactTest(t->object.get(), q);
         for (ColliderNative* o : q.hits) {
