@@ -244,7 +244,11 @@ bool OccupancyGrid::segmentClear(Vec3 a, Vec3 b, float radius) const {
     const int steps = std::max(1, static_cast<int>(std::ceil(len / (cell_ * 0.5f))));
     for (int i = 0; i <= steps; ++i) {
         const Vec3 p = Vec3::lerpUnclamped(a, b, static_cast<float>(i) / static_cast<float>(steps));
-        if (!inside(p) || clearance(p) < radius) return false;
+        // inside(p) and clearance(p), finding the cell once.
+        int cx, cz;
+        if (!cellOf(p, cx, cz)) return false;
+        const float c = dist_.empty() ? 0.0f : dist_[static_cast<size_t>(index(cx, cz))];
+        if (c < radius) return false;
     }
     return true;
 }

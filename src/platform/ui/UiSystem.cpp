@@ -82,6 +82,10 @@ bool UiSystem::layoutStale() const {
     if (layoutStamp_ != GameObject::layoutStamp() || screenW_ != Screen::width() || screenH_ != Screen::height() ||
         !GameObject::layoutMoved().empty())
         return true;
+    return fieldsChanged();
+}
+
+bool UiSystem::fieldsChanged() const {
     // Their fields are set directly by game code: compare with what the last layout used.
     for (const UiRect* r : UiRect::all())
         if (!(r->inputs() == r->laidOutInputs_)) return true;
@@ -157,12 +161,9 @@ bool UiSystem::layoutIfStale() {
 bool UiSystem::relayoutMoved() {
     // Only when nothing but transforms of laid-out objects changed; the walk
     // below also checks the fields, which a move may come with.
-    if (layoutStamp_ != GameObject::layoutStamp() || screenW_ != Screen::width() || screenH_ != Screen::height())
+    if (layoutStamp_ != GameObject::layoutStamp() || screenW_ != Screen::width() || screenH_ != Screen::height() ||
+        fieldsChanged())
         return false;
-    for (const UiRect* r : UiRect::all())
-        if (!(r->inputs() == r->laidOutInputs_)) return false;
-    for (const Canvas* c : Canvas::all())
-        if (!(c->inputs() == c->laidOutInputs_)) return false;
     std::vector<UiRect*> moved;
     for (GameObject* o : GameObject::layoutMoved()) {
         UiRect* r = nullptr;

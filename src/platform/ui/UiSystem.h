@@ -130,6 +130,8 @@ private:
     struct Affine;
     void layoutAll();
     bool layoutStale() const;
+    /// A rectangle's or canvas's fields differ from what the last layout used.
+    bool fieldsChanged() const;
     bool layoutIfStale();
     bool relayoutMoved();
     void visit(GameObject* obj, const UiBox& parentLocal, const Affine& m, const UiPixelRect& clip, float canvasScale,
