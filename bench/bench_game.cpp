@@ -6,6 +6,7 @@
 //
 //   bench_game [--game PATH]... [--levels 1,5,10] [--runs N] [--seed N]
 //              [--vehicle V] [--traffic CARS] [--max-seconds S] [--cold-cache]
+//   bench_game --startup [--game PATH]... [--levels 1,5,10] [--runs N]
 //
 // Each binary keeps its own cache folder for the sitting (CURBSIDE_CACHE_DIR),
 // filled by an untimed run of each level first, so start-up is a returning
@@ -16,6 +17,13 @@
 // traffic setting in each run's fresh data folder (binaries that predate the
 // setting ignore it). A run that fails fails the benchmark, and so do two
 // games that play a level differently (other frames or outcome).
+//
+// --startup times start-up alone: each binary started to its first frame and
+// stopped, into the menu and straight into each level, in a window (on the
+// display DISPLAY names; skipped without one) and headless, a returning
+// player's data folder and cache. It prints medians of the whole process's
+// wall and CPU time and of the report's startup_ms (process start to the
+// first frame shown) where the binary writes one, and the ratios to the first.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -57,6 +65,7 @@ struct Options {
     std::optional<int> traffic;
     double maxSeconds = 200;
     bool coldCache = false;
+    bool startup = false;
 };
 
 struct Run {
@@ -105,12 +114,49 @@ Options parse(int argc, char** argv) {
         else if (a == "--traffic") o.traffic = parseInt(a, value(), TrafficDensity::kFewest, TrafficDensity::kMost);
         else if (a == "--max-seconds") o.maxSeconds = parseInt(a, value(), 1, 3600);
         else if (a == "--cold-cache") o.coldCache = true;
+        else if (a == "--startup") o.startup = true;
         else fail("unknown option " + a);
     }
     if (o.games.empty()) o.games.push_back(CURBSIDE_GAME_BINARY);
     for (const std::string& g : o.games)
         if (!fs::exists(g)) fail("no game at " + g);
     return o;
+}
+
+/// Runs `args` (the game first) with its errors to `errors` and times the
+/// whole process into `r`; fails the benchmark when it fails or writes no
+/// report to `report`, which it returns.
+nlohmann::json runGame(std::vector<std::string> args, const std::string& errors, const std::string& report,
+                       const std::string& what, Run& r) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, args[0].c_str(), &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) fail("cannot start " + args[0]);
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) fail("lost the game process");
+    r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    auto seconds = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 1e-6; };
+    r.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::ifstream err(errors);
+        std::stringstream text;
+        text << err.rdbuf();
+        fail(what + " failed (wait status " + std::to_string(status) + "):\n" + text.str());
+    }
+    std::ifstream in(report);
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.contains("frames")) fail(what + ": no report");
+    return j;
 }
 
 /// One headless run of `game` in a fresh data folder, stopped after `maxSeconds` of run time,
@@ -139,36 +185,8 @@ Run play(const Options& o, const std::string& game, int level, double maxSeconds
         args.emplace_back("--vehicle");
         args.push_back(std::to_string(o.vehicle));
     }
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, game.c_str(), &quiet, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0) fail("cannot start " + game);
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) fail("lost the game process");
     Run r;
-    r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    auto seconds = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 1e-6; };
-    r.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    const std::string what = game + " level " + std::to_string(level);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::ifstream err(errors);
-        std::stringstream text;
-        text << err.rdbuf();
-        fail(what + " failed (wait status " + std::to_string(status) + "):\n" + text.str());
-    }
-    std::ifstream in(report);
-    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.contains("frames")) fail(what + ": no report");
+    const nlohmann::json j = runGame(args, errors, report, game + " level " + std::to_string(level), r);
     r.frames = j.value("frames", 0L);
     r.simSeconds = j.value("sim_seconds", 0.0);
     r.outcome = j.value("outcome", std::string());
@@ -220,6 +238,78 @@ void measure(const Options& o, const std::string& game, int level, int run, cons
     samples["startup"].push_back(one.wall * 1e3);
 }
 
+/// --startup: see the top of the file.
+int benchStartup(const Options& o, const fs::path& scratch, const fs::path& caches) {
+    struct Mode {
+        const char* name;
+        bool headless;
+    };
+    std::vector<Mode> modes;
+    if (const char* d = std::getenv("DISPLAY"); d && *d) modes.push_back({"window", false});
+    else std::printf("no DISPLAY: headless only\n");
+    modes.push_back({"headless", true});
+    std::vector<int> starts{0};  // 0: the menu
+    starts.insert(starts.end(), o.levels.begin(), o.levels.end());
+
+    struct Cell {
+        std::vector<double> wall, cpu, startup;
+    };
+    // by mode, start and game
+    std::map<std::pair<int, int>, std::vector<Cell>> cells;
+    for (size_t m = 0; m < modes.size(); ++m)
+        for (int start : starts) {
+            std::vector<Cell>& per = cells[{static_cast<int>(m), start}];
+            per.resize(o.games.size());
+            for (int k = -1; k < o.runs; ++k)  // the first round fills folders and caches, untimed
+                for (size_t i = 0; i < o.games.size(); ++i) {
+                    const fs::path dir = scratch / std::to_string(i);
+                    fs::create_directories(dir / "data");
+                    const fs::path cache = caches / std::to_string(i);
+                    fs::create_directories(cache);
+                    setenv("CURBSIDE_CACHE_DIR", cache.c_str(), 1);
+                    std::vector<std::string> args{o.games[i], "--max-seconds", "0.001", "--data-dir",
+                                                  (dir / "data").string(), "--report", (dir / "report.json").string()};
+                    if (modes[m].headless) args.emplace_back("--headless");
+                    if (start > 0) {
+                        args.emplace_back("--level");
+                        args.push_back(std::to_string(start));
+                    }
+                    Run r;
+                    const nlohmann::json j = runGame(args, (dir / "stderr.txt").string(), (dir / "report.json").string(),
+                                                     o.games[i] + " start-up", r);
+                    if (k < 0) continue;
+                    per[i].wall.push_back(r.wall * 1e3);
+                    per[i].cpu.push_back(r.cpu * 1e3);
+                    if (j.contains("startup_ms")) per[i].startup.push_back(j["startup_ms"].get<double>());
+                }
+        }
+
+    auto med = [](const std::vector<double>& v) { return v.empty() ? 0.0 : median(v); };
+    std::printf("start-up to the first frame and exit, medians of %d runs (ms)\n", o.runs);
+    std::printf("%-8s %-8s %-4s %9s %9s %11s\n", "mode", "start", "game", "wall", "cpu", "startup_ms");
+    for (const auto& [key, per] : cells)
+        for (size_t i = 0; i < per.size(); ++i) {
+            const std::string start = key.second ? "level " + std::to_string(key.second) : "menu";
+            char first[32] = "-";
+            if (!per[i].startup.empty()) std::snprintf(first, sizeof first, "%.1f", med(per[i].startup));
+            std::printf("%-8s %-8s %-4zu %9.1f %9.1f %11s\n", modes[static_cast<size_t>(key.first)].name, start.c_str(),
+                        i, med(per[i].wall), med(per[i].cpu), first);
+        }
+    for (size_t i = 0; i < o.games.size(); ++i) std::printf("game %zu: %s\n", i, o.games[i].c_str());
+    for (size_t i = 1; i < o.games.size(); ++i) {
+        std::printf("game %zu / game 0 (wall, cpu, startup_ms where both write it):\n", i);
+        for (const auto& [key, per] : cells) {
+            const std::string start = key.second ? "level " + std::to_string(key.second) : "menu";
+            std::printf("  %-8s %-8s wall %.3f  cpu %.3f", modes[static_cast<size_t>(key.first)].name, start.c_str(),
+                        med(per[i].wall) / med(per[0].wall), med(per[i].cpu) / med(per[0].cpu));
+            if (!per[i].startup.empty() && !per[0].startup.empty())
+                std::printf("  startup_ms %.3f", med(per[i].startup) / med(per[0].startup));
+            std::printf("\n");
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -228,6 +318,12 @@ int main(int argc, char** argv) {
     setenv("CURBSIDE_ASSETS", CURBSIDE_SOURCE_ASSETS, 0);
     const fs::path scratch = fs::temp_directory_path() / ("bench_game." + std::to_string(getpid()));
     const fs::path caches = fs::temp_directory_path() / ("bench_game." + std::to_string(getpid()) + ".cache");
+    if (o.startup) {
+        const int code = benchStartup(o, scratch, caches);
+        fs::remove_all(scratch);
+        fs::remove_all(caches);
+        return code;
+    }
 
     std::map<int, std::vector<Figures>> figures;  // by level, then by game
     for (int level : o.levels) {
