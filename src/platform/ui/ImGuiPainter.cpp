@@ -45,6 +45,9 @@ ImU32 mixColour(ImU32 a, ImU32 b, float t) {
 // a one-pixel fringe, as a general polygon fill makes, costs a software
 // rasteriser several times the shape's own pixels.
 constexpr float kShapeUv = 3.0f;
+// A shadow's fading band: u runs 0 at the shape's rim to 1 at the end of the
+// spread, v marks the band.
+constexpr float kShadowUvV = -2.0f;
 
 } // namespace
 
@@ -146,6 +149,9 @@ bool ImGuiPainter::beginFrame(int width, int height, float dt) {
     height_ = height;
     ImGui::NewFrame();
     dl_ = ImGui::GetBackgroundDrawList();
+    // Outlines as flat geometry rather than strips cut from the atlas: a
+    // flat pixel is the cheaper one to draw.
+    dl_->Flags &= ~ImDrawListFlags_AntiAliasedLinesUseTex;
     alpha_.assign(1, 1.0f);
     return true;
 }
@@ -230,19 +236,15 @@ void ImGuiPainter::strokeRect(const UiPixelRect& r, Color c, float radius, float
 void ImGuiPainter::softShadow(const UiPixelRect& r, float radius, float offset, float alpha, bool opaqueOver) {
     if (alpha <= 0 || r.w <= 0 || r.h <= 0) return;
     // The blur of six stacked, shrinking layers (darkest right under the
-    // shape), drawn as one shape whose alpha falls off towards its rim: a
-    // software rasteriser pays for every blended layer over every pixel, and
-    // big buttons cover a good part of the screen.
+    // shape): the dropped shape at the darkness of all six, then one band
+    // over which the flat program fades it out per pixel as the layers end
+    // (kShadowUvV). A software rasteriser pays for every blended layer and
+    // every thin strip over each pixel, and big buttons cover a good part of
+    // the screen.
     const int layers = 6;
     const float spread = std::max(2.0f, offset * 1.2f);
     const float layerAlpha = std::clamp(alpha / layers * 1.6f * alpha_.back(), 0.0f, 1.0f);
     const float rad = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
-    // Rings round the dropped shape, from its own edge outward: how many of
-    // the stacked layers cover each (a smooth stand-in for the steps), and
-    // how far out it lies.
-    constexpr int kRings = 4;
-    const float covered[kRings] = {6.0f, 4.5f, 2.5f, 0.0f};
-    const float out[kRings] = {0.0f, spread / 3, spread * 2 / 3, spread};
     // Under an opaque shape the middle is hidden: the dropped shape shrunk by
     // the drop on every side lies inside the shape itself, so only the band
     // between the two is drawn there.
@@ -262,41 +264,66 @@ void ImGuiPainter::softShadow(const UiPixelRect& r, float radius, float offset, 
     corners({r.x + offset, r.y + 2 * offset, r.w - 2 * offset, r.h - 2 * offset}, hiddenRad, hiddenCentres);
     const float startAngle[4] = {kPi, 1.5f * kPi, 0.0f, 0.5f * kPi};  // screen y points down
 
-    // Vertex 0 is the middle (or, hollow, the first of the hidden ring's);
-    // ring k's point j follows at first + k * perRing + j.
-    const int first = hollow ? perRing : 1;
-    const int bands = hollow ? kRings : kRings - 1;
-    dl_->PrimReserve((hollow ? 0 : perRing * 3) + bands * perRing * 6, first + kRings * perRing);
-    const ImVec2 uv = dl_->_Data->TexUvWhitePixel;
-    const auto base = static_cast<unsigned>(dl_->_VtxCurrentIdx);
-    auto idx = [&](unsigned i) { dl_->PrimWriteIdx(static_cast<ImDrawIdx>(base + i)); };
-    if (!hollow)
-        for (int j = 0; j < perRing; ++j) {
-            idx(0);
-            idx(first + j);
-            idx(first + (j + 1) % perRing);
-        }
-    // Bands between neighbouring rings, the hidden ring (if any) counting as ring -1.
-    const int ringStart = first - (hollow ? perRing : 0);
-    for (int k = 0; k < bands; ++k)
-        for (int j = 0; j < perRing; ++j) {
-            const unsigned a = ringStart + k * perRing + j, b = ringStart + k * perRing + (j + 1) % perRing;
-            idx(a), idx(b), idx(b + perRing);
-            idx(a), idx(b + perRing), idx(a + perRing);
-        }
-    auto shade = [&](float layersOver) {
-        return ImGui::ColorConvertFloat4ToU32(ImVec4(0, 0, 0, 1.0f - std::pow(1.0f - layerAlpha, layersOver)));
-    };
-    auto ring = [&](const ImVec2 c[4], float reach, ImU32 col) {
+    const ImU32 dark = ImGui::ColorConvertFloat4ToU32(ImVec4(0, 0, 0, 1.0f - std::pow(1.0f - layerAlpha, float(layers))));
+    const ImVec2 white = dl_->_Data->TexUvWhitePixel;
+    auto ring = [&](const ImVec2 c[4], float reach, ImVec2 uv, ImU32 col) {
         for (int q = 0; q < 4; ++q)
             for (int i = 0; i <= segs; ++i) {
                 const float a = startAngle[q] + 0.5f * kPi * float(i) / float(segs);
                 dl_->PrimWriteVtx(v2(c[q].x + std::cos(a) * reach, c[q].y + std::sin(a) * reach), uv, col);
             }
     };
-    if (hollow) ring(hiddenCentres, hiddenRad, shade(covered[0]));
-    else dl_->PrimWriteVtx(v2(r.centerX(), r.centerY() + offset), uv, shade(covered[0]));
-    for (int k = 0; k < kRings; ++k) ring(centres, rad + out[k], shade(covered[k]));
+    auto band = [&](unsigned inner, unsigned outer) {
+        for (int j = 0; j < perRing; ++j) {
+            const int k = (j + 1) % perRing;
+            for (unsigned i : {inner + j, inner + k, outer + k, inner + j, outer + k, outer + j})
+                dl_->PrimWriteIdx(static_cast<ImDrawIdx>(i));
+        }
+    };
+    // The middle: the hollow band, or three straight quads and a fan in each
+    // corner (short triangles; a fan from one point would be long slivers).
+    const int middleVtx = hollow ? 2 * perRing : 12 + 4 * (segs + 2);
+    const int middleIdx = hollow ? perRing * 6 : 3 * 6 + 4 * segs * 3;
+    dl_->PrimReserve(middleIdx + perRing * 6, middleVtx + 2 * perRing);
+    const auto base = static_cast<unsigned>(dl_->_VtxCurrentIdx);
+    if (hollow) {
+        ring(hiddenCentres, hiddenRad, white, dark);
+        ring(centres, rad, white, dark);
+        band(base, base + perRing);
+    } else {
+        const float x0 = dropped.x, x1 = dropped.right(), y0 = dropped.y, y1 = dropped.bottom();
+        const float rects[3][4] = {{x0 + rad, y0, x1 - rad, y1}, {x0, y0 + rad, x0 + rad, y1 - rad},
+                                   {x1 - rad, y0 + rad, x1, y1 - rad}};
+        unsigned v = base;
+        for (const auto& q : rects) {
+            dl_->PrimWriteVtx(v2(q[0], q[1]), white, dark);
+            dl_->PrimWriteVtx(v2(q[2], q[1]), white, dark);
+            dl_->PrimWriteVtx(v2(q[2], q[3]), white, dark);
+            dl_->PrimWriteVtx(v2(q[0], q[3]), white, dark);
+            for (unsigned i : {0u, 1u, 2u, 0u, 2u, 3u}) dl_->PrimWriteIdx(static_cast<ImDrawIdx>(v + i));
+            v += 4;
+        }
+        for (int q = 0; q < 4; ++q) {
+            const unsigned centre = v;
+            dl_->PrimWriteVtx(centres[q], white, dark);
+            for (int i = 0; i <= segs; ++i) {
+                const float a = startAngle[q] + 0.5f * kPi * float(i) / float(segs);
+                dl_->PrimWriteVtx(v2(centres[q].x + std::cos(a) * rad, centres[q].y + std::sin(a) * rad), white, dark);
+            }
+            for (int i = 0; i < segs; ++i)
+                for (unsigned k : {centre, centre + 1 + i, centre + 2 + i}) dl_->PrimWriteIdx(static_cast<ImDrawIdx>(k));
+            v += segs + 2;
+        }
+    }
+    // The fading band, from the dropped shape's rim out to the spread. It is
+    // black; its red and green carry the darkness where four and a half and
+    // two and a half of the six layers are left, for the flat program.
+    auto level = [&](float over) { return 1.0f - std::pow(1.0f - layerAlpha, over); };
+    const ImU32 fade = ImGui::ColorConvertFloat4ToU32(ImVec4(level(4.5f), level(2.5f), 0, level(6.0f)));
+    const unsigned fadeFrom = base + middleVtx;
+    ring(centres, rad, v2(0, kShadowUvV), fade);
+    ring(centres, rad + spread, v2(1, kShadowUvV), fade);
+    band(fadeFrom, fadeFrom + perRing);
 }
 
 void ImGuiPainter::fillGradient(const UiPixelRect& r, Color top, Color bottom, float radius) {

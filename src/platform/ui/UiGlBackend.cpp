@@ -39,27 +39,45 @@ float shapeCoverage(vec2 uv) {
 }
 )";
 
+// A soft shadow's band (second coordinate below -1.5) is black; its colour
+// carries the darkness at the rings where the stacked layers it stands for
+// ended: alpha at the rim, red a third of the way out, green two thirds,
+// none at the end of the spread (ImGuiPainter::softShadow). Straight between.
+const char* kShadowFade = R"(
+float shadowAlpha(vec2 uv, vec4 c) {
+    float t = clamp(uv.x, 0.0, 1.0) * 3.0;
+    float a = t < 1.0 ? mix(c.a, c.r, t) : (t < 2.0 ? mix(c.r, c.g, t - 1.0) : c.g * (3.0 - t));
+    return uv.y < -1.5 ? a : c.a;
+}
+)";
+
 const char* kTexturedFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 t = vUv.x > 1.5 ? vec4(1.0) : texture(uTex, vUv);
-    fragColor = vColor * t * vec4(1.0, 1.0, 1.0, shapeCoverage(vUv));
+    bool band = vUv.y < -1.5;
+    vec4 t = vUv.x > 1.5 || band ? vec4(1.0) : texture(uTex, vUv);
+    fragColor = vec4(band ? vec3(0.0) : vColor.rgb * t.rgb, shadowAlpha(vUv, vColor) * t.a * shapeCoverage(vUv));
 }
 )";
 
-// The textured program's picture for triangles on the white texel or in a
-// shape, without the fetch.
+// The textured program's picture for triangles on the white texel, in a
+// shape or in a shadow's band, without the fetch.
 const char* kFlatFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
-void main() { fragColor = vec4(vColor.rgb, vColor.a * shapeCoverage(vUv)); }
+void main() {
+    bool band = vUv.y < -1.5;
+    fragColor = vec4(band ? vec3(0.0) : vColor.rgb, shadowAlpha(vUv, vColor) * shapeCoverage(vUv));
+}
 )";
 
-std::string fragment(const char* body) { return std::string("precision highp float;\n") + kShapeCoverage + body; }
+std::string fragment(const char* body) {
+    return std::string("precision highp float;\n") + kShapeCoverage + kShadowFade + body;
+}
 
 } // namespace
 
@@ -71,9 +89,7 @@ UiGlBackend::UiGlBackend() {
         glDeleteProgram(textured_);
         throw;
     }
-    texturedProj_ = glGetUniformLocation(textured_, "uProj");
     texturedSampler_ = glGetUniformLocation(textured_, "uTex");
-    flatProj_ = glGetUniformLocation(flat_, "uProj");
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -126,10 +142,10 @@ void UiGlBackend::draw(const void* data, int width, int height) {
     const float t = dd->DisplayPos.y, b = t + dd->DisplaySize.y;
     const float proj[16] = {2.0f / (r - l), 0, 0, 0, 0, 2.0f / (t - b), 0, 0, 0, 0, -1, 0,
                             (r + l) / (l - r), (t + b) / (b - t), 0, 1};
-    glUseProgram(flat_);
-    glUniformMatrix4fv(flatProj_, 1, GL_FALSE, proj);
-    glUseProgram(textured_);
-    glUniformMatrix4fv(texturedProj_, 1, GL_FALSE, proj);
+    for (unsigned p : {flat_, textured_}) {
+        glUseProgram(p);
+        glUniformMatrix4fv(glGetUniformLocation(p, "uProj"), 1, GL_FALSE, proj);
+    }
     glUniform1i(texturedSampler_, 0);
     glActiveTexture(GL_TEXTURE0);
     unsigned program = textured_;

@@ -297,8 +297,9 @@ TEST(UiRender, FlatShapesSkipTheAtlasAndLookTheSameAsThroughIt) {
     SCOPED_TRACE(win.save(sampled, "ui_flat_path_reference.png"));
 
     EXPECT_GT(split.flatTriangles, 50);
-    EXPECT_GT(split.texturedTriangles, 0) << "the caption's glyphs need the atlas";
-    EXPECT_LT(split.texturedTriangles * 4, split.flatTriangles);
+    // Only the caption's two glyphs need the atlas: their shadow, outline and fill.
+    EXPECT_GT(split.texturedTriangles, 0);
+    EXPECT_LE(split.texturedTriangles, 2 * 2 * (1 + 8 + 1));
     EXPECT_EQ(plain.flatTriangles, 0);
     EXPECT_EQ(plain.texturedTriangles, split.flatTriangles + split.texturedTriangles);
     ASSERT_EQ(flat.rgba.size(), sampled.rgba.size());
