@@ -22,9 +22,10 @@ Collider::~Collider() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
+    // Asked for every ray hit: the kind is told by its trait, not a cast.
     for (const Transform* t = &transform(); t; t = t->parent())
-        for (Rigidbody* rb : t->gameObject().getComponents<Rigidbody>())
-            if (rb->isActiveAndEnabled()) return rb;
+        for (const auto& c : t->gameObject().components())
+            if (c->hasTrait(kBodyTrait) && c->isActiveAndEnabled()) return static_cast<Rigidbody*>(c.get());
     return nullptr;
 }
 

@@ -9,8 +9,9 @@ namespace curbside {
 
 Rigidbody* PhysicsSystem::Impl::ownerOf(const Collider* c) const {
     for (const Transform* t = &c->transform(); t; t = t->parent())
-        for (Rigidbody* rb : t->gameObject().getComponents<Rigidbody>())
-            if (rb->native_) return rb;
+        for (const auto& k : t->gameObject().components())
+            if (k->hasTrait(Component::kBodyTrait) && static_cast<Rigidbody*>(k.get())->native_)
+                return static_cast<Rigidbody*>(k.get());
     return nullptr;
 }
 
