@@ -71,6 +71,15 @@ TEST_F(UiLayoutTracking, EveryKindOfChangeIsLaidOutByTheNextFrame) {
         {"an anchor set directly", [&] { inner->getComponent<UiRect>()->anchorMin = {0, 0}; }},
         {"a pivot set directly", [&] { inner->getComponent<UiRect>()->pivot = {0, 1}; }},
         {"clipping switched on", [&] { panel->getComponent<UiRect>()->clipChildren = true; }},
+        // One coordinate at a time: each is compared on its own.
+        {"only an anchor's x", [&] { inner->getComponent<UiRect>()->anchorMin.x = 0.1f; }},
+        {"only an anchor's y", [&] { inner->getComponent<UiRect>()->anchorMin.y = 0.2f; }},
+        {"only the far anchor's x", [&] { inner->getComponent<UiRect>()->anchorMax.x = 0.9f; }},
+        {"only the far anchor's y", [&] { inner->getComponent<UiRect>()->anchorMax.y = 0.8f; }},
+        {"only the pivot's x", [&] { inner->getComponent<UiRect>()->pivot.x = 0.25f; }},
+        {"only the pivot's y", [&] { inner->getComponent<UiRect>()->pivot.y = 0.75f; }},
+        {"only the width", [&] { inner->getComponent<UiRect>()->size.x = 210; }},
+        {"only the height", [&] { inner->getComponent<UiRect>()->size.y = 90; }},
         {"moved through its transform", [&] { inner->transform().setLocalPosition({-120, 40, 0}); }, true},
         {"scaled", [&] { panel->transform().setLocalScale({1.5f, 1.5f, 1}); }, true},
         {"a parent and its child moved", [&] {
