@@ -133,6 +133,7 @@ btTransform PhysicsSystem::Impl::colliderPose(const Collider& c) const {
 }
 
 void PhysicsSystem::Impl::detach(ColliderNative& n) {
+    ++standaloneVersion;
     if (n.compoundOf) {
         BodyNative* b = n.compoundOf;
         b->compound->removeChildShape(n.shape.get());
@@ -183,6 +184,7 @@ void PhysicsSystem::Impl::place(ColliderNative& n) {
         return;
     }
     n.object = std::make_unique<btCollisionObject>();
+    ++standaloneVersion;
     n.boundsKept = false;
     n.object->setCollisionShape(n.shape.get());
     n.object->setWorldTransform(colliderPose(c));

@@ -219,6 +219,7 @@ void PhysicsSystem::ignoreLayerCollision(int a, int b, bool ignore) {
         impl_->ignoreMatrix[a] &= ~(1u << b);
         impl_->ignoreMatrix[b] &= ~(1u << a);
     }
+    ++impl_->standaloneVersion;
     // Pairs already made must be filtered again.
     impl_->world->getBroadphase()->resetPool(&impl_->dispatcher);
     for (int i = 0; i < impl_->world->getNumCollisionObjects(); ++i) {

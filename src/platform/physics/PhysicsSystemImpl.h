@@ -178,6 +178,17 @@ struct PhysicsSystem::Impl {
     std::set<Rigidbody*> pendingBodies;
     bool structureDirty = false;
     bool triggersSorted = true;
+    // The standalone colliders each trigger layer can pair with, for the
+    // triggers carried by bodies; rebuilt when standalone objects come or go
+    // or the ignored layers change (standaloneVersion moves on).
+    struct Pairable {
+        int layer;
+        uint64_t version;
+        std::vector<ColliderNative*> colliders;
+    };
+    std::vector<Pairable> pairable;
+    uint64_t standaloneVersion = 0;
+    const std::vector<ColliderNative*>& pairableWith(int layer);
 
     std::map<PairKey, Overlap> overlaps;
     uint32_t ignoreMatrix[32] = {};

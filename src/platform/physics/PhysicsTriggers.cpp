@@ -58,22 +58,54 @@ struct TriggerQuery : btCollisionWorld::ContactResultCallback {
 // carried by a body (see TriggerQuery::needsCollision), and Bullet's query
 // finds a proxy exactly when its tree volume meets the trigger's bounds, so
 // without such a proxy the query would find nothing.
-bool moverNear(const PhysicsSystem::Impl& impl, const ColliderNative& trigger) {
+btDbvtVolume queryBounds(const ColliderNative& trigger) {
     btVector3 lo, hi;
     trigger.object->getCollisionShape()->getAabb(trigger.object->getWorldTransform(), lo, hi);
-    const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
-    auto meets = [&](const btCollisionObject* o) {
-        const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
-        return proxy && proxy->leaf && Intersect(proxy->leaf->volume, bounds);
-    };
+    return btDbvtVolume::FromMM(lo, hi);
+}
+
+bool meets(const btCollisionObject* o, const btDbvtVolume& bounds) {
+    const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+    return proxy && proxy->leaf && Intersect(proxy->leaf->volume, bounds);
+}
+
+bool moverNear(const PhysicsSystem::Impl& impl, const ColliderNative& trigger) {
+    const btDbvtVolume bounds = queryBounds(trigger);
     for (const BodyNative* b : impl.bodies)
-        if (b->body->isInWorld() && meets(b->body.get())) return true;
+        if (b->body->isInWorld() && meets(b->body.get(), bounds)) return true;
     for (const ColliderNative* t : impl.triggers)
-        if (t->owner && t != &trigger && meets(t->object.get())) return true;
+        if (t->owner && t != &trigger && meets(t->object.get(), bounds)) return true;
+    return false;
+}
+
+// The same for a trigger a body carries: what its query would keep is a body
+// of another with a collider it pairs with, or a standalone collider it pairs
+// with, whose tree volume meets its bounds.
+bool pairNear(PhysicsSystem::Impl& impl, const ColliderNative& trigger) {
+    const btDbvtVolume bounds = queryBounds(trigger);
+    for (const BodyNative* b : impl.bodies) {
+        if (!b->body->isInWorld() || b->rb == trigger.owner || !meets(b->body.get(), bounds)) continue;
+        for (const ColliderNative* c : b->children)
+            if (impl.pairAllowed(trigger, *c)) return true;
+    }
+    for (const ColliderNative* n : impl.pairableWith(trigger.collider->layer))
+        if (n != &trigger && meets(n->object.get(), bounds) && impl.pairAllowed(trigger, *n)) return true;
     return false;
 }
 
 } // namespace
+
+const std::vector<ColliderNative*>& PhysicsSystem::Impl::pairableWith(int layer) {
+    auto it = std::find_if(pairable.begin(), pairable.end(), [&](const Pairable& p) { return p.layer == layer; });
+    if (it == pairable.end()) it = pairable.insert(pairable.end(), Pairable{layer, ~uint64_t{0}, {}});
+    if (it->version != standaloneVersion) {
+        it->version = standaloneVersion;
+        it->colliders.clear();
+        for (ColliderNative* n : colliders)
+            if (n->object && !ignored(layer, n->collider->layer)) it->colliders.push_back(n);
+    }
+    return it->colliders;
+}
 
 bool PhysicsSystem::Impl::pairAllowed(const ColliderNative& t, const ColliderNative& o) const {
     if (&t == &o) return false;
@@ -127,7 +159,7 @@ void PhysicsSystem::Impl::runTriggers() {
     std::map<PairKey, Overlap> now;
     for (ColliderNative* t : triggers) {
         if (!t->collider->isActiveAndEnabled()) continue;
-        if (!t->owner && !moverNear(*this, *t)) continue;
+        if (t->owner ? !pairNear(*this, *t) : !moverNear(*this, *t)) continue;
         TriggerQuery q(this, t);
         world->contactTest(t->object.get(), q);
         for (ColliderNative* o : q.hits) {

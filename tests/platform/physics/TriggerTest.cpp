@@ -190,6 +190,31 @@ TEST_F(TriggerTest, ATriggerOnABodyMeetsOtherBodiesButNeverItsOwn) {
     EXPECT_EQ(probeLog->events, (std::vector<std::string>{"enter:Other", "stay:Other"}));
 }
 
+TEST_F(TriggerTest, ATriggerOnABodyMeetsWhatItsLayerPairsWithAsTheLayersAndCollidersChange) {
+    // Solid boxes raise no query of their own: only the probe's finds them.
+    constexpr int kProbeLayer = 9, kPostLayer = 10;
+    GameObject* probe = world.engine->createObject("Probe", &mover->transform());
+    auto* box = probe->addComponent<BoxCollider>();
+    box->size = {0.5f, 0.5f, 0.5f};
+    box->isTrigger = true;
+    box->layer = kProbeLayer;
+    auto* probeLog = probe->addComponent<TriggerLog>();
+    world.physics->ignoreLayerCollision(kProbeLayer, Physics::kDefaultLayer);  // the zone and the body stay out
+    world.physics->ignoreLayerCollision(kProbeLayer, kPostLayer);
+    world.box("Post", {0, 0, 0}, {1, 3, 1})->getComponent<BoxCollider>()->layer = kPostLayer;
+    mover->transform().setPosition({0, 0, 0});
+    world.steps(2);
+    EXPECT_TRUE(probeLog->events.empty()) << "the post's layer is ignored";
+    world.physics->ignoreLayerCollision(kProbeLayer, kPostLayer, false);
+    world.steps(1);
+    EXPECT_EQ(probeLog->events, (std::vector<std::string>{"enter:Post", "stay:Post"}));
+    probeLog->events.clear();
+    world.box("Late", {0, 0, 0}, {1, 1, 1})->getComponent<BoxCollider>()->layer = kPostLayer;  // added while the probe is inside
+    world.steps(2);
+    EXPECT_EQ(probeLog->count("enter:Late"), 1);
+    EXPECT_EQ(probeLog->count("stay:Post"), 2);
+}
+
 // What a handler does to the world while events are delivered. Front and Back start inside the
 // zone, so the first step reads enter, enter, stay, stay; the action runs in the zone's
 // onTriggerEnter for Front, before any other event of that step.
