@@ -53,11 +53,6 @@ struct TriggerQuery : btCollisionWorld::ContactResultCallback {
     }
 };
 
-// Whether the broadphase's bounds of anything that moves reach a still
-// trigger's bounds. A still trigger pairs only with bodies and with triggers
-// carried by a body (see TriggerQuery::needsCollision), and Bullet's query
-// finds a proxy exactly when its tree volume meets the trigger's bounds, so
-// without such a proxy the query would find nothing.
 btDbvtVolume queryBounds(const ColliderNative& trigger) {
     btVector3 lo, hi;
     trigger.object->getCollisionShape()->getAabb(trigger.object->getWorldTransform(), lo, hi);
@@ -69,18 +64,26 @@ bool meets(const btCollisionObject* o, const btDbvtVolume& bounds) {
     return proxy && proxy->leaf && Intersect(proxy->leaf->volume, bounds);
 }
 
-bool moverNear(const PhysicsSystem::Impl& impl, const ColliderNative& trigger) {
+// A still trigger pairs only with bodies and with triggers carried by a body
+// (see TriggerQuery::needsCollision), and Bullet's query meets a proxy exactly
+// when its tree volume meets the trigger's bounds. So instead of walking the
+// broadphase tree for them, the few such proxies are looked at directly and
+// each one the query would have met gets the same contact test.
+void queryStill(PhysicsSystem::Impl& impl, ColliderNative& trigger, TriggerQuery& q) {
     const btDbvtVolume bounds = queryBounds(trigger);
-    for (const BodyNative* b : impl.bodies)
-        if (b->body->isInWorld() && meets(b->body.get(), bounds)) return true;
-    for (const ColliderNative* t : impl.triggers)
-        if (t->owner && t != &trigger && meets(t->object.get(), bounds)) return true;
-    return false;
+    btCollisionObject* self = trigger.object.get();
+    auto test = [&](btCollisionObject* o) {
+        if (meets(o, bounds) && q.needsCollision(o->getBroadphaseHandle())) impl.world->contactPairTest(self, o, q);
+    };
+    for (BodyNative* b : impl.bodies)
+        if (b->body->isInWorld()) test(b->body.get());
+    for (ColliderNative* t : impl.triggers)
+        if (t->owner && t != &trigger) test(t->object.get());
 }
 
-// The same for a trigger a body carries: what its query would keep is a body
-// of another with a collider it pairs with, or a standalone collider it pairs
-// with, whose tree volume meets its bounds.
+// Whether a trigger a body carries could find anything: what its query would
+// keep is a body of another with a collider it pairs with, or a standalone
+// collider it pairs with, whose tree volume meets its bounds.
 bool pairNear(PhysicsSystem::Impl& impl, const ColliderNative& trigger) {
     const btDbvtVolume bounds = queryBounds(trigger);
     for (const BodyNative* b : impl.bodies) {
@@ -159,9 +162,9 @@ void PhysicsSystem::Impl::runTriggers() {
     std::map<PairKey, Overlap> now;
     for (ColliderNative* t : triggers) {
         if (!t->collider->isActiveAndEnabled()) continue;
-        if (t->owner ? !pairNear(*this, *t) : !moverNear(*this, *t)) continue;
         TriggerQuery q(this, t);
-        world->contactTest(t->object.get(), q);
+        if (!t->owner) queryStill(*this, *t, q);
+        else if (pairNear(*this, *t)) world->contactTest(t->object.get(), q);
         for (ColliderNative* o : q.hits) {
             if (!pairAllowed(*t, *o)) continue;
             const ColliderNative* a = t;
