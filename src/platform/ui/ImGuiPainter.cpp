@@ -49,13 +49,112 @@ constexpr float kShapeUv = 3.0f;
 // spread, v marks the band.
 constexpr float kShadowUvV = -2.0f;
 
+// Outlined text is one pass of glyph quads grown by the outline, drawn from
+// a second channel of the atlas that holds each texel's distance from the
+// glyph's edge (up to kEdgeReach texels), under the letters' own pass:
+// three copies of every glyph (shadow, outline, fill) instead of ten. The
+// glyphs lie far enough apart that a grown quad reads only its own glyph.
+constexpr int kEdgeReach = 6;
+
 } // namespace
 
 struct ImGuiPainter::FontBake {
     std::unique_ptr<ImFontAtlas> atlas;
     std::vector<BakedFont> fonts;
     std::vector<std::string> missing;
+    /// Per texel: coverage, then the distance channel (see edgeChannel).
+    std::vector<unsigned char> coverageAndEdge;
 };
+
+namespace {
+
+// Distance from each texel's centre to the nearest edge of its glyph, in
+// texels, outside it: 255 on and inside the edge, falling by
+// 255 / (kEdgeReach + 0.5) a texel to 0 at kEdgeReach. Worked out round each
+// glyph only (the space between glyphs is wider than the reach, so no other
+// glyph is ever nearer): two sweeps pass each texel's nearest inked texel on
+// to its neighbours (exact to a small fraction of a texel at these reaches),
+// and the edge lies (coverage - 0.5) beyond an inked texel's centre.
+struct TexelBox {
+    int x0, y0, x1, y1;  // half open
+};
+
+void edgeDistances(const unsigned char* rgba, int stride, TexelBox b, unsigned char* out) {
+    const int w = b.x1 - b.x0, h = b.y1 - b.y0;
+    if (w <= 0 || h <= 0) return;
+    auto cover = [&](int x, int y) { return rgba[(size_t(b.y0 + y) * stride + size_t(b.x0 + x)) * 4 + 3] / 255.0f; };
+    constexpr int8_t kFar = 127;
+    struct Offset {
+        int8_t x, y;  // to the nearest inked texel
+    };
+    std::vector<Offset> near(size_t(w) * size_t(h), Offset{kFar, kFar});
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (cover(x, y) >= 0.5f) near[size_t(y) * w + x] = {0, 0};
+    auto length2 = [](int x, int y) { return x * x + y * y; };
+    auto pull = [&](int x, int y, int dx, int dy) {
+        const int qx = x + dx, qy = y + dy;
+        if (qx < 0 || qy < 0 || qx >= w || qy >= h) return;
+        const Offset q = near[size_t(qy) * w + qx];
+        if (q.x == kFar) return;
+        Offset& p = near[size_t(y) * w + x];
+        const int cx = q.x + dx, cy = q.y + dy;
+        if (p.x == kFar || length2(cx, cy) < length2(p.x, p.y)) p = {int8_t(cx), int8_t(cy)};
+    };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) pull(x, y, -1, 0), pull(x, y, 0, -1), pull(x, y, -1, -1), pull(x, y, 1, -1);
+        for (int x = w - 1; x >= 0; --x) pull(x, y, 1, 0);
+    }
+    for (int y = h - 1; y >= 0; --y) {
+        for (int x = w - 1; x >= 0; --x) pull(x, y, 1, 0), pull(x, y, 0, 1), pull(x, y, 1, 1), pull(x, y, -1, 1);
+        for (int x = 0; x < w; ++x) pull(x, y, -1, 0);
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Offset o = near[size_t(y) * w + x];
+            const float a = cover(x, y);
+            float d = float(kEdgeReach) + 1;
+            if (a >= 0.5f) d = 0;
+            else if (o.x != kFar) d = std::sqrt(float(length2(o.x, o.y))) - (cover(x + o.x, y + o.y) - 0.5f);
+            if (a > 0 && a < 0.5f) d = std::min(d, 0.5f - a);  // the edge crosses this texel
+            out[(size_t(b.y0 + y) * stride + size_t(b.x0 + x)) * 2 + 1] = static_cast<unsigned char>(
+                std::lround(255.0f * std::clamp(1.0f - d / (kEdgeReach + 0.5f), 0.0f, 1.0f)));
+        }
+}
+
+// The atlas as the GL side takes it: coverage, then the distance channel,
+// worked out for the fonts given (the bold ones: outlined text is bold but
+// for rare cases, which keep the copies; half the glyphs, half the time).
+std::vector<unsigned char> coverageAndEdge(const ImFontAtlas& atlas, const std::vector<const ImFont*>& outlined) {
+    const int w = atlas.TexWidth, h = atlas.TexHeight;
+    const auto* rgba = reinterpret_cast<const unsigned char*>(atlas.TexPixelsRGBA32);
+    std::vector<unsigned char> out(size_t(w) * size_t(h) * 2, 0);
+    for (size_t i = 0; i < size_t(w) * size_t(h); ++i) out[i * 2] = rgba[i * 4 + 3];
+    std::vector<TexelBox> boxes;
+    for (const ImFont* font : outlined)
+        for (const ImFontGlyph& g : font->Glyphs) {
+            if (!g.Visible) continue;
+            const int m = kEdgeReach + 1;
+            boxes.push_back({std::max(0, int(std::floor(g.U0 * w)) - m), std::max(0, int(std::floor(g.V0 * h)) - m),
+                             std::min(w, int(std::ceil(g.U1 * w)) + m), std::min(h, int(std::ceil(g.V1 * h)) + m)});
+        }
+    auto work = [&](size_t from, size_t step) {
+        for (size_t i = from; i < boxes.size(); i += step) edgeDistances(rgba, w, boxes[i], out.data());
+    };
+#ifdef __EMSCRIPTEN__
+    work(0, 1);
+#else
+    // A few glyphs each on some threads: this runs while the window opens.
+    constexpr size_t kThreads = 4;
+    std::vector<std::future<void>> helpers;
+    for (size_t t = 1; t < kThreads; ++t) helpers.push_back(std::async(std::launch::async, work, t, kThreads));
+    work(0, kThreads);
+    for (auto& f : helpers) f.get();
+#endif
+    return out;
+}
+
+} // namespace
 
 namespace {
 
@@ -64,6 +163,7 @@ namespace {
 std::unique_ptr<ImGuiPainter::FontBake> bakeFonts() {
     auto bake = std::make_unique<ImGuiPainter::FontBake>();
     bake->atlas = std::make_unique<ImFontAtlas>();
+    bake->atlas->TexGlyphPadding = 2 * kEdgeReach + 1;
     for (int pass = 0; pass < 2; ++pass) {
         const bool bold = pass == 0;
         const char* file = bold ? kBoldFont : kRegularFont;
@@ -84,6 +184,10 @@ std::unique_ptr<ImGuiPainter::FontBake> bakeFonts() {
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
     bake->atlas->GetTexDataAsRGBA32(&pixels, &w, &h);
+    std::vector<const ImFont*> outlined;
+    for (const auto& f : bake->fonts)
+        if (f.bold) outlined.push_back(f.font);
+    bake->coverageAndEdge = coverageAndEdge(*bake->atlas, outlined);
     return bake;
 }
 
@@ -103,6 +207,7 @@ ImGuiPainter::ImGuiPainter(void* glContext) : glContext_(glContext) {
     for (const std::string& file : bake->missing)
         Log::error("UI font missing: " + file + " (install fonts-dejavu-core); using the built-in font");
     atlas_ = std::move(bake->atlas);
+    const std::vector<unsigned char> coverageAndEdge = std::move(bake->coverageAndEdge);
     fonts_ = std::move(bake->fonts);
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ctx_ = ImGui::CreateContext(atlas_.get());
@@ -115,10 +220,8 @@ ImGuiPainter::ImGuiPainter(void* glContext) : glContext_(glContext) {
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     try {
         gl_ = std::make_unique<UiGlBackend>();
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        atlas_->GetTexDataAsRGBA32(&pixels, &w, &h);
-        const unsigned tex = gl_->uploadAtlas(pixels, w, h, atlas_->TexUvWhitePixel.x, atlas_->TexUvWhitePixel.y);
+        const unsigned tex = gl_->uploadAtlas(coverageAndEdge.data(), atlas_->TexWidth, atlas_->TexHeight,
+                                              atlas_->TexUvWhitePixel.x, atlas_->TexUvWhitePixel.y);
         atlas_->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)));
     } catch (const std::exception& e) {
         gl_.reset();
@@ -398,6 +501,12 @@ void ImGuiPainter::texture(unsigned glTexture, const UiPixelRect& r, Color tint,
                   v2(r.right(), r.bottom()), v2(u0, v0), v2(u1, v1), colour(tint));
 }
 
+bool ImGuiPainter::fontHasEdges(const ImFont* font) const {
+    for (const BakedFont& f : fonts_)
+        if (f.font == font) return f.bold;
+    return false;
+}
+
 ImFont* ImGuiPainter::fontFor(bool bold, float size) const {
     bool haveFace = false;
     for (const BakedFont& f : fonts_) haveFace |= f.bold == bold;
@@ -457,6 +566,28 @@ std::vector<Line> breakLines(ImFont* font, float size, std::string_view s, bool 
 
 } // namespace
 
+void ImGuiPainter::outlinePass(ImFont* font, float size, ImVec2 at, float outline, float texels, unsigned col,
+                               const char* begin, const char* end) {
+    // The glyph quads ImGui lays out for the line, each then grown by the
+    // outline on every side, on screen and in the atlas, and moved to the
+    // outline's texture coordinates: u - 2 - 2k with k the reach in quarter
+    // texels (UiGlBackend).
+    const int first = dl_->VtxBuffer.Size;
+    dl_->AddText(font, size, at, col, begin, end);
+    const float reach = outline * texels;
+    const float k = std::round(reach * 4);
+    const float du = reach * atlas_->TexUvScale.x, dv = reach * atlas_->TexUvScale.y;
+    const float sx[4] = {-1, 1, 1, -1}, sy[4] = {-1, -1, 1, 1};  // ImGui writes a glyph's corners clockwise from top left
+    for (int i = first; i + 4 <= dl_->VtxBuffer.Size; i += 4)
+        for (int c = 0; c < 4; ++c) {
+            ImDrawVert& v = dl_->VtxBuffer[i + c];
+            v.pos.x += sx[c] * outline;
+            v.pos.y += sy[c] * outline;
+            v.uv.x += sx[c] * du - 2 - 2 * k;
+            v.uv.y += sy[c] * dv;
+        }
+}
+
 void ImGuiPainter::text(std::string_view s, const UiPixelRect& r, const TextStyle& st) {
     if (s.empty() || st.size <= 0) return;
     float size = st.size;
@@ -479,11 +610,20 @@ void ImGuiPainter::text(std::string_view s, const UiPixelRect& r, const TextStyl
 
     const ImU32 main = colour(st.color);
     const ImU32 outline = colour(st.outlineColor);
+    // The copies overlap two or more deep along most of the ring, so their
+    // outline is about as dark as two layers of its colour.
+    Color twice = st.outlineColor;
+    twice.a = 1 - (1 - twice.a) * (1 - twice.a);
+    const ImU32 outlineOver = colour(twice);
     const ImU32 shadow = colour(st.shadowColor);
     for (const Line& l : lines) {
         const float x = column == 0 ? r.x : column == 1 ? r.x + (r.w - l.width) * 0.5f : r.right() - l.width;
         if (st.shadow > 0) dl_->AddText(font, size, v2(x, y + st.shadow + st.outline * 0.5f), shadow, l.begin, l.end);
-        if (st.outline > 0) {
+        // Texels of the atlas per pixel on screen.
+        const float texels = font->FontSize / size;
+        if (st.outline > 0 && outlineFromAtlas_ && fontHasEdges(font) && st.outline * texels <= kEdgeReach - 0.5f) {
+            outlinePass(font, size, v2(x, y), st.outline, texels, outlineOver, l.begin, l.end);
+        } else if (st.outline > 0) {
             // Copies around a ring make the outline; thicker outlines need more of them to stay round.
             const int n = st.outline > 3 ? 16 : 8;
             for (int i = 0; i < n; ++i) {

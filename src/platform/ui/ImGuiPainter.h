@@ -9,6 +9,7 @@
 #include "platform/ui/UiPainter.h"
 
 struct ImDrawList;
+struct ImVec2;
 struct ImFont;
 struct ImFontAtlas;
 struct ImGuiContext;
@@ -38,6 +39,9 @@ public:
     void setScale(float s) { scale_ = s; }
     /// The GL side, for its counts of the last frame's draws.
     UiGlBackend& gl() { return *gl_; }
+    /// Off: text outlines as rings of offset copies of the letters, the way
+    /// the one pass from the atlas's distance channel stands in for.
+    void setOutlineFromAtlas(bool on) { outlineFromAtlas_ = on; }
 
     float scale() const override { return scale_; }
     void pushAlpha(float a) override;
@@ -57,6 +61,12 @@ public:
 private:
     unsigned colour(Color c) const;
     ImFont* fontFor(bool bold, float size) const;
+    /// Whether the atlas holds the edge distances of this font's glyphs.
+    bool fontHasEdges(const ImFont* font) const;
+    /// One pass of a text line's glyphs grown by `outline` pixels, read from
+    /// the atlas's edge-distance channel.
+    void outlinePass(ImFont* font, float size, ImVec2 at, float outline, float texels, unsigned col,
+                     const char* begin, const char* end);
     /// A rounded rectangle shaded from `top` to `bottom` (packed colours).
     void roundedRect(const UiPixelRect& r, float radius, unsigned top, unsigned bottom);
 
@@ -66,6 +76,7 @@ private:
     std::unique_ptr<UiGlBackend> gl_;
     int width_ = 0, height_ = 0;
     float scale_ = 1;
+    bool outlineFromAtlas_ = true;
     std::vector<float> alpha_{1.0f};
     struct BakedFont {
         ImFont* font;

@@ -51,14 +51,25 @@ float shadowAlpha(vec2 uv, vec4 c) {
 }
 )";
 
+// The glyph atlas holds coverage in red and, in green, how far a texel lies
+// beyond the glyph's edge (255 on it, 0 at 6.5 texels). First coordinates
+// below -0.5 draw an outline: u - 2 - 2k, k the outline's reach in quarter
+// texels; the pixel is covered while it lies within that reach.
 const char* kTexturedFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
+uniform float uAtlas;
 layout(location = 0) out vec4 fragColor;
 void main() {
     bool band = vUv.y < -1.5;
-    vec4 t = vUv.x > 1.5 || band ? vec4(1.0) : texture(uTex, vUv);
+    bool outline = vUv.x < -0.5;
+    float k = floor((-vUv.x - 1.0) * 0.5);
+    vec2 uv = outline ? vec2(vUv.x + 2.0 + 2.0 * k, vUv.y) : vUv;
+    vec4 t = vUv.x > 1.5 || band ? vec4(1.0) : texture(uTex, uv);
+    float beyond = (1.0 - t.g) * 6.5;
+    float reach = clamp((k * 0.25 - beyond) / max(fwidth(beyond), 1e-3) + 0.5, 0.0, 1.0);
+    if (uAtlas > 0.5) t = vec4(1.0, 1.0, 1.0, outline ? reach : t.r);
     fragColor = vec4(band ? vec3(0.0) : vColor.rgb * t.rgb, shadowAlpha(vUv, vColor) * t.a * shapeCoverage(vUv));
 }
 )";
@@ -90,6 +101,7 @@ UiGlBackend::UiGlBackend() {
         throw;
     }
     texturedSampler_ = glGetUniformLocation(textured_, "uTex");
+    texturedAtlas_ = glGetUniformLocation(textured_, "uAtlas");
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -106,7 +118,8 @@ UiGlBackend::~UiGlBackend() {
     glDeleteProgram(textured_);
 }
 
-unsigned UiGlBackend::uploadAtlas(const unsigned char* rgba, int width, int height, float whiteU, float whiteV) {
+unsigned UiGlBackend::uploadAtlas(const unsigned char* coverageAndEdge, int width, int height, float whiteU,
+                                  float whiteV) {
     if (!atlas_) glGenTextures(1, &atlas_);
     glBindTexture(GL_TEXTURE_2D, atlas_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -114,7 +127,7 @@ unsigned UiGlBackend::uploadAtlas(const unsigned char* rgba, int width, int heig
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, width, height, 0, GL_RG, GL_UNSIGNED_BYTE, coverageAndEdge);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, 0);
     GlRenderer::check("uploading the UI's glyph atlas");
@@ -187,6 +200,8 @@ void UiGlBackend::draw(const void* data, int width, int height) {
                 boundOffset = cmd.VtxOffset;
             }
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.GetTexID())));
+            if (program != textured_) glUseProgram(program = textured_);
+            glUniform1f(texturedAtlas_, cmd.GetTexID() == atlasId ? 1.0f : 0.0f);
             const ImDrawIdx* indices = list->IdxBuffer.Data + cmd.IdxOffset;
             if (flatPath_ && cmd.GetTexID() == atlasId)
                 splitFlatRuns(list->VtxBuffer.Data + cmd.VtxOffset, indices, cmd.ElemCount, whiteU_, whiteV_, runs_);

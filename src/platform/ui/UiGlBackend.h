@@ -51,8 +51,10 @@ public:
     UiGlBackend(const UiGlBackend&) = delete;
     UiGlBackend& operator=(const UiGlBackend&) = delete;
 
-    /// Uploads the glyph atlas (RGBA, top row first); returns its GL name.
-    unsigned uploadAtlas(const unsigned char* rgba, int width, int height, float whiteU, float whiteV);
+    /// Uploads the glyph atlas, two bytes a texel: coverage, then the
+    /// distance beyond the glyph's edge (ImGuiPainter). Top row first;
+    /// returns its GL name.
+    unsigned uploadAtlas(const unsigned char* coverageAndEdge, int width, int height, float whiteU, float whiteV);
     /// Draws ImGui draw data (`const ImDrawData*`) into the bound framebuffer
     /// of `width` x `height` pixels. Leaves blending on and scissoring off.
     void draw(const void* drawData, int width, int height);
@@ -71,7 +73,7 @@ public:
 
 private:
     unsigned textured_ = 0, flat_ = 0;
-    int texturedSampler_ = -1;
+    int texturedSampler_ = -1, texturedAtlas_ = -1;
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, atlas_ = 0;
     float whiteU_ = -1, whiteV_ = -1;
     bool flatPath_ = true;

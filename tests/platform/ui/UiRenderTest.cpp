@@ -47,6 +47,15 @@ GameObject* placed(const char* name, Transform* parent, UiVec2 pos, UiVec2 size)
     return o;
 }
 
+// A canvas with one plain panel over the whole 1920 x 1080 reference screen.
+GameObject* backdrop(Color c) {
+    GameObject* canvas = createObject("Canvas");
+    canvas->addComponent<Canvas>();
+    GameObject* panel = placed("Panel", &canvas->transform(), {0, 0}, {1920, 1080});
+    panel->addComponent<Image>()->color = c;
+    return panel;
+}
+
 TEST(UiRender, ButtonHalfFilledImageAndTextOverTheTown) {
     if (!UiWindow::displayAvailable()) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
     UiWindow win;
@@ -183,10 +192,7 @@ TEST(UiRender, SoftShadowIsAsDarkAsItsLayersUnderTheShapeAndFadesOutward) {
     if (!UiWindow::displayAvailable()) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
     UiWindow win;
     win.open(1920, 1080);  // the reference size: a canvas unit is a pixel
-    GameObject* canvas = createObject("Canvas");
-    canvas->addComponent<Canvas>();
-    GameObject* panel = placed("Panel", &canvas->transform(), {0, 0}, {1920, 1080});
-    panel->addComponent<Image>()->color = Color::rgb8(200, 200, 200);
+    GameObject* panel = backdrop(Color::rgb8(200, 200, 200));
     Image* card = placed("Card", &panel->transform(), {0, 0}, {400, 200})->addComponent<Image>();
     card->color = Color::rgb8(40, 90, 200);
     card->shape = ImageShape::RoundedRect;
@@ -223,10 +229,7 @@ TEST(UiRender, AButtonShadowShowsThroughATranslucentFaceAndBelowAnOpaqueOne) {
     if (!UiWindow::displayAvailable()) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
     UiWindow win;
     win.open(1920, 1080);
-    GameObject* canvas = createObject("Canvas");
-    canvas->addComponent<Canvas>();
-    GameObject* panel = placed("Panel", &canvas->transform(), {0, 0}, {1920, 1080});
-    panel->addComponent<Image>()->color = Color::rgb8(200, 200, 200);
+    GameObject* panel = backdrop(Color::rgb8(200, 200, 200));
     auto button = [&](const char* name, float x, float alpha, bool shadow) {
         Button* b = placed(name, &panel->transform(), {x, 0}, {300, 200})->addComponent<Button>();
         b->color = Color(0.2f, 0.5f, 0.9f, alpha);
@@ -315,10 +318,7 @@ TEST(UiRender, RoundedCornersAndDiscsCoverTheirAreaWithASoftRim) {
     if (!UiWindow::displayAvailable()) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
     UiWindow win;
     win.open(1920, 1080);  // a canvas unit is a pixel
-    GameObject* canvas = createObject("Canvas");
-    canvas->addComponent<Canvas>();
-    GameObject* panel = placed("Panel", &canvas->transform(), {0, 0}, {1920, 1080});
-    panel->addComponent<Image>()->color = Color(0, 0, 0, 1);
+    GameObject* panel = backdrop(Color(0, 0, 0, 1));
     auto shape = [&](const char* name, float x, UiVec2 size, ImageShape kind, float radius) {
         Image* i = placed(name, &panel->transform(), {x, 0}, size)->addComponent<Image>();
         i->color = Color::white();
@@ -366,6 +366,69 @@ TEST(UiRender, RoundedCornersAndDiscsCoverTheirAreaWithASoftRim) {
     EXPECT_GT(f.at(int(r.x) + 70, int(r.y) + 1)[0], 245);
     EXPECT_GT(f.at(int(r.x) + 1, int(r.y) + 70)[0], 245);
     EXPECT_GT(f.at(int(r.x) + 20, int(r.y) + 20)[0], 245);  // inside the arc: 28 px from its centre of 60
+}
+
+// Outlined text draws its outline in one pass from the atlas's distance
+// channel: the same dark ring round the letters, to within a pixel's
+// softness, as the ring of offset copies it stands in for.
+TEST(UiRender, OneOutlinePassCoversWhatTheRingOfCopiesDid) {
+    if (!UiWindow::displayAvailable()) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
+    UiWindow win;
+    win.open(1920, 1080);
+    GameObject* panel = backdrop(Color::rgb8(200, 200, 200));
+    struct Case {
+        const char* what;
+        float size, outline;
+        Text* text = nullptr;
+    } cases[] = {
+        {"caption size, 3 px", 40, 3},
+        {"title size, 3 px", 120, 3},
+        {"big, 5 px", 90, 5},
+    };
+    float y = -300;
+    for (Case& c : cases) {
+        c.text = placed(c.what, &panel->transform(), {0, y}, {1500, c.size * 1.6f})->addComponent<Text>();
+        c.text->text = "PARK 42 &Wy";
+        c.text->fontSize = c.size;
+        c.text->outlineWidth = c.outline;
+        c.text->shadowOffset = 0;
+        y += c.size * 1.6f + 40;
+    }
+    win.engine().runFrames(2);
+    ImGuiPainter* painter = win.ui().painter();
+    ASSERT_NE(painter, nullptr);
+    const UiFrame onePass = win.capture();
+    const int onePassGlyphTris = painter->gl().lastFrame().texturedTriangles;
+    painter->setOutlineFromAtlas(false);
+    const UiFrame copies = win.capture();
+    const int copiesGlyphTris = painter->gl().lastFrame().texturedTriangles;
+    painter->setOutlineFromAtlas(true);
+    SCOPED_TRACE(win.save(onePass, "ui_outline_one_pass.png"));
+    SCOPED_TRACE(win.save(copies, "ui_outline_copies.png"));
+
+    // Outline and letters: two passes of the glyphs for each line, where the
+    // copies were 8 round the first two and 16 round the thicker third, and
+    // the letters.
+    EXPECT_EQ(onePassGlyphTris * ((8 + 1) + (8 + 1) + (16 + 1)), copiesGlyphTris * (2 + 2 + 2));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const UiPixelRect r = c.text->gameObject().getComponent<UiRect>()->pixelRect();
+        int darkOne = 0, darkCopies = 0, disagree = 0;
+        long diff = 0, n = 0;
+        for (int py = int(r.y); py < int(r.bottom()); ++py)
+            for (int px = int(r.x); px < int(r.right()); ++px) {
+                const int a = onePass.at(px, py)[0], b = copies.at(px, py)[0];
+                darkOne += a < 60;
+                darkCopies += b < 60;
+                disagree += (a < 60 && b > 150) || (b < 60 && a > 150);
+                diff += std::abs(a - b);
+                ++n;
+            }
+        ASSERT_GT(darkCopies, 500);
+        EXPECT_NEAR(darkOne, darkCopies, darkCopies * 0.15);
+        EXPECT_LT(disagree, darkCopies * 0.04) << "dark in one picture where the other is light";
+        EXPECT_LT(double(diff) / double(n), 4.0);
+    }
 }
 
 } // namespace
