@@ -16,6 +16,7 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
     // A ragged tail would read past the last frame.
     samples_.resize(samples_.size() - samples_.size() % static_cast<size_t>(channels_));
     frames_ = static_cast<int>(samples_.size()) / channels_;
+    madeFrames_ = frames_;
     std::call_once(made_, [] {});
 }
 
@@ -27,6 +28,7 @@ const std::vector<float>& AudioClip::samples() const {
     std::call_once(made_, [this] {
         if (synth_) samples_ = synth_();
         synth_ = nullptr;
+        madeFrames_ = static_cast<int>(samples_.size()) / channels_;
         // The length was promised before the samples existed; it holds.
         samples_.resize(static_cast<size_t>(frames_) * static_cast<size_t>(channels_), 0.0f);
     });
@@ -34,6 +36,11 @@ const std::vector<float>& AudioClip::samples() const {
 }
 
 bool AudioClip::synthesised() const { return !synth_; }
+
+int AudioClip::madeFrames() const {
+    samples();
+    return madeFrames_;
+}
 
 AudioClipPtr AudioClip::create(std::string name, int sampleRate, int channels, std::vector<float> samples) {
     return std::make_shared<const AudioClip>(std::move(name), sampleRate, channels, std::move(samples));

@@ -39,6 +39,9 @@ public:
     const std::vector<float>& samples() const;
     /// Whether the samples have been made (always, for clips made from samples).
     bool synthesised() const;
+    /// Frames the samples had as they were made, before they were held to the
+    /// promised length; differs from frames() only when a promise was wrong.
+    int madeFrames() const;
     /// Largest absolute sample value.
     float peak() const;
 
@@ -47,6 +50,7 @@ private:
     int sampleRate_;
     int channels_;
     int frames_ = 0;
+    mutable int madeFrames_ = 0;
     mutable std::once_flag made_;
     mutable Synth synth_;
     mutable std::vector<float> samples_;

@@ -26,8 +26,20 @@ TEST(LazyClip, EveryBuiltInKeepsTheLengthItPromised) {
         ASSERT_GT(promised, 0);
         EXPECT_EQ(static_cast<int>(c->samples().size()), promised * c->channels());
         EXPECT_TRUE(c->synthesised());
+        // The buffer is held to the promise, so only what the synthesiser made shows a wrong one.
+        EXPECT_EQ(c->madeFrames(), promised);
         EXPECT_GT(c->peak(), 0.1f);
     }
+}
+
+TEST(LazyClip, AWrongPromiseKeepsItsLengthAndShowsWhatWasMade) {
+    const AudioClip shortOne("short", 48000, 2, 100, [] { return std::vector<float>(2 * 60, 0.5f); });
+    EXPECT_EQ(shortOne.samples().size(), 2u * 100u);
+    EXPECT_EQ(shortOne.samples()[2 * 99], 0.0f);  // padded with silence, never read past
+    EXPECT_EQ(shortOne.madeFrames(), 60);
+    const AudioClip longOne("long", 48000, 1, 10, [] { return std::vector<float>(25, 0.5f); });
+    EXPECT_EQ(longOne.samples().size(), 10u);
+    EXPECT_EQ(longOne.madeFrames(), 25);
 }
 
 TEST(LazyClip, AdvancingEndsAVoiceOnTheSameFrameAsMixing) {
