@@ -59,12 +59,15 @@ std::string usageText(const OptionLimits& limits) {
            "  XDG_DATA_HOME         saved progress goes to $XDG_DATA_HOME/curbside (default ~/.local/share)\n"
            "  XDG_CONFIG_HOME       key and gamepad settings are read from $XDG_CONFIG_HOME/curbside (default ~/.config)\n"
            "  XDG_STATE_HOME        log files go to $XDG_STATE_HOME/curbside (default ~/.local/state)\n"
+           "  XDG_CACHE_HOME        built navigation meshes are kept in $XDG_CACHE_HOME/curbside (default ~/.cache)\n"
+           "  CURBSIDE_CACHE_DIR    that cache folder instead\n"
            "\n"
            "Files:\n"
            "  $XDG_DATA_HOME/curbside/prefs.sqlite3           saved progress\n"
            "  $XDG_CONFIG_HOME/curbside/input.json            key and gamepad bindings\n"
            "  $XDG_CONFIG_HOME/curbside/gamecontrollerdb.txt  extra gamepad mappings, SDL's format\n"
            "  $XDG_STATE_HOME/curbside/curbside-*.log         the log of each of the last five runs\n"
+           "  $XDG_CACHE_HOME/curbside/navmesh-*.bin          navigation meshes built before; safe to delete\n"
            "\n"
            "Exit status: 0 on a normal end, 1 when the game cannot start, 2 for a bad option or input script.\n";
 }

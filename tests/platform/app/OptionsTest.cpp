@@ -70,8 +70,8 @@ TEST(Options, HelpNamesEveryOptionVariableAndFile) {
                           "--max-seconds S       stop after S seconds of run time", "--frame-time", "--screenshot",
                           "--window", "-f, --fullscreen", "--report", "--list-controls", "-h, --help",
                           "-v, --version", "--log-level", "CURBSIDE_ASSETS", "CURBSIDE_QUALITY", "XDG_DATA_HOME",
-                          "XDG_CONFIG_HOME", "XDG_STATE_HOME", "prefs.sqlite3", "input.json", "gamecontrollerdb.txt",
-                          "curbside-*.log"})
+                          "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "CURBSIDE_CACHE_DIR", "prefs.sqlite3", "input.json", "gamecontrollerdb.txt",
+                          "curbside-*.log", "navmesh-*.bin"})
         EXPECT_NE(help.find(s), std::string::npos) << s;
 }
 
