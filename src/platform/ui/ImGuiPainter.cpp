@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <future>
@@ -62,8 +63,11 @@ struct ImGuiPainter::FontBake {
     std::unique_ptr<ImFontAtlas> atlas;
     std::vector<BakedFont> fonts;
     std::vector<std::string> missing;
-    /// Per texel: coverage, then the distance channel (see edgeChannel).
+    /// Per texel: coverage, then the distance channel (see edgeDistances),
+    /// left at 0 while `edges` works it out.
     std::vector<unsigned char> coverageAndEdge;
+    /// The same with the distance channel; none when it is already there.
+    std::future<std::vector<unsigned char>> edges;
 };
 
 namespace {
@@ -125,11 +129,18 @@ void edgeDistances(const unsigned char* rgba, int stride, TexelBox b, unsigned c
 // The atlas as the GL side takes it: coverage, then the distance channel,
 // worked out for the fonts given (the bold ones: outlined text is bold but
 // for rare cases, which keep the copies; half the glyphs, half the time).
+std::vector<unsigned char> coverageOnly(const ImFontAtlas& atlas) {
+    const size_t n = size_t(atlas.TexWidth) * size_t(atlas.TexHeight);
+    const auto* rgba = reinterpret_cast<const unsigned char*>(atlas.TexPixelsRGBA32);
+    std::vector<unsigned char> out(n * 2, 0);
+    for (size_t i = 0; i < n; ++i) out[i * 2] = rgba[i * 4 + 3];
+    return out;
+}
+
 std::vector<unsigned char> coverageAndEdge(const ImFontAtlas& atlas, const std::vector<const ImFont*>& outlined) {
     const int w = atlas.TexWidth, h = atlas.TexHeight;
     const auto* rgba = reinterpret_cast<const unsigned char*>(atlas.TexPixelsRGBA32);
-    std::vector<unsigned char> out(size_t(w) * size_t(h) * 2, 0);
-    for (size_t i = 0; i < size_t(w) * size_t(h); ++i) out[i * 2] = rgba[i * 4 + 3];
+    std::vector<unsigned char> out = coverageOnly(atlas);
     std::vector<TexelBox> boxes;
     for (const ImFont* font : outlined)
         for (const ImFontGlyph& g : font->Glyphs) {
@@ -144,7 +155,7 @@ std::vector<unsigned char> coverageAndEdge(const ImFontAtlas& atlas, const std::
 #ifdef __EMSCRIPTEN__
     work(0, 1);
 #else
-    // A few glyphs each on some threads: this runs while the window opens.
+    // A few glyphs each on some threads.
     constexpr size_t kThreads = 4;
     std::vector<std::future<void>> helpers;
     for (size_t t = 1; t < kThreads; ++t) helpers.push_back(std::async(std::launch::async, work, t, kThreads));
@@ -187,7 +198,17 @@ std::unique_ptr<ImGuiPainter::FontBake> bakeFonts() {
     std::vector<const ImFont*> outlined;
     for (const auto& f : bake->fonts)
         if (f.bold) outlined.push_back(f.font);
+#ifdef __EMSCRIPTEN__
     bake->coverageAndEdge = coverageAndEdge(*bake->atlas, outlined);
+#else
+    // Worked out while the first frames are drawn, so start-up does not wait
+    // for it; outlines are rings of copies until it is there. The atlas
+    // stays where it is, and only the painter's text layout reads it meanwhile.
+    bake->coverageAndEdge = coverageOnly(*bake->atlas);
+    bake->edges = std::async(std::launch::async, [atlas = bake->atlas.get(), outlined] {
+        return coverageAndEdge(*atlas, outlined);
+    });
+#endif
     return bake;
 }
 
@@ -208,6 +229,8 @@ ImGuiPainter::ImGuiPainter(void* glContext) : glContext_(glContext) {
         Log::error("UI font missing: " + file + " (install fonts-dejavu-core); using the built-in font");
     atlas_ = std::move(bake->atlas);
     const std::vector<unsigned char> coverageAndEdge = std::move(bake->coverageAndEdge);
+    edges_ = std::move(bake->edges);
+    outlineChannel_ = !edges_.valid();
     fonts_ = std::move(bake->fonts);
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ctx_ = ImGui::CreateContext(atlas_.get());
@@ -224,6 +247,7 @@ ImGuiPainter::ImGuiPainter(void* glContext) : glContext_(glContext) {
                                               atlas_->TexUvWhitePixel.x, atlas_->TexUvWhitePixel.y);
         atlas_->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)));
     } catch (const std::exception& e) {
+        if (edges_.valid()) edges_.wait();  // it reads the atlas
         gl_.reset();
         ImGui::DestroyContext(ctx_);
         ImGui::SetCurrentContext(previous);
@@ -232,6 +256,8 @@ ImGuiPainter::ImGuiPainter(void* glContext) : glContext_(glContext) {
 }
 
 ImGuiPainter::~ImGuiPainter() {
+    // The distance sweeps read the atlas, which goes before the future would.
+    if (edges_.valid()) edges_.wait();
     if (!ctx_) return;
     ImGui::SetCurrentContext(ctx_);
     // When the window went first its GL objects went with it; only free ours
@@ -241,8 +267,20 @@ ImGuiPainter::~ImGuiPainter() {
     ImGui::DestroyContext(ctx_);
 }
 
+void ImGuiPainter::takeOutlineChannel() {
+    const std::vector<unsigned char> data = edges_.get();
+    gl_->uploadAtlas(data.data(), atlas_->TexWidth, atlas_->TexHeight, atlas_->TexUvWhitePixel.x,
+                     atlas_->TexUvWhitePixel.y);
+    outlineChannel_ = true;
+}
+
+void ImGuiPainter::waitForOutlineChannel() {
+    if (edges_.valid()) takeOutlineChannel();
+}
+
 bool ImGuiPainter::beginFrame(int width, int height, float dt) {
     if (width <= 0 || height <= 0) return false;
+    if (edges_.valid() && edges_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) takeOutlineChannel();
     ImGui::SetCurrentContext(ctx_);
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = v2(float(width), float(height));
@@ -621,7 +659,7 @@ void ImGuiPainter::text(std::string_view s, const UiPixelRect& r, const TextStyl
         if (st.shadow > 0) dl_->AddText(font, size, v2(x, y + st.shadow + st.outline * 0.5f), shadow, l.begin, l.end);
         // Texels of the atlas per pixel on screen.
         const float texels = font->FontSize / size;
-        if (st.outline > 0 && outlineFromAtlas_ && fontHasEdges(font) && st.outline * texels <= kEdgeReach - 0.5f) {
+        if (st.outline > 0 && outlineFromAtlas_ && outlineChannel_ && fontHasEdges(font) && st.outline * texels <= kEdgeReach - 0.5f) {
             outlinePass(font, size, v2(x, y), st.outline, texels, outlineOver, l.begin, l.end);
         } else if (st.outline > 0) {
             // Copies around a ring make the outline; thicker outlines need more of them to stay round.

@@ -2,6 +2,7 @@
 // The painter of a real window: widgets' shapes and text become Dear ImGui
 // draw lists, drawn by its OpenGL 3 back end over the scene. Construct it with
 // the GL context current; only the UI system uses it.
+#include <future>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,10 @@ public:
     /// Off: text outlines as rings of offset copies of the letters, the way
     /// the one pass from the atlas's distance channel stands in for.
     void setOutlineFromAtlas(bool on) { outlineFromAtlas_ = on; }
+    /// The atlas's distance channel is worked out on another thread after
+    /// the fonts bake and taken at the first frame after it is done; this
+    /// waits for it (tests).
+    void waitForOutlineChannel();
 
     float scale() const override { return scale_; }
     void pushAlpha(float a) override;
@@ -61,6 +66,7 @@ public:
 private:
     unsigned colour(Color c) const;
     ImFont* fontFor(bool bold, float size) const;
+    void takeOutlineChannel();
     /// Whether the atlas holds the edge distances of this font's glyphs.
     bool fontHasEdges(const ImFont* font) const;
     /// One pass of a text line's glyphs grown by `outline` pixels, read from
@@ -77,6 +83,8 @@ private:
     int width_ = 0, height_ = 0;
     float scale_ = 1;
     bool outlineFromAtlas_ = true;
+    bool outlineChannel_ = false;  // the atlas holds the distance channel
+    std::future<std::vector<unsigned char>> edges_;
     std::vector<float> alpha_{1.0f};
     struct BakedFont {
         ImFont* font;

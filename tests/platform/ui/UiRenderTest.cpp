@@ -397,6 +397,7 @@ TEST(UiRender, OneOutlinePassCoversWhatTheRingOfCopiesDid) {
     win.engine().runFrames(2);
     ImGuiPainter* painter = win.ui().painter();
     ASSERT_NE(painter, nullptr);
+    painter->waitForOutlineChannel();
     const UiFrame onePass = win.capture();
     const int onePassGlyphTris = painter->gl().lastFrame().texturedTriangles;
     painter->setOutlineFromAtlas(false);
