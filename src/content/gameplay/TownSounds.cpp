@@ -31,8 +31,10 @@ struct Noise {
     }
 };
 
-AudioClipPtr synthesiseAmbience() {
-    const int n = static_cast<int>(kRate * kSeconds);
+constexpr int kFrames = static_cast<int>(kRate * kSeconds);
+
+std::vector<float> synthesiseAmbience() {
+    const int n = kFrames;
     std::vector<float> out(static_cast<size_t>(n));
     Noise noise;
     // Breeze and far traffic: noise through two gentle low-pass stages, swelling slowly.
@@ -61,11 +63,14 @@ AudioClipPtr synthesiseAmbience() {
             }
         }
     }
-    return AudioClip::create(kTownAmbienceClip, kRate, 1, std::move(out));
+    return out;
 }
 
 AudioClipPtr townAmbience() {
-    if (!AudioLibrary::has(kTownAmbienceClip)) AudioLibrary::add(kTownAmbienceClip, synthesiseAmbience());
+    // Made when first heard, as the built-in clips are: a run without sound never pays for it.
+    if (!AudioLibrary::has(kTownAmbienceClip))
+        AudioLibrary::add(kTownAmbienceClip,
+                          std::make_shared<const AudioClip>(kTownAmbienceClip, kRate, 1, kFrames, synthesiseAmbience));
     return AudioLibrary::get(kTownAmbienceClip);
 }
 

@@ -209,6 +209,7 @@ TEST_F(GameplaySceneTest, TheTownsSoundPlayerFollowsTheMenusSwitches) {
         ASSERT_NE(ambience->clip, nullptr);
         EXPECT_GT(ambience->clip->length(), 5.0f);
         EXPECT_GT(ambience->clip->peak(), 0.05f);
+        EXPECT_EQ(ambience->clip->madeFrames(), ambience->clip->frames());
         EXPECT_EQ(ambience->isPlaying(), r.ambiencePlays);
         EXPECT_FLOAT_EQ(AudioListener::volume, r.heard);
     }
