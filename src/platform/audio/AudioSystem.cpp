@@ -48,6 +48,9 @@ AudioSystem::AudioSystem(AudioSettings settings) : settings_(settings), mixer_(s
         if (settings_.deviceDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(settings_.deviceDelayMs));
         openDevice();
         if (hasDevice()) prepareClips(clips);
+        // SDL keeps a thread's error text in storage it frees at exit only for
+        // threads it made itself; this one is ours.
+        SDL_TLSCleanup();
     });
 #endif
 }
