@@ -183,22 +183,31 @@ protected:
         width = 480;
         height = 320;
     }
+    struct TowerScene {
+        GameObject* player;
+        Camera* cam;
+    };
+    /// The town, a tall blue tower 12 m north of the player, and a top-down
+    /// camera 24 m across over the player.
+    static TowerScene towerScene() {
+        testing::buildTown();
+        GameObject* tower = MeshKit::createShape("Tower", MeshKit::box({6, 30, 6}), Color::rgb8(20, 40, 230));
+        tower->getComponent<MeshRenderer>()->material().unlit = true;
+        tower->transform().setPosition({0, 0, 14});
+        GameObject* player = createObject("PlayerCar");
+        player->transform().setPosition({0, 0, 2});
+        Camera* cam = createObject("MinimapCamera")->addComponent<Camera>();
+        cam->orthographic = true;
+        cam->orthographicSize = 24;
+        cam->shadows = false;
+        cam->transform().setEulerAngles({90, 0, 0});
+        cam->transform().setPosition({0, 60, 2});
+        return {player, cam};
+    }
 };
 
 TEST_F(MinimapDrawn, CornerShowsTheTopDownViewTurnedWithThePlayer) {
-    testing::buildTown();
-    // A tall blue tower 12 m north of the player stands out on the map.
-    GameObject* tower = MeshKit::createShape("Tower", MeshKit::box({6, 30, 6}), Color::rgb8(20, 40, 230));
-    tower->getComponent<MeshRenderer>()->material().unlit = true;
-    tower->transform().setPosition({0, 0, 14});
-    GameObject* player = createObject("PlayerCar");
-    player->transform().setPosition({0, 0, 2});
-    Camera* cam = createObject("MinimapCamera")->addComponent<Camera>();
-    cam->orthographic = true;
-    cam->orthographicSize = 24;
-    cam->shadows = false;
-    cam->transform().setEulerAngles({90, 0, 0});
-    cam->transform().setPosition({0, 60, 2});
+    auto [player, cam] = towerScene();
     GameObject* pick = tagged("pick", {-12, 0, 2});  // 12 m west
     (void)pick;
     Minimap* map = createObject("Minimap")->addComponent<Minimap>();
@@ -238,18 +247,7 @@ TEST_F(MinimapDrawn, CornerShowsTheTopDownViewTurnedWithThePlayer) {
 }
 
 TEST_F(MinimapDrawn, TextureFollowsTheMapOnScreenAndAnOlderOneStaysInRegister) {
-    testing::buildTown();
-    GameObject* tower = MeshKit::createShape("Tower", MeshKit::box({6, 30, 6}), Color::rgb8(20, 40, 230));
-    tower->getComponent<MeshRenderer>()->material().unlit = true;
-    tower->transform().setPosition({0, 0, 14});
-    GameObject* player = createObject("PlayerCar");
-    player->transform().setPosition({0, 0, 2});
-    Camera* cam = createObject("MinimapCamera")->addComponent<Camera>();
-    cam->orthographic = true;
-    cam->orthographicSize = 24;
-    cam->shadows = false;
-    cam->transform().setEulerAngles({90, 0, 0});
-    cam->transform().setPosition({0, 60, 2});
+    auto [player, cam] = towerScene();
     Minimap* map = createObject("Minimap")->addComponent<Minimap>();
     map->sizeFraction = 0.5f;
     map->headingUp = false;
