@@ -9,7 +9,6 @@
 // so moving the transform moves the rectangle.
 // All values are canvas units; the UI system turns them into pixels.
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -65,22 +64,6 @@ private:
     };
     Inputs inputs() const { return {anchorMin, anchorMax, pivot, size, clipChildren}; }
     Inputs laidOutInputs_;
-    /// !(inputs() == laidOutInputs_): the UI asks it of every rectangle twice
-    /// a frame, so the eight floats are compared side by side (the same ==
-    /// each: a NaN never equals, -0 equals 0).
-    bool changedSinceLayout() const {
-        using Four = float __attribute__((vector_size(16)));
-        const Inputs& o = laidOutInputs_;
-        const Four anchorsNow{anchorMin.x, anchorMin.y, anchorMax.x, anchorMax.y};
-        const Four anchorsThen{o.anchorMin.x, o.anchorMin.y, o.anchorMax.x, o.anchorMax.y};
-        const Four restNow{pivot.x, pivot.y, size.x, size.y};
-        const Four restThen{o.pivot.x, o.pivot.y, o.size.x, o.size.y};
-        const auto differ = (anchorsNow != anchorsThen) | (restNow != restThen);
-        uint64_t words[2];
-        static_assert(sizeof differ == sizeof words);
-        std::memcpy(words, &differ, sizeof words);
-        return ((words[0] | words[1]) != 0) || clipChildren != o.clipChildren;
-    }
     // Where the last layout met this object, so that a move redoes only its part.
     struct LayoutContext {
         UiBox parent;

@@ -88,7 +88,7 @@ bool UiSystem::layoutStale() const {
 bool UiSystem::fieldsChanged() const {
     // Their fields are set directly by game code: compare with what the last layout used.
     for (const UiRect* r : UiRect::all())
-        if (r->changedSinceLayout()) return true;
+        if (!(r->inputs() == r->laidOutInputs_)) return true;
     for (const Canvas* c : Canvas::all())
         if (!(c->inputs() == c->laidOutInputs_)) return true;
     return false;
