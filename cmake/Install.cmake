@@ -12,9 +12,10 @@ if(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_DATADIR
 endif()
 file(RELATIVE_PATH CURBSIDE_DATA_FROM_BIN /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CURBSIDE_DATA_SUBDIR})
 
-# Where the program looks for its data; the source tree only from inside this build tree.
+# Where the program looks for its data; the source tree only from inside this build tree, through a
+# marker file there (src/platform/host/Assets.h), so no path of this machine is compiled in.
+file(WRITE ${CMAKE_BINARY_DIR}/curbside-source-assets.txt "${CMAKE_SOURCE_DIR}/assets\n")
 target_compile_definitions(platform PRIVATE
-  CURBSIDE_BUILD_DIR="${CMAKE_BINARY_DIR}"
   CURBSIDE_DATA_FROM_BIN="${CURBSIDE_DATA_FROM_BIN}"
   CURBSIDE_APP_ID="${CURBSIDE_APP_ID}")
 

@@ -19,6 +19,7 @@
 #include "platform/ads_sdk/AdService.h"
 #include "platform/app/PlatformSystems.h"
 #include "platform/app/StartupClock.h"
+#include "platform/app/Version.h"
 #include "platform/host/RunReport.h"
 #include "platform/host/Screen.h"
 #include "platform/core/Log.h"
@@ -336,7 +337,7 @@ int runApplication(int argc, char** argv, const GameHooks& hooks) {
         return 0;
     }
     if (o.version) {
-        std::printf("curbside %s\n", CURBSIDE_VERSION);
+        std::printf("curbside %s\n", buildVersion());
         return 0;
     }
 

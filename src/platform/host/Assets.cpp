@@ -28,14 +28,22 @@ bool looksLikeData(const fs::path& dir) {
     return !dir.empty() && fs::is_directory(dir / "config", ec);
 }
 
-bool insideBuildTree(const fs::path& program) {
-    std::error_code ec;
-    fs::path build = fs::weakly_canonical(fs::path(CURBSIDE_BUILD_DIR), ec);
-    if (ec) return false;
-    fs::path prog = fs::weakly_canonical(program, ec);
-    if (ec) return false;
-    auto [b, p] = std::mismatch(build.begin(), build.end(), prog.begin(), prog.end());
-    return b == build.end();
+// A build tree says where its source data is in a small file the build writes at its top
+// (kBuildTreeMarker); an installed copy has none, so it never reads a source tree. Looking a few folders up
+// covers the game at the top and the test and benchmark programs in folders below it.
+fs::path sourceAssetsOfBuildTree(const fs::path& program) {
+    fs::path dir = program.parent_path();
+    for (int up = 0; up < 3 && !dir.empty(); ++up, dir = dir.parent_path()) {
+        std::error_code ec;
+        fs::path marker = dir / kBuildTreeMarker;
+        if (!fs::is_regular_file(marker, ec) || fs::file_size(marker, ec) > 4096) continue;
+        std::ifstream in(marker);
+        std::string line;
+        std::getline(in, line);
+        if (!line.empty()) return fs::path(line);
+        if (dir == dir.parent_path()) break;
+    }
+    return {};
 }
 
 } // namespace
@@ -44,7 +52,10 @@ std::vector<fs::path> Assets::candidates(const fs::path& program, const char* en
     std::vector<fs::path> out;
     if (!program.empty()) out.push_back((program.parent_path() / CURBSIDE_DATA_FROM_BIN).lexically_normal());
     if (envAssets && *envAssets) out.push_back(fs::path(envAssets));
-    if (!program.empty() && insideBuildTree(program)) out.push_back(fs::path(CURBSIDE_SOURCE_DIR) / "assets");
+    if (!program.empty()) {
+        fs::path source = sourceAssetsOfBuildTree(program);
+        if (!source.empty()) out.push_back(source);
+    }
     return out;
 }
 

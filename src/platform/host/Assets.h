@@ -5,13 +5,17 @@
 //      `bin/` or `games/`, as the install rules lay it out);
 //   2. $CURBSIDE_ASSETS;
 //   3. the source tree's assets/, but only for a program that still lives in
-//      the build tree it was built in: an installed copy never reaches back
-//      into a source checkout.
+//      the build tree it was built in (the tree's marker file names them; no
+//      path is compiled in): an installed copy never reaches back into a
+//      source checkout.
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace curbside {
+
+/// Written by the build at the top of its tree: one line, the source tree's assets/ folder.
+inline constexpr const char* kBuildTreeMarker = "curbside-source-assets.txt";
 
 class Assets {
 public:

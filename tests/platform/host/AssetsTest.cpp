@@ -65,4 +65,22 @@ TEST_F(AssetSearch, AProgramInsideTheBuildTreeUsesTheSourceAssets) {
     EXPECT_EQ(found, fs::path(CURBSIDE_SOURCE_DIR) / "assets");
 }
 
+TEST_F(AssetSearch, TheBuildTreeMarkerIsReadOnlyNearTheProgram) {
+    fs::path source = data("src/assets");
+    struct Case {
+        const char* program;
+        bool findsSource;
+        const char* why;
+    } cases[] = {
+        {"build/curbside", true, "the game at the top of its build tree"},
+        {"build/tests/test_platform", true, "a test program one folder down"},
+        {"build/a/b/c/deep", false, "too far below the marker to belong to that tree"},
+        {"elsewhere/bin/curbside", false, "a program outside the tree never reads its marker"},
+    };
+    fs::create_directories(root / "build");
+    std::ofstream(root / "build" / curbside::kBuildTreeMarker) << source.string() << "\n";
+    for (const Case& c : cases)
+        EXPECT_EQ(Assets::find(root / c.program, nullptr), c.findsSource ? source : fs::path()) << c.why;
+}
+
 } // namespace
