@@ -6,6 +6,7 @@
 
 #include "game/GameFacts.h"
 #include "game/ads/AdManager.h"
+#include "game/audio/MyAudioSettings.h"
 #include "game/audio/PlaySound.h"
 #include "game/progress/PrefKeys.h"
 #include "game/progress/Progress.h"
@@ -88,15 +89,20 @@ void Menumanager::start() {
 void Menumanager::keepSoundPlayerInStep() {
     // The player sees one pair of switches. The sound player's own keys run
     // the other way round (1 = on) and follow them, so the sound player in
-    // either scene never plays what a switch here shows as OFF.
+    // either scene never plays what a switch here shows as OFF. They are
+    // written with a press of a switch, not here: a fresh install holds only
+    // the first-run keys. A save whose pairs disagree (an older build's) is
+    // put right.
     const int effects = Prefs::getInt(PrefKeys::Sound) == OFF ? 0 : 1;
     const int music = Prefs::getInt(PrefKeys::Music) == OFF ? 0 : 1;
-    if (!Prefs::hasKey(PrefKeys::SFX) || Prefs::getInt(PrefKeys::SFX) != effects ||
-        !Prefs::hasKey(PrefKeys::BackgroundSound) || Prefs::getInt(PrefKeys::BackgroundSound) != music) {
+    const bool saved = Prefs::hasKey(PrefKeys::SFX) || Prefs::hasKey(PrefKeys::BackgroundSound);
+    if (saved && (Prefs::getInt(PrefKeys::SFX) != effects || Prefs::getInt(PrefKeys::BackgroundSound) != music)) {
         const auto batch = Prefs::batch();
         Prefs::setInt(PrefKeys::SFX, effects);
         Prefs::setInt(PrefKeys::BackgroundSound, music);
     }
+    MyAudioSettings::soundEffects = effects;
+    MyAudioSettings::background = music;
     if (PlaySound* p = soundPlayer.get()) p->UpdateValuesFromPrefs();
 }
 
@@ -158,12 +164,12 @@ void Menumanager::switchSoundStatus() {
     click();
     if (Prefs::getInt(PrefKeys::Sound) != ON) {
         AudioListener::volume = 1;
-        Prefs::setInt(PrefKeys::Sound, ON);
+        Progress::setSoundSwitch(PrefKeys::Sound, ON);
         setEntry(soundOnOff, 1, false);
         setEntry(soundOnOff, 0, true);
     } else {
         AudioListener::volume = 0;
-        Prefs::setInt(PrefKeys::Sound, OFF);
+        Progress::setSoundSwitch(PrefKeys::Sound, OFF);
         setEntry(soundOnOff, 1, true);
         setEntry(soundOnOff, 0, false);
     }
@@ -174,12 +180,12 @@ void Menumanager::switchSoundStatus() {
 void Menumanager::switchMusicStatus() {
     click();
     if (Prefs::getInt(PrefKeys::Music) != ON) {
-        Prefs::setInt(PrefKeys::Music, ON);
+        Progress::setSoundSwitch(PrefKeys::Music, ON);
         setEntry(musicOnOff, 1, false);
         setEntry(musicOnOff, 0, true);
         if (AudioSource* m = musicSource.get()) m->setEnabled(true);
     } else {
-        Prefs::setInt(PrefKeys::Music, OFF);
+        Progress::setSoundSwitch(PrefKeys::Music, OFF);
         setEntry(musicOnOff, 1, true);
         setEntry(musicOnOff, 0, false);
         if (AudioSource* m = musicSource.get()) m->setEnabled(false);

@@ -23,6 +23,13 @@ void writeFirstRunDefaults() {
     Prefs::setInt(PrefKeys::Music, 0);
 }
 
+void setSoundSwitch(std::string_view key, std::int32_t value) {
+    const auto batch = Prefs::batch();
+    Prefs::setInt(key, value);
+    Prefs::setInt(PrefKeys::SFX, Prefs::getInt(PrefKeys::Sound) == 0 ? 1 : 0);
+    Prefs::setInt(PrefKeys::BackgroundSound, Prefs::getInt(PrefKeys::Music) == 0 ? 1 : 0);
+}
+
 bool claimStartReward() {
     if (Prefs::hasKey(PrefKeys::claimcar)) return false;
     const auto batch = Prefs::batch();

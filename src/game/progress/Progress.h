@@ -4,6 +4,7 @@
 // (killed process, power cut, full disk) leaves the progress from before the
 // action or from after it, never a mix that pays twice or loses an unlock.
 #include <cstdint>
+#include <string_view>
 
 namespace curbside::Progress {
 
@@ -16,6 +17,12 @@ std::int32_t addCash(std::int32_t balance, std::int64_t amount);
 
 /// The menu's first start: "FirstTime", and "Sound" and "Music" on.
 void writeFirstRunDefaults();
+
+/// A press of the menu's sound or music switch: `key` ("Sound" or "Music")
+/// set to `value` (0 = on, 1 = off) and the sound player's own pair ("SFX",
+/// "BackgroundSound", 1 = on) set to match both switches, in one commit, so
+/// the two pairs never disagree on disk.
+void setSoundSwitch(std::string_view key, std::int32_t value);
 
 /// The start-up reward: "claimcar", "get_claim" and "Cash" = 100. False, and
 /// nothing written, when it was claimed before.

@@ -22,9 +22,11 @@ std::string coverName(int level) { return "Level" + std::to_string(level) + "Loc
 
 TEST_F(MenuSceneTest, FreshInstallWritesOnlyTheFirstRunDefaults) {
     open();
-    // The first-run defaults, and the sound player's keys in step with them (both on).
-    EXPECT_EQ(Prefs::store().entries(),
-              (Entries{{"BackgroundSound", 1}, {"FirstTime", 1}, {"Music", 0}, {"SFX", 1}, {"Sound", 0}}));
+    // Exactly the first-run defaults: the sound player's own pair waits for a
+    // press of a switch, though its flags already follow the switches.
+    EXPECT_EQ(Prefs::store().entries(), (Entries{{"FirstTime", 1}, {"Music", 0}, {"Sound", 0}}));
+    EXPECT_EQ(MyAudioSettings::soundEffects, 1);
+    EXPECT_EQ(MyAudioSettings::background, 1);
     EXPECT_TRUE(shown("ClaimPanel"));
     EXPECT_TRUE(shown("MainMenu"));
     EXPECT_FALSE(shown("Loading"));

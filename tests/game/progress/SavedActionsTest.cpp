@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "game/menu/Menumanager.h"
 #include "game/progress/PrefKeys.h"
 #include "game/progress/Progress.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/prefs/Prefs.h"
@@ -128,6 +130,13 @@ Entries with(Entries base, const Entries& more) {
     return base;
 }
 
+/// A tap on one of the menu's switches, on a bare menu manager.
+void pressMenuSwitch(void (Menumanager::*press)()) {
+    Engine engine;
+    auto* menu = engine.createObject("Menu")->addComponent<Menumanager>();
+    (menu->*press)();
+}
+
 std::vector<SavedAction> actions() {
     return {
         {"FirstRunDefaults", {}, [] { Progress::writeFirstRunDefaults(); }},
@@ -141,6 +150,12 @@ std::vector<SavedAction> actions() {
         {"Purchase", with(kFirstRun, {{"Cash", 1200}, {"claimcar", 1}}), [] { Progress::buyVehicle(2, 700); }},
         {"RatedAfterLevel", kFirstRun, [] { Progress::recordRatedAfterLevel(); }},
         {"RatedFromMenu", kFirstRun, [] { Progress::recordRatedFromMenu(); }},
+        // The menu's switches as a tap runs them: the switch and the sound
+        // player's pair in step with it, both or neither.
+        {"SoundSwitchOff", kFirstRun, [] { pressMenuSwitch(&Menumanager::switchSoundStatus); }},
+        {"MusicSwitchOff", kFirstRun, [] { pressMenuSwitch(&Menumanager::switchMusicStatus); }},
+        {"SoundSwitchOn", {{"FirstTime", 1}, {"Music", 0}, {"Sound", 1}, {"SFX", 0}, {"BackgroundSound", 1}},
+         [] { pressMenuSwitch(&Menumanager::switchSoundStatus); }},
     };
 }
 
