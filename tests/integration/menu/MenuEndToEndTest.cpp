@@ -57,8 +57,8 @@ TEST_F(MenuEndToEnd, FreshInstallClaimsTheStartUpReward) {
     json r = run("0.2 click ClaimButton\n1.5 quit\n");
     EXPECT_EQ(r["outcome"], "quit");
     EXPECT_EQ(r["scene"], 0);
-    EXPECT_EQ(r["prefs"], (json{{"BackgroundSound", 1}, {"Cash", 100}, {"FirstTime", 1}, {"Music", 0}, {"SFX", 1},
-                                {"Sound", 0}, {"claimcar", 1}, {"get_claim", 1}}));
+    EXPECT_EQ(r["prefs"], (json{{"Cash", 100}, {"FirstTime", 1}, {"Music", 0}, {"Sound", 0}, {"claimcar", 1},
+                                {"get_claim", 1}}));
 }
 
 TEST_F(MenuEndToEnd, SwitchesSurviveARestart) {
@@ -68,6 +68,8 @@ TEST_F(MenuEndToEnd, SwitchesSurviveARestart) {
     EXPECT_EQ(r["prefs"]["Sound"], 1);
     EXPECT_EQ(r["prefs"]["Music"], 1);
     EXPECT_EQ(r["prefs"]["FirstTime"], 1);
+    EXPECT_EQ(r["prefs"]["SFX"], 0);
+    EXPECT_EQ(r["prefs"]["BackgroundSound"], 0);
 }
 
 TEST_F(MenuEndToEnd, BuySelectAndChooseALevel) {
