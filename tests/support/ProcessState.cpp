@@ -6,6 +6,7 @@
 #include "game/ads/AdNetworkB.h"
 #include "game/ads/AdNetworkC.h"
 #include "game/audio/MyAudioSettings.h"
+#include "game/audio/PlaySound.h"
 #include "game/level/CarParking.h"
 #include "game/level/Character_Animation.h"
 #include "game/level/Energy_Bar.h"
@@ -51,6 +52,8 @@ void resetProcessState() {
     // Game: the flags and shared references its behaviours keep class-wide.
     MyAudioSettings::background = 1;
     MyAudioSettings::soundEffects = 1;
+    PlaySound::instance = nullptr;
+    PlaySound::resetPlayed();
     Menumanager::next = false;
     Menumanager::main = false;
     G_manager::levelCount = 0;

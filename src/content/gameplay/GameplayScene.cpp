@@ -15,6 +15,8 @@
 #include "content/gameplay/SliderFuelBar.h"
 #include "content/gameplay/Town.h"
 #include "content/gameplay/TownSounds.h"
+#include "content/links/SoundCue.h"
+#include "game/audio/PlaySound.h"
 #include "content/links/MinimapPlayerLink.h"
 #include "content/links/TrafficRoads.h"
 #include "content/menu/MenuConfig.h"
@@ -116,12 +118,16 @@ void buildMinimap(Built& b) {
 void buildSounds(Built& b) {
     b.click = soundObject("ButtonSound", AudioLibrary::kClick, false, 0.8f, true)->getComponent<AudioSource>();
     b.click->playOnAwake = false;
-    b.completeSound = soundObject("LevelCompleteSound", AudioLibrary::kComplete, false, 1.0f, false);
-    b.failSound = soundObject("LevelFailSound", AudioLibrary::kFailed, false, 1.0f, false);
+    b.completeSound = createObject("LevelCompleteSound");
+    b.completeSound->addComponent<SoundCue>()->effect = &PlaySound::PlayCompleteSound;
+    b.completeSound->setActive(false);
+    b.failSound = createObject("LevelFailSound");
+    b.failSound->addComponent<SoundCue>()->effect = &PlaySound::PlayFailedSound;
+    b.failSound->setActive(false);
     // The sound player starts the music and the town's ambience, each as its switch says.
     GameObject* music = soundObject("Music", AudioLibrary::kMusic, true, 0.35f, true);
     music->getComponent<AudioSource>()->playOnAwake = false;
-    buildTownSoundPlayer(music->getComponent<AudioSource>());
+    buildTownSoundPlayer(music->getComponent<AudioSource>(), &b.drivingCamera->transform());
 }
 
 void buildCamerasAndManager(Built& b) {

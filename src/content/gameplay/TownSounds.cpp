@@ -76,14 +76,14 @@ AudioClipPtr townAmbience() {
 
 } // namespace
 
-PlaySound* buildTownSoundPlayer(AudioSource* music) {
+PlaySound* buildTownSoundPlayer(AudioSource* music, Transform* ears) {
     GameObject* ambience = createObject("TownAmbience");
     auto* src = ambience->addComponent<AudioSource>();
     src->clip = townAmbience();
     src->loop = true;
     src->volume = 0.45f;
 
-    GameObject* o = createObject("SoundPlayer");
+    GameObject* o = createObject("SoundPlayer", ears);
     o->addComponent<MyAudioSettings>();
     auto* player = o->addComponent<PlaySound>();
     if (music) player->awakeAudioSources.emplace_back(music);

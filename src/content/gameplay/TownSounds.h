@@ -5,6 +5,7 @@
 namespace curbside {
 class AudioSource;
 class GameObject;
+class Transform;
 class PlaySound;
 } // namespace curbside
 
@@ -12,8 +13,10 @@ namespace curbside::content {
 
 inline constexpr const char* kTownAmbienceClip = "town_ambience";
 
-/// Builds "SoundPlayer": MyAudioSettings and a PlaySound with `music` as its
-/// background source and the town's ambience as its continuous effect.
-PlaySound* buildTownSoundPlayer(AudioSource* music);
+/// Builds "SoundPlayer" under `ears` (the listener's object), so its effects
+/// are heard where the player is: MyAudioSettings and a PlaySound with
+/// `music` as its background source and the town's ambience as its
+/// continuous effect.
+PlaySound* buildTownSoundPlayer(AudioSource* music, Transform* ears);
 
 } // namespace curbside::content

@@ -125,12 +125,15 @@ Image* statBar(GameObject* parent, const std::string& name, const std::string& t
 }
 
 // --- the 3D part: backdrop, display stand and the four vehicles ------------------
+// Where the menu's camera, and so its listener, stands.
+constexpr Vec3 kMenuEye{0, 2.5f, -9.4f};
+
 void buildMenuCamera() {
     GameObject* cam = createObject("MenuCamera");
     cam->tag = "MainCamera";
     Camera* c = cam->addComponent<Camera>();
     c->fieldOfView = 38;
-    cam->transform().setPosition({0, 2.5f, -9.4f});
+    cam->transform().setPosition(kMenuEye);
     cam->transform().lookAt({0, 0.75f, 0});
     cam->addComponent<AudioListener>();
 
@@ -219,6 +222,8 @@ void buildMenuSounds(Menumanager* m) {
     m->musicSource = musicSrc;
     // The sound player starts the music, a moment after the menu opens, when music is on.
     GameObject* player = createObject("SoundPlayer");
+    // At the camera's ears: its effects are heard from straight ahead, at full volume.
+    player->transform().setPosition(kMenuEye);
     player->addComponent<MyAudioSettings>();
     auto* soundPlayer = player->addComponent<PlaySound>();
     soundPlayer->awakeAudioSources.emplace_back(musicSrc);

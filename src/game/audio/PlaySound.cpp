@@ -1,10 +1,14 @@
 #include "game/audio/PlaySound.h"
 
+#include <algorithm>
+
 #include "game/audio/MyAudioSettings.h"
 #include "game/progress/PrefKeys.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/host/RunReport.h"
 #include "platform/prefs/Prefs.h"
 
 namespace curbside {
@@ -23,9 +27,18 @@ void pauseAll(const std::vector<Ref<AudioSource>>& sources) {
         if (AudioSource* src = s.get()) src->pause();
 }
 
+std::map<std::string, long long>& counts() {
+    static std::map<std::string, long long> c;
+    return c;
+}
+
 } // namespace
 
+const std::map<std::string, long long>& PlaySound::played() { return counts(); }
+void PlaySound::resetPlayed() { counts().clear(); }
+
 void PlaySound::awake() {
+    instance = this;
     // Only the music flag: effects keep whatever the settings last loaded.
     if (Prefs::hasKey(PrefKeys::BackgroundSound)) MyAudioSettings::background = Prefs::getInt(PrefKeys::BackgroundSound);
 }
@@ -75,18 +88,24 @@ void PlaySound::PlayClipAtPoint(AudioClipPtr clip, Vec3 position, float volume) 
     AudioSource::playClipAtPoint(std::move(clip), position, volume);
 }
 
-void PlaySound::playHere(const AudioClipPtr& clip) {
+void PlaySound::playHere(const AudioClipPtr& clip, const char* effect, float volume) {
     if (MyAudioSettings::soundEffects != 1 || !clip) return;
-    AudioSource::playClipAtPoint(clip, transform().position(), static_cast<float>(MyAudioSettings::soundEffects));
+    // Heard at the sound player's own place, and carried along with it: the
+    // scenes keep it at the listener, so an effect never drifts off as the camera moves.
+    if (GameObject* o = AudioSource::playClipAtPoint(clip, transform().position(),
+                                                     volume * static_cast<float>(MyAudioSettings::soundEffects)))
+        o->transform().setParent(&transform());
+    RunReport::setField("audio", effect, ++counts()[effect]);
 }
 
-void PlaySound::PlayButtonSound() { playHere(buttonClickSound); }
-void PlaySound::PlayCrashSound() { playHere(explosionSound); }
-void PlaySound::PlaysplashSound() { playHere(splashSound); }
-void PlaySound::PlayCollectSound() { playHere(collectSound); }
-void PlaySound::PlayFuelGainSound() { playHere(Gain_fuel); }
-void PlaySound::PlayBaloonGainSound() { playHere(Gain_baloon); }
-void PlaySound::PlayFailedSound() { playHere(mission_failed); }
-void PlaySound::PlayCompleteSound() { playHere(mission_complete); }
+void PlaySound::PlayButtonSound() { playHere(buttonClickSound, "click"); }
+void PlaySound::PlayCrashSound() { playHere(explosionSound, "crash"); }
+void PlaySound::PlayCrashSound(float volume) { playHere(explosionSound, "crash", std::clamp(volume, 0.0f, 1.0f)); }
+void PlaySound::PlaysplashSound() { playHere(splashSound, "splash"); }
+void PlaySound::PlayCollectSound() { playHere(collectSound, "coin"); }
+void PlaySound::PlayFuelGainSound() { playHere(Gain_fuel, "fuel"); }
+void PlaySound::PlayBaloonGainSound() { playHere(Gain_baloon, "balloon"); }
+void PlaySound::PlayFailedSound() { playHere(mission_failed, "failed"); }
+void PlaySound::PlayCompleteSound() { playHere(mission_complete, "complete"); }
 
 } // namespace curbside

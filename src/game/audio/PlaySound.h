@@ -1,7 +1,11 @@
 #pragma once
 // A scene's sound player: starts or pauses the scene's music and continuous
 // effect sources by the MyAudioSettings flags, and plays one-shot effects
-// only while effects are on. The scene's controls and events call it.
+// only while effects are on. The scene's controls and events call it, through
+// the scene's one sound player (Instance). Every effect it plays is counted
+// for the run report's "audio" object.
+#include <map>
+#include <string>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -15,6 +19,10 @@ class AudioSource;
 
 class PlaySound : public Behaviour {
 public:
+    /// The sound player of the scene that holds one; the last one created wins.
+    static inline Ref<PlaySound> instance;
+    static PlaySound* Instance() { return instance.get(); }
+
     std::vector<Ref<AudioSource>> awakeAudioSources;  ///< background music, governed by `background`
     std::vector<Ref<AudioSource>> PlaneAudioSources;  ///< continuous effects, governed by `soundEffects`
     AudioClipPtr buttonClickSound;
@@ -45,6 +53,8 @@ public:
 
     void PlayButtonSound();
     void PlayCrashSound();
+    /// A crash heard at `volume` (0..1), which follows how hard the impact was.
+    void PlayCrashSound(float volume);
     void PlaysplashSound();
     void PlayCollectSound();
     void PlayFuelGainSound();
@@ -52,8 +62,12 @@ public:
     void PlayFailedSound();
     void PlayCompleteSound();
 
+    /// Effects played in this run, by name ("click", "crash", "coin", ...).
+    static const std::map<std::string, long long>& played();
+    static void resetPlayed();
+
 private:
-    void playHere(const AudioClipPtr& clip);
+    void playHere(const AudioClipPtr& clip, const char* effect, float volume = 1.0f);
 };
 
 } // namespace curbside

@@ -6,6 +6,7 @@
 #include "game/ads/AdManager.h"
 #include "game/ads/AdNetworkA.h"
 #include "game/ads/AdNetworkC.h"
+#include "game/audio/PlaySound.h"
 #include "game/level/Character_Animation.h"
 #include "game/level/LevelStars.h"
 #include "game/menu/Menumanager.h"
@@ -50,7 +51,9 @@ void setActive(const Ref<GameObject>& o, bool on) {
 }
 
 void playClick(const Ref<AudioSource>& s) {
-    if (AudioSource* a = s.get()) a->play();
+    // Through the scene's sound player, so the click obeys its effects switch and is counted.
+    if (PlaySound* p = PlaySound::Instance()) p->PlayButtonSound();
+    else if (AudioSource* a = s.get()) a->play();
 }
 
 VehicleCamera* cameraOn(const Ref<GameObject>& o) {
@@ -444,6 +447,7 @@ void G_manager::OnWatchRewardedAd() {
     }
     setActive(getFuelBtn, false);
     isgame = true;
+    if (PlaySound* p = PlaySound::Instance()) p->PlayFuelGainSound();
 }
 
 void G_manager::OnRewardedAdClosed() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/audio/PlaySound.h"
 #include "game/level/G_manager.h"
 #include "game/progress/PrefKeys.h"
 #include "platform/core/Engine.h"
@@ -54,6 +55,11 @@ int LevelStars::best(int level) {
 
 int LevelStars::bumps() { return g_bumps; }
 
+float LevelStars::crashVolume(float change) const {
+    const float span = std::max(loudCrash - bumpSpeedChange, 0.1f);
+    return std::clamp(0.25f + 0.75f * (change - bumpSpeedChange) / span, 0.25f, 1.0f);
+}
+
 void LevelStars::start() {
     g_bumps = 0;
     g_last = Result{};
@@ -69,9 +75,14 @@ void LevelStars::fixedUpdate() {
         return;
     }
     const Vec3 v = body->velocity();
-    if (haveLast_ && (v - lastVelocity_).length() > bumpSpeedChange) {
+    const float change = haveLast_ ? (v - lastVelocity_).length() : 0.0f;
+    if (change > bumpSpeedChange) {
         const double now = Engine::current().time();
-        if (now - lastBumpAt_ > bumpGap) ++g_bumps;
+        // One impact is heard once, however many steps its contact lasts.
+        if (now - lastBumpAt_ > bumpGap) {
+            ++g_bumps;
+            if (PlaySound* p = PlaySound::Instance()) p->PlayCrashSound(crashVolume(change));
+        }
         lastBumpAt_ = now;
     }
     lastVelocity_ = v;

@@ -4,7 +4,8 @@
 // car's collisions during the level (a sudden change of speed that neither
 // the brakes nor a parking zone's drag make), works out the stars when the
 // level is completed and keeps the best per level in the preference store
-// ("LevelStars N"), beside the game's own progress keys.
+// ("LevelStars N"), beside the game's own progress keys. Each collision it
+// counts is also the moment the crash is heard, louder the harder the hit.
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/math/Math.h"
@@ -23,6 +24,11 @@ public:
 
     float bumpSpeedChange = 3.0f;  ///< m/s of speed lost or gained in one physics step that counts as a bump
     float bumpGap = 0.6f;          ///< s during which one crash counts once
+    float loudCrash = 12.0f;       ///< m/s of speed change heard at full crash volume
+
+    /// Crash volume for a change of speed of `change` m/s in one step: a
+    /// quarter at the bump threshold, rising to 1 at `loudCrash`.
+    float crashVolume(float change) const;
 
     /// Stars for a run: three with half the time or more left and no bump,
     /// two with a quarter or more and at most two bumps, else one.

@@ -47,7 +47,9 @@ void setEntry(const std::vector<Ref<GameObject>>& list, size_t i, bool on) {
 } // namespace
 
 void Menumanager::click() {
-    if (AudioSource* s = BtnSound.get()) s->play();
+    // Through the sound player, so the click obeys its effects switch and is counted.
+    if (PlaySound* p = soundPlayer.get()) p->PlayButtonSound();
+    else if (AudioSource* s = BtnSound.get()) s->play();
 }
 
 void Menumanager::refreshGarage() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/audio/PlaySound.h"
 #include "game/level/G_manager.h"
 #include "game/progress/PrefKeys.h"
 #include "game/progress/Progress.h"
@@ -29,6 +30,7 @@ void CoinPickup::fixedUpdate() {
     Prefs::setInt(PrefKeys::Cash, Progress::addCash(Prefs::getInt(PrefKeys::Cash), kBonus));
     ++g_collected;
     RunReport::setField("coins", "collected", static_cast<long long>(g_collected));
+    if (PlaySound* p = PlaySound::Instance()) p->PlayCollectSound();
     gameObject().setActive(false);
 }
 

@@ -31,6 +31,20 @@ TEST(LevelStars, ByTimeLeftAndBumps) {
         EXPECT_EQ(LevelStars::starsFor(c.left, c.limit, c.bumps), c.stars) << c.left << "/" << c.limit << ", " << c.bumps;
 }
 
+TEST(LevelStars, CrashVolumeRisesWithTheChangeOfSpeed) {
+    LevelStars stars;  // bump at 3 m/s, full volume at 12 m/s
+    struct Case {
+        float change, volume;
+    };
+    const Case cases[] = {
+        {3, 0.25f},    // the smallest bump is still heard
+        {7.5f, 0.625f},
+        {12, 1},
+        {40, 1},       // held at full
+    };
+    for (const Case& c : cases) EXPECT_NEAR(stars.crashVolume(c.change), c.volume, 1e-5f) << c.change;
+}
+
 TEST(LevelStars, KeepsTheBestPerLevelUnderItsOwnKey) {
     EXPECT_EQ(PrefKeys::levelStars(4), "LevelStars 4");
     EXPECT_FALSE(PrefKeys::levelStars(0));

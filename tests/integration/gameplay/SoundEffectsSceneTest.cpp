@@ -1,0 +1,118 @@
+// The sound player's named effects in the real gameplay scene: each is heard
+// at the moment it names, through the scene's one sound player (so under its
+// effects switch), and counted for the run report.
+#include <string>
+
+#include "game/audio/MyAudioSettings.h"
+#include "game/audio/PlaySound.h"
+#include "game/level/LevelStars.h"
+#include "integration/gameplay/GameplaySceneFixture.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/host/RunReport.h"
+
+namespace curbside::testing {
+namespace {
+
+class SoundEffectsSceneTest : public GameplaySceneTest {
+protected:
+    static long long count(const std::string& effect) {
+        auto it = PlaySound::played().find(effect);
+        return it == PlaySound::played().end() ? 0 : it->second;
+    }
+    /// The loudest one-shot of `clip` sounding now.
+    float loudest(const std::string& clip) const {
+        float v = -1;
+        for (AudioSource* s : engine->system<AudioSystem>()->sources())
+            if (s->temporary() && s->clip && s->clip->name() == clip && s->isPlaying()) v = std::max(v, s->volume);
+        return v;
+    }
+    /// Puts the car at `at` facing `heading`, moving at `velocity`; waits out
+    /// the jump that setting a speed by hand is itself.
+    void launch(Vec3 at, float heading, Vec3 velocity) {
+        car()->transform().setPosition(at);
+        car()->transform().setRotation(Quat::angleAxis(heading, Vec3::up()));
+        carBody()->setAngularVelocity({0, 0, 0});
+        carBody()->setVelocity(velocity);
+        seconds(0.7f);
+    }
+};
+
+TEST_F(SoundEffectsSceneTest, ClicksCoinsRefillsAndTheEndAreHeardThroughTheSoundPlayer) {
+    play(1);
+    ASSERT_NE(car(), nullptr);
+    PlaySound* player = PlaySound::Instance();
+    ASSERT_NE(player, nullptr);
+
+    ASSERT_TRUE(click("SteerButtons"));
+    frames(2);
+    EXPECT_EQ(count("click"), 1);
+    EXPECT_GT(loudest("click"), 0.0f);
+
+    // A coin, driven through once the clock runs.
+    const Vec3 coin = obj("Coin0")->transform().position();
+    car()->transform().setPosition({coin.x, 0.3f, coin.z});
+    frames(5);
+    EXPECT_EQ(count("coin"), 1);
+    EXPECT_GT(loudest("coin"), 0.0f);
+
+    gm()->OnWatchRewardedAd();
+    EXPECT_EQ(count("fuel"), 1);
+    EXPECT_GT(loudest("fuel"), 0.0f);
+
+    gm()->levelcompleted();
+    frames(2);
+    EXPECT_EQ(count("complete"), 1);
+
+    // Heard at the listener: nothing of it is lost to distance or pan.
+    for (AudioSource* s : engine->system<AudioSystem>()->sources())
+        if (s->temporary() && s->isPlaying()) EXPECT_FLOAT_EQ(s->sourceGain(), s->volume) << s->clip->name();
+
+    bool reported = false;
+    for (const RunReport::Section& s : RunReport::sections())
+        if (s.name == "audio") reported = true;
+    EXPECT_TRUE(reported);
+}
+
+TEST_F(SoundEffectsSceneTest, WithEffectsOffNothingIsPlayedOrCounted) {
+    play(1);
+    MyAudioSettings::soundEffects = 0;
+    ASSERT_TRUE(click("SteerButtons"));
+    gm()->OnWatchRewardedAd();
+    frames(2);
+    EXPECT_TRUE(PlaySound::played().empty());
+    EXPECT_LT(loudest("click"), 0.0f);
+}
+
+TEST_F(SoundEffectsSceneTest, OneCrashSoundPerImpactLouderTheHarderTheHit) {
+    play(1);
+    ASSERT_TRUE(click("SteerButtons"));
+    frames(70);
+
+    // Rolling along the west road: no crash.
+    launch({-42.5f, 0.3f, -20}, 0, {0, 0, 8});
+    const long long rolling = count("crash");
+    seconds(1.5f);
+    EXPECT_EQ(count("crash"), rolling);
+
+    // Into the west row of houses (x = -59 and beyond), slowly and then fast:
+    // one sound each, however long the car stays against the wall.
+    float heard[2] = {};
+    const float speeds[2] = {6, 16};
+    for (int i = 0; i < 2; ++i) {
+        launch({-38, 0.3f, 0}, 270, {-speeds[i], 0, 0});
+        const long long before = count("crash");
+        float loud = -1;
+        for (int f = 0; f < 150; ++f) {
+            frames(1);
+            loud = std::max(loud, loudest("crash"));
+        }
+        EXPECT_EQ(count("crash"), before + 1) << speeds[i] << " m/s";
+        heard[i] = loud;
+    }
+    EXPECT_GT(heard[0], 0.0f);
+    EXPECT_GT(heard[1], heard[0]) << "a harder hit is louder";
+}
+
+} // namespace
+} // namespace curbside::testing
