@@ -23,6 +23,12 @@ install(TARGETS curbside RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CURBSIDE_DATA_SUBDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/dist/${CURBSIDE_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
+# The edition with adverts says so in its content rating; the edition without declares nothing.
+if(NOT DEFINED CURBSIDE_ADVERTS OR CURBSIDE_ADVERTS)
+  set(CURBSIDE_OARS_ADVERTS "\n    <content_attribute id=\"money-advertising\">mild</content_attribute>\n  ")
+else()
+  set(CURBSIDE_OARS_ADVERTS "")
+endif()
 configure_file(${CMAKE_SOURCE_DIR}/dist/${CURBSIDE_APP_ID}.metainfo.xml
                ${CMAKE_BINARY_DIR}/dist/${CURBSIDE_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/dist/${CURBSIDE_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -9,7 +9,7 @@ PACKAGES=(
   libimgui-dev fonts-dejavu-core libsqlite3-dev nlohmann-json3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
-  desktop-file-utils appstream openbox xdotool
+  desktop-file-utils appstream appstream-util openbox xdotool
 )
 
 missing=()

@@ -23,6 +23,9 @@ command -v desktop-file-validate >/dev/null || fail "desktop-file-validate missi
 command -v appstreamcli >/dev/null || fail "appstreamcli missing (scripts/setup.sh installs appstream)"
 desktop-file-validate "$desk" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$meta" || fail "appstreamcli validate"
+command -v appstream-util >/dev/null || fail "appstream-util missing (scripts/setup.sh installs appstream-util)"
+appstream-util validate-relax --nonet "$meta" || fail "appstream-util validate-relax"
+grep -q '<project_license>MIT</project_license>' "$meta" || fail "the metainfo does not say MIT"
 grep -q '^StartupWMClass=curbside$' "$desk" || fail "no StartupWMClass"
 
 # Run from /, without CURBSIDE_ASSETS. As root the source and build trees are
