@@ -1,5 +1,6 @@
 #include "bot/StartAutopilot.h"
 #include "content/Scenes.h"
+#include "content/Strings.h"
 #include "platform/app/Application.h"
 
 int main(int argc, char** argv) {
@@ -7,6 +8,7 @@ int main(int argc, char** argv) {
     hooks.registerScenes = curbside::content::registerScenes;
     hooks.startScene = curbside::content::startScene;
     hooks.limits = curbside::content::optionLimits();
+    hooks.texts = curbside::content::strings::allTexts;
     hooks.afterStart = [](curbside::Engine& engine, const curbside::AppOptions& options) {
         if (options.autoplay) curbside::bot::startAutopilot(engine, options);
     };

@@ -20,8 +20,8 @@ std::string StarRow::describe(int stars, float timeLeft, int bumps, int best) {
     char clock[16];
     std::snprintf(clock, sizeof clock, "%d:%02d", t / 60, t % 60);
     std::string s = std::string(clock) + " " + tr("StarsTimeLeft") + ", ";
-    s += bumps == 0 ? tr("StarsNoBumps") : bumps == 1 ? tr("StarsOneBump") : std::to_string(bumps) + " " + tr("StarsBumps");
-    if (best > stars) s += " - " + tr("StarsBest") + " " + std::to_string(best) + " " + tr(best == 1 ? "StarsOneStar" : "StarsStars");
+    s += bumps == 0 ? tr("StarsNoBumps") : trCount("StarsBumpCount", bumps);
+    if (best > stars) s += " - " + tr("StarsBest") + " " + trCount("StarsStarCount", best);
     return s;
 }
 

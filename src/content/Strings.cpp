@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -79,11 +80,7 @@ const std::vector<std::pair<std::string_view, std::string_view>> kEnglish = {
     {"CompleteReward", "+500 CASH"},
     {"StarsTimeLeft", "LEFT"},
     {"StarsNoBumps", "NO BUMPS"},
-    {"StarsOneBump", "1 BUMP"},
-    {"StarsBumps", "BUMPS"},
     {"StarsBest", "BEST"},
-    {"StarsOneStar", "STAR"},
-    {"StarsStars", "STARS"},
     {"NextButton", "NEXT"},
     {"CompleteRestartButton", "REPLAY"},
     {"CompleteMainMenuButton", "MENU"},
@@ -144,57 +141,123 @@ const std::vector<std::pair<std::string_view, std::string_view>> kEnglish = {
     {"PromoCardText", "Free to play, from the makers of Curbside"},
     {"PromoCardGetButton", "GET IT"},
     {"MoreAppsButton", "ALL OUR GAMES"},
+    // The garage's messages: menu.json sets them in English, a translation names them here.
+    {"MenuNotEnoughCash", "Not enough cash! Finish levels to earn more."},
+    {"MenuNotOwned", "Buy this vehicle first!"},
+    {"MenuSelectVehicle", "Select a vehicle"},
 };
+
+// Texts that name a count, in English's two forms; a translation gives the forms its language has.
+struct PluralEntry {
+    std::string_view id, one, other;
+};
+const std::vector<PluralEntry> kEnglishPlurals = {
+    {"StarsBumpCount", "{0} BUMP", "{0} BUMPS"},
+    {"StarsStarCount", "{0} STAR", "{0} STARS"},
+};
+
+// The forms a count can take, as the usual plural categories name them.
+constexpr std::string_view kCategories[] = {"zero", "one", "two", "few", "many", "other"};
 
 struct Table {
     std::map<std::string, std::string, std::less<>> text;
+    std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> plural;
+    std::string language = "en";  ///< whose plural rules pick the form
+    std::set<std::string, std::less<>> translated;  ///< ids a translation gave
     std::set<std::string, std::less<>> warned;
 };
 
-Table build(std::string_view translation, std::string_view source) {
+Table english() {
     Table t;
     for (auto& [id, s] : kEnglish) t.text[std::string(id)] = std::string(s);
-    if (translation.empty()) return t;
-    nlohmann::json j = nlohmann::json::parse(translation.begin(), translation.end(), nullptr, false);
-    if (!j.is_object()) {
-        Log::warning("strings " + std::string(source) + ": not a JSON object of id to text; English kept");
-        return t;
-    }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        auto found = t.text.find(it.key());
-        if (found == t.text.end() || !it.value().is_string()) {
-            Log::warning("strings " + std::string(source) + ": \"" + it.key() + "\" is not a text id with a text; skipped");
-            continue;
-        }
-        found->second = it.value().get<std::string>();
-    }
+    for (const PluralEntry& p : kEnglishPlurals)
+        t.plural[std::string(p.id)] = {{"one", std::string(p.one)}, {"other", std::string(p.other)}};
     return t;
 }
 
-// The player's language from the usual variables: "de_DE.UTF-8" -> "de".
-std::string language() {
-    for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* v = std::getenv(var);
-        if (!v || !*v) continue;
-        std::string s(v);
-        if (s == "C" || s.rfind("C.", 0) == 0 || s == "POSIX") return "en";
-        if (s.size() >= 2 && std::isalpha(static_cast<unsigned char>(s[0])) &&
-            std::isalpha(static_cast<unsigned char>(s[1])))
-            return s.substr(0, 2);
+bool isCategory(std::string_view c) {
+    return std::find(std::begin(kCategories), std::end(kCategories), c) != std::end(kCategories);
+}
+
+// Lays one translation file over `t`. Bad entries are named and skipped, so the rest still applies.
+void apply(Table& t, std::string_view translation, std::string_view source) {
+    nlohmann::json j = nlohmann::json::parse(translation.begin(), translation.end(), nullptr, false);
+    if (!j.is_object()) {
+        Log::warning("strings " + std::string(source) + ": not a JSON object of id to text; English kept");
+        return;
     }
-    return "en";
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& id = it.key();
+        if (auto found = t.text.find(id); found != t.text.end() && it.value().is_string()) {
+            found->second = it.value().get<std::string>();
+            t.translated.insert(id);
+            continue;
+        }
+        if (auto found = t.plural.find(id); found != t.plural.end() && it.value().is_object()) {
+            std::map<std::string, std::string, std::less<>> forms;
+            for (auto f = it.value().begin(); f != it.value().end(); ++f)
+                if (isCategory(f.key()) && f.value().is_string()) forms[f.key()] = f.value().get<std::string>();
+            if (forms.count("other")) {
+                found->second = std::move(forms);
+                t.translated.insert(id);
+                continue;
+            }
+        }
+        Log::warning("strings " + std::string(source) + ": \"" + id + "\" is not a text id with a text; skipped");
+    }
+}
+
+Table build(std::string_view translation, std::string_view source, std::string language = "en") {
+    Table t = english();
+    t.language = std::move(language);
+    if (!translation.empty()) apply(t, translation, source);
+    return t;
+}
+
+// "pt_BR.UTF-8@euro" -> "pt_BR"; empty for the C locale and for what is not a locale name.
+std::string localeName(std::string s) {
+    s = s.substr(0, s.find_first_of(".@"));
+    if (s.empty() || s == "C" || s == "POSIX") return {};
+    for (char c : s)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return {};
+    return s;
 }
 
 Table& table() {
     static Table t = [] {
-        std::string lang = language();
-        if (lang == "en") return build({}, {});
-        std::filesystem::path p = Assets::root() / "strings" / (lang + ".json");
-        std::error_code ec;
-        if (!std::filesystem::exists(p, ec)) return build({}, {});
-        return build(Assets::readText("strings/" + lang + ".json"), p.string());
+        for (const std::string& locale : strings::localeCandidates()) {
+            // The region's file goes over the language's: pt_BR.json over pt.json.
+            const std::string lang = locale.substr(0, locale.find('_'));
+            std::vector<std::string> files;
+            for (const std::string& name : {lang, locale}) {
+                std::error_code ec;
+                if ((files.empty() || files.back() != name) &&
+                    std::filesystem::is_regular_file(Assets::root() / "strings" / (name + ".json"), ec))
+                    files.push_back(name);
+            }
+            if (files.empty()) continue;
+            Table built = build({}, {}, locale);
+            for (const std::string& name : files)
+                apply(built, Assets::readText("strings/" + name + ".json"), (Assets::root() / "strings" / (name + ".json")).string());
+            return built;
+        }
+        return build({}, {});
     }();
     return t;
+}
+
+// Which plural form a count takes in `language`: the rules of the languages we and translators are
+// likeliest to ship, and English's for the rest.
+std::string_view category(std::string_view language, long n) {
+    const std::string_view lang = language.substr(0, language.find('_'));
+    const long m10 = n % 10, m100 = n % 100;
+    const bool few = m10 >= 2 && m10 <= 4 && !(m100 >= 12 && m100 <= 14);
+    if (lang == "pl") return n == 1 ? "one" : few ? "few" : "many";
+    if (lang == "ru" || lang == "uk" || lang == "be") return m10 == 1 && m100 != 11 ? "one" : few ? "few" : "many";
+    if (lang == "cs" || lang == "sk") return n == 1 ? "one" : n >= 2 && n <= 4 ? "few" : "other";
+    if (lang == "fr" || language == "pt_BR") return n == 0 || n == 1 ? "one" : "other";
+    if (lang == "ja" || lang == "zh" || lang == "ko" || lang == "tr" || lang == "vi") return "other";
+    return n == 1 ? "one" : "other";
 }
 
 } // namespace
@@ -208,26 +271,108 @@ const std::string& tr(std::string_view id) {
 }
 
 std::string trFill(std::string_view id, std::initializer_list<std::string> values) {
-    std::string s = tr(id);
-    size_t from = 0;
-    for (const std::string& v : values) {
-        const size_t at = s.find("{}", from);
-        if (at == std::string::npos) {
-            s += " " + v;
-            from = s.size();
-        } else {
-            s.replace(at, 2, v);
-            from = at + v.size();
+    return fillPlaceholders(tr(id), values);
+}
+
+std::string fillPlaceholders(std::string_view text, std::initializer_list<std::string> values) {
+    const std::vector<std::string> v(values);
+    std::string out;
+    size_t next = 0;  // the figure an unnumbered "{}" takes
+    std::vector<bool> used(v.size(), false);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '{') {
+            size_t close = text.find('}', i);
+            std::string_view inside = close == std::string_view::npos ? "x" : text.substr(i + 1, close - i - 1);
+            const bool numbered = !inside.empty() && inside.size() <= 2 &&
+                                  std::all_of(inside.begin(), inside.end(), [](char c) { return c >= '0' && c <= '9'; });
+            const size_t which = inside.empty() ? next++ : numbered ? size_t(std::stoi(std::string(inside))) : v.size();
+            if ((inside.empty() || numbered) && which < v.size()) {
+                out += v[which];
+                used[which] = true;
+                i = close;
+                continue;
+            }
         }
+        out += text[i];
     }
-    return s;
+    // A text with no place for a figure still shows it, after a space.
+    for (size_t k = 0; k < v.size(); ++k)
+        if (!used[k]) out += " " + v[k];
+    return out;
+}
+
+std::string translatedOr(std::string_view id, std::string configured) {
+    Table& t = table();
+    return t.translated.count(id) ? tr(id) : std::move(configured);
+}
+
+std::string trCount(std::string_view id, long n) {
+    Table& t = table();
+    auto it = t.plural.find(id);
+    if (it == t.plural.end()) return fillPlaceholders(tr(id), {std::to_string(n)});
+    const auto& forms = it->second;
+    auto form = forms.find(category(t.language, n));
+    if (form == forms.end()) form = forms.find("other");
+    return fillPlaceholders(form->second, {std::to_string(n)});
 }
 
 namespace strings {
 
 const std::vector<std::pair<std::string_view, std::string_view>>& english() { return kEnglish; }
 
-void useTranslation(std::string_view json, std::string_view source) { table() = build(json, source); }
+void useTranslation(std::string_view json, std::string_view source, std::string_view language) {
+    table() = build(json, source, std::string(language));
+}
+
+std::vector<std::string> localeCandidates() {
+    // $LANGUAGE lists languages in order; the locale itself is $LC_ALL, else $LC_MESSAGES, else $LANG.
+    std::vector<std::string> out;
+    auto add = [&](const std::string& raw) {
+        std::string name = localeName(raw);
+        if (!name.empty() && std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+    };
+    std::string locale;
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* v = std::getenv(var); v && *v) {
+            locale = v;
+            break;
+        }
+    // The C locale means untranslated, whatever $LANGUAGE says.
+    if (!locale.empty() && localeName(locale).empty()) return {};
+    if (const char* l = std::getenv("LANGUAGE"); l && *l) {
+        std::string list = l;
+        for (size_t from = 0; from <= list.size();) {
+            size_t colon = std::min(list.find(':', from), list.size());
+            add(list.substr(from, colon - from));
+            from = colon + 1;
+        }
+    }
+    add(locale);
+    return out;
+}
+
+std::string allTexts() {
+    Table& t = table();
+    std::string all;
+    for (const auto& [id, text] : t.text) all += text;
+    for (const auto& [id, forms] : t.plural)
+        for (const auto& [c, text] : forms) all += text;
+    return all;
+}
+
+std::vector<std::string> pluralIds() {
+    std::vector<std::string> ids;
+    for (const PluralEntry& p : kEnglishPlurals) ids.emplace_back(p.id);
+    return ids;
+}
+
+std::string templateJson() {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    for (auto& [id, text] : kEnglish) j[std::string(id)] = std::string(text);
+    for (const PluralEntry& p : kEnglishPlurals)
+        j[std::string(p.id)] = {{"one", std::string(p.one)}, {"other", std::string(p.other)}};
+    return j.dump(2) + "\n";
+}
 
 } // namespace strings
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/Strings.h"
 #include "game/menu/Menumanager.h"
 #include "platform/core/Log.h"
 #include "platform/host/Assets.h"
@@ -163,7 +164,12 @@ MenuConfig loadMenuConfig() {
         Log::error("menu.json: could not be read; using the built-in menu configuration");
         return MenuConfig{};
     }
-    return parseMenuConfig(text);
+    MenuConfig cfg = parseMenuConfig(text);
+    // The configured messages are English; a translation that names them wins.
+    cfg.notEnoughCashMessage = translatedOr("MenuNotEnoughCash", cfg.notEnoughCashMessage);
+    cfg.notOwnedMessage = translatedOr("MenuNotOwned", cfg.notOwnedMessage);
+    cfg.selectVehicleMessage = translatedOr("MenuSelectVehicle", cfg.selectVehicleMessage);
+    return cfg;
 }
 
 } // namespace curbside::content

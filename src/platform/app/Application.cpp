@@ -27,6 +27,8 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/FontFiles.h"
+#include "platform/ui/ImGuiPainter.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/host/Url.h"
 #include "platform/nav/NavMesh.h"
@@ -225,6 +227,11 @@ int runGame(const AppOptions& o, const GameHooks& hooks, std::chrono::steady_clo
             return 2;
         }
         script = std::make_unique<ScriptedInput>(std::move(parsed.commands));
+    }
+    if (!o.headless && hooks.texts) {
+        std::vector<char32_t> glyphs;
+        collectCodepoints(hooks.texts(), glyphs);
+        ImGuiPainter::useTextGlyphs(std::move(glyphs));
     }
     PlatformSystems sys = addPlatformSystems(engine, o, inputSettings);
     RenderSystem* render = sys.render;

@@ -17,6 +17,9 @@ struct GameHooks {
     std::function<int(Engine&, const AppOptions&)> startScene;
     /// After the first scene is live: the autopilot, when asked for.
     std::function<void(Engine&, const AppOptions&)> afterStart;
+    /// Every text the game may show run together, so the UI's fonts hold each
+    /// character of it (a translation's among them).
+    std::function<std::string()> texts;
     /// The game's levels and vehicles, for --level and --vehicle.
     OptionLimits limits;
 };

@@ -14,19 +14,45 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/ui/FontFiles.h"
 #include "platform/ui/UiGlBackend.h"
 
 namespace curbside {
 
 namespace {
 
-const char* const kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-const char* const kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // Glyphs are baked at a few sizes and scaled from the nearest larger one:
 // one huge bake would shimmer when shrunk, one small bake blur when grown.
 const float kBakeSizes[] = {24, 48, 96};
-// Latin text and the two star signs results are shown with.
-const ImWchar kGlyphs[] = {0x0020, 0x00FF, 0x2605, 0x2606, 0};
+// Latin-1 and the two star signs results are shown with are always there; the
+// game's texts (its translation among them) add what else they use.
+const char32_t kBaseGlyphs[][2] = {{0x0020, 0x00FF}, {0x2605, 0x2606}};
+
+// Characters the game's texts use, handed over before the bake starts.
+std::vector<char32_t>& textGlyphs() {
+    static std::vector<char32_t> glyphs;
+    return glyphs;
+}
+
+// ImGui's glyph ranges (pairs, ended by 0) for the base set and `extra`; only the
+// basic plane, which is what ImGui is built for here.
+std::vector<ImWchar> glyphRanges(std::vector<char32_t> extra) {
+    for (auto [first, last] : kBaseGlyphs)
+        for (char32_t c = first; c <= last; ++c) extra.push_back(c);
+    std::erase_if(extra, [](char32_t c) { return c < 0x20 || c > 0xFFFF; });
+    std::sort(extra.begin(), extra.end());
+    extra.erase(std::unique(extra.begin(), extra.end()), extra.end());
+    std::vector<ImWchar> ranges;
+    for (size_t i = 0; i < extra.size();) {
+        size_t j = i;
+        while (j + 1 < extra.size() && extra[j + 1] == extra[j] + 1) ++j;
+        ranges.push_back(ImWchar(extra[i]));
+        ranges.push_back(ImWchar(extra[j]));
+        i = j + 1;
+    }
+    ranges.push_back(0);
+    return ranges;
+}
 
 ImVec2 v2(float x, float y) { return ImVec2(x, y); }
 
@@ -62,7 +88,8 @@ constexpr int kEdgeReach = 6;
 struct ImGuiPainter::FontBake {
     std::unique_ptr<ImFontAtlas> atlas;
     std::vector<BakedFont> fonts;
-    std::vector<std::string> missing;
+    std::vector<std::string> warnings;
+    std::vector<ImWchar> ranges;  ///< the atlas reads them while it builds
     /// Per texel: coverage, then the distance channel (see edgeDistances),
     /// left at 0 while `edges` works it out.
     std::vector<unsigned char> coverageAndEdge;
@@ -175,20 +202,26 @@ std::unique_ptr<ImGuiPainter::FontBake> bakeFonts() {
     auto bake = std::make_unique<ImGuiPainter::FontBake>();
     bake->atlas = std::make_unique<ImFontAtlas>();
     bake->atlas->TexGlyphPadding = 2 * kEdgeReach + 1;
-    for (int pass = 0; pass < 2; ++pass) {
+    UiFontFiles files = findUiFonts(textGlyphs());
+    bake->warnings = std::move(files.warnings);
+    bake->ranges = glyphRanges(textGlyphs());
+    for (int pass = 0; pass < 2 && !files.regular.empty(); ++pass) {
         const bool bold = pass == 0;
-        const char* file = bold ? kBoldFont : kRegularFont;
-        if (!std::filesystem::exists(file)) {
-            bake->missing.push_back(file);
-            continue;
-        }
+        const std::string& file = bold ? files.bold : files.regular;
         for (float size : kBakeSizes) {
             ImFontConfig cfg;
             cfg.OversampleH = 1;  // scaled anyway; oversampling would only triple the atlas
             cfg.OversampleV = 1;
             cfg.PixelSnapH = false;
-            if (ImFont* f = bake->atlas->AddFontFromFileTTF(file, size, &cfg, kGlyphs))
-                bake->fonts.push_back({f, size, bold});
+            ImFont* f = bake->atlas->AddFontFromFileTTF(file.c_str(), size, &cfg, bake->ranges.data());
+            if (!f) continue;
+            // Characters the face lacks come from the fallbacks, merged into the same font.
+            for (const std::string& extra : files.fallbacks) {
+                ImFontConfig merge = cfg;
+                merge.MergeMode = true;
+                bake->atlas->AddFontFromFileTTF(extra.c_str(), size, &merge, bake->ranges.data());
+            }
+            bake->fonts.push_back({f, size, bold});
         }
     }
     if (bake->fonts.empty()) bake->fonts.push_back({bake->atlas->AddFontDefault(), 13, true});
@@ -216,6 +249,8 @@ std::future<std::unique_ptr<ImGuiPainter::FontBake>> pendingBake;
 
 } // namespace
 
+void ImGuiPainter::useTextGlyphs(std::vector<char32_t> codepoints) { textGlyphs() = std::move(codepoints); }
+
 void ImGuiPainter::startFontBake() {
 #ifndef __EMSCRIPTEN__  // the browser build has no threads: the painter bakes them itself
     if (!pendingBake.valid()) pendingBake = std::async(std::launch::async, &bakeFonts);
@@ -225,8 +260,7 @@ void ImGuiPainter::startFontBake() {
 ImGuiPainter::ImGuiPainter(void* glContext) : glContext_(glContext) {
     IMGUI_CHECKVERSION();
     std::unique_ptr<FontBake> bake = pendingBake.valid() ? pendingBake.get() : bakeFonts();
-    for (const std::string& file : bake->missing)
-        Log::error("UI font missing: " + file + " (install fonts-dejavu-core); using the built-in font");
+    for (const std::string& w : bake->warnings) Log::warning("UI fonts: " + w);
     atlas_ = std::move(bake->atlas);
     const std::vector<unsigned char> coverageAndEdge = std::move(bake->coverageAndEdge);
     edges_ = std::move(bake->edges);

@@ -29,6 +29,10 @@ public:
     /// the window, so the bake overlaps the driver's start-up; without the
     /// call the painter bakes them itself.
     static void startFontBake();
+    /// The characters the game's texts use (its translation among them), so the
+    /// bake holds their glyphs, from fallback faces where the main one lacks
+    /// them. Call before startFontBake; Latin-1 is always there.
+    static void useTextGlyphs(std::vector<char32_t> codepoints);
     ~ImGuiPainter() override;
     ImGuiPainter(const ImGuiPainter&) = delete;
     ImGuiPainter& operator=(const ImGuiPainter&) = delete;
