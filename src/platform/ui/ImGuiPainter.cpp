@@ -573,6 +573,17 @@ void ImGuiPainter::texture(unsigned glTexture, const UiPixelRect& r, Color tint,
                   v2(r.right(), r.bottom()), v2(u0, v0), v2(u1, v1), colour(tint));
 }
 
+void ImGuiPainter::noteFit(std::string_view s, bool fits, float shrunk) {
+    // Said once per text: a translation (or a small window) that squeezes a label is worth a line in the
+    // log, for the translator and for the layout tests, not one every frame.
+    if ((fits && shrunk >= kSqueezeNoted) || !misfits_.insert(std::string(s)).second) return;
+    if (!fits)
+        Log::warning("text does not fit its box: \"" + std::string(s) + "\"");
+    else
+        Log::warning("text squeezed to " + std::to_string(int(std::lround(shrunk * 100))) + "% to fit its box: \"" +
+                     std::string(s) + "\"");
+}
+
 bool ImGuiPainter::fontHasEdges(const ImFont* font) const {
     for (const BakedFont& f : fonts_)
         if (f.font == font) return f.bold;
@@ -666,15 +677,17 @@ void ImGuiPainter::text(std::string_view s, const UiPixelRect& r, const TextStyl
     ImFont* font = fontFor(st.bold, size);
     if (!font) return;
     std::vector<Line> lines;
+    bool fits = false;
     for (int attempt = 0; attempt < 12; ++attempt) {
         font = fontFor(st.bold, size);
         lines = breakLines(font, size, s, st.wrap, std::max(1.0f, r.w));
         float widest = 0;
         for (auto& l : lines) widest = std::max(widest, l.width);
-        const bool fits = widest <= r.w + 0.5f && lines.size() * size <= r.h + 0.5f;
+        fits = widest <= r.w + 0.5f && lines.size() * size <= r.h + 0.5f;
         if (fits || !st.shrinkToFit || size < 6) break;
         size *= 0.9f;
     }
+    noteFit(s, fits, size / st.size);
     const float lineH = size;
     const float total = lineH * lines.size();
     const int row = int(st.align) / 3, column = int(st.align) % 3;

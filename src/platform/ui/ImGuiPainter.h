@@ -4,6 +4,8 @@
 // the GL context current; only the UI system uses it.
 #include <future>
 #include <memory>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -79,6 +81,11 @@ private:
                      const char* begin, const char* end);
     /// A rounded rectangle shaded from `top` to `bottom` (packed colours).
     void roundedRect(const UiPixelRect& r, float radius, unsigned top, unsigned bottom);
+    /// Logs, once per text, one that does not fit its box or fits only shrunk below kSqueezeNoted.
+    void noteFit(std::string_view s, bool fits, float shrunk);
+    /// Below this share of its asked size a shrunk text reads as a squeezed label.
+    static constexpr float kSqueezeNoted = 0.6f;
+    std::set<std::string, std::less<>> misfits_;
 
     ImGuiContext* ctx_ = nullptr;
     void* glContext_ = nullptr;
