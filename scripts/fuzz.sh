@@ -15,11 +15,11 @@ jobs=${FUZZ_JOBS:-1}
 ./scripts/setup.sh
 ./scripts/setup-fuzz.sh
 cmake --preset fuzz >/dev/null
-targets=(input_script menu_config ad_config input_bindings command_line pref_rows)
+targets=(input_script menu_config ad_config input_bindings command_line pref_rows level_file)
 cmake --build --preset fuzz --target "${targets[@]/#/fuzz_}"
 
 declare -A dict=([input_script]=input_script [menu_config]=json [ad_config]=json [input_bindings]=json
-                 [command_line]=command_line [pref_rows]=pref_rows)
+                 [command_line]=command_line [pref_rows]=pref_rows [level_file]=json)
 out="$root/build/fuzz"
 mkdir -p "$out/findings"
 status=0
@@ -31,6 +31,8 @@ for t in "${targets[@]}"; do
         -artifact_prefix="$out/findings/$t-" -print_final_stats=1)
   # Parallel workers write their own logs (fuzz-N.log) in the folder they run in.
   [ "$jobs" -gt 1 ] && args+=(-jobs="$jobs" -workers="$jobs")
+  # The shipped level files are the level reader's seeds too.
+  [ "$t" = level_file ] && args=("${args[@]:0:2}" "$root/assets/levels" "${args[@]:2}")
   echo "fuzz_$t: ${seconds}s"
   if ! (cd "$out" && exec "$out/fuzz/fuzz_$t" "${args[@]}") >"$log" 2>&1; then
     echo "fuzz_$t: FINDING (see $log and $out/findings/)"

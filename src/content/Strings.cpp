@@ -101,6 +101,7 @@ const std::vector<std::pair<std::string_view, std::string_view>> kEnglish = {
     {"OptionTilt", "TILT"},
     {"OptionWheel", "WHEEL"},
     {"LevelLockText", "LEVEL"},
+    {"LevelUnavailable", "UNAVAILABLE"},
     {"SwitchOn", "ON"},
     {"SwitchOff", "OFF"},
     {"PaletteSafe", "SAFE"},

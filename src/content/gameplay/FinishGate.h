@@ -12,8 +12,6 @@ class GameObject;
 
 namespace curbside::content {
 
-inline constexpr int kFinishGateLevel = 10;
-
 /// Builds the gate at `dropZone`'s bay under `levelRoot`, hidden until boarding is done.
 void addFinishGate(GameObject* levelRoot, GameObject* dropZone, G_manager* gm);
 

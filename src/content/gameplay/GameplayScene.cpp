@@ -8,6 +8,7 @@
 #include "content/gameplay/DrivingHud.h"
 #include "content/gameplay/FinishGate.h"
 #include "content/gameplay/GameplayHud.h"
+#include "content/gameplay/LevelData.h"
 #include "content/gameplay/OccluderHider.h"
 #include "content/gameplay/ParkingFit.h"
 #include "content/gameplay/PlayerVehicles.h"
@@ -148,6 +149,9 @@ void wireManager(const Built& b, const HudObjects& h) {
     G_manager* gm = b.gm;
     gm->coins = 0;
     gm->set_time = 180;  // only used when no layout is active
+    // Each layout's limit, from the table beside the level files.
+    if (const LimitsLoad& limits = levelCatalogue().limits; limits.error.empty())
+        gm->limits.assign(limits.seconds.begin(), limits.seconds.end());
     gm->timer = h.timer;
     gm->d_coins = h.coins;
     gm->levelfailed_panel = h.failedPanel;
@@ -190,9 +194,16 @@ void buildHudAndWire(Built& b) {
     wireManager(b, h);
 
     buildRadar(h.gamePlay);
-    if (const LevelObjects& l = b.levels[kFinishGateLevel - 1]; l.boxes.size() > 2)
-        if (Transform* zone = l.boxes[2]->transform().parent()) addFinishGate(l.root, &zone->gameObject(), b.gm);
-    addSliderFuelBar(h, b.levels[kSliderFuelLevel - 1].root, b.gm);
+    // The variants each level's file asks for.
+    const LevelCatalogue& catalogue = levelCatalogue();
+    for (size_t i = 0; i < b.levels.size(); ++i) {
+        const std::optional<LevelSpec>& spec = catalogue.levels[i].level;
+        const LevelObjects& l = b.levels[i];
+        if (!spec) continue;
+        if (spec->finishGate && l.boxes.size() > 2)
+            if (Transform* zone = l.boxes[2]->transform().parent()) addFinishGate(l.root, &zone->gameObject(), b.gm);
+        if (spec->sliderFuel) addSliderFuelBar(h, l.root, b.gm);
+    }
     wireLevels(b, h);
 
     ensureAdManager(&shippedAdConfig());

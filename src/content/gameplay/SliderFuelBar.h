@@ -14,8 +14,6 @@ namespace curbside::content {
 
 struct HudObjects;
 
-inline constexpr int kSliderFuelLevel = 6;  ///< the level that has it
-
 /// Puts the slider bar over the fuel gauge, live only while `levelRoot` is.
 void addSliderFuelBar(const HudObjects& hud, GameObject* levelRoot, G_manager* gm);
 

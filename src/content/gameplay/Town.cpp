@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/gameplay/BayLights.h"
+#include "content/gameplay/LevelData.h"
 #include "content/gameplay/ParkingFit.h"
 #include "content/gameplay/TownLife.h"
 #include "content/gameplay/Tunnel.h"
@@ -47,26 +48,6 @@ constexpr std::array<Lot, 6> kLots{{
     {{0, 0, 62}, 0},
 }};
 
-// Spawns keep to the right-hand lane of the road they stand on.
-constexpr std::array<LevelPlan, kLevelCount> kPlans{{
-    {{-42.5f, 0, 0}, 0, 0, 1, 3, 3},       // 1: the car park beside the west road, then across the middle street
-    {{42.5f, 0, 30}, 180, 1, 2, 2, 0},     // 2
-    {{-30, 0, -47.5f}, 90, 4, 3, 5, 1},    // 3: south car park to the north one
-    {{2.5f, 0, -35}, 0, 2, 4, 3, 0},       // 4
-    {{-42.5f, 0, -35}, 0, 0, 4, 4, 0},     // 5
-    {{-42.5f, 0, 30}, 0, 5, 3, 1, 4},      // 6
-    {{47.5f, 0, -30}, 0, 3, 2, 2, 2},      // 7
-    {{-2.5f, 0, 30}, 180, 1, 0, 0, 2},     // 8
-    {{-30, 0, 42.5f}, 90, 4, 1, 0, 0},     // 9
-    {{30, 0, -42.5f}, 270, 5, 4, 2, 1},    // 10
-}};
-
-// Most traffic cars out at once, per level, and the roads they go round
-// (trafficCircuit): the block of the pick-up, or the whole loop for the
-// levels that cross the town.
-constexpr std::array<int, kLevelCount> kTrafficDensity{3, 4, 5, 5, 6, 6, 7, 7, 8, 8};
-constexpr std::array<int, kLevelCount> kTrafficDistrict{1, 2, 0, 1, 1, 0, 0, 2, 0, 0};
-
 constexpr Color kAsphalt = Color::rgb8(72, 76, 82);
 constexpr Color kLotAsphalt = Color::rgb8(88, 92, 100);
 constexpr Color kPavement = Color::rgb8(196, 192, 184);
@@ -77,6 +58,10 @@ constexpr Color kMarker = Color(1.0f, 0.84f, 0.1f, 0.6f);
 constexpr Color kPickColour = Color(1.0f, 0.72f, 0.05f, 1);
 constexpr Color kDropColour = Color(0.1f, 0.8f, 1.0f, 1);
 constexpr Color kArrow = Color::rgb8(255, 120, 20);
+constexpr Color kConeOrange = Color::rgb8(250, 110, 20);
+constexpr Color kBarrierRed = Color::rgb8(210, 40, 40);
+constexpr Color kGatePost = Color::rgb8(60, 64, 70);
+constexpr Color kCrate = Color::rgb8(170, 120, 70);
 
 constexpr std::array<Color, 8> kWalls{
     Color::rgb8(236, 190, 140), Color::rgb8(170, 200, 226), Color::rgb8(222, 128, 104), Color::rgb8(240, 228, 190),
@@ -313,7 +298,7 @@ void levelZones(LevelObjects& out, const Bay& pick, const Bay& drop) {
 
 // The passenger waits beside the pick-up bay, facing it; the bay on that
 // side stays free so the walk is short and clear.
-Character_Animation* levelPassenger(Transform* rt, int number, const LevelPlan& p, const Bay& pick, const Bay& drop) {
+Character_Animation* levelPassenger(Transform* rt, int number, const LevelSpec& p, const Bay& pick, const Bay& drop) {
     GameObject* person = MeshKit::createPerson("Passenger", kShirts[static_cast<size_t>(number) % kShirts.size()], rt);
     person->transform().setPosition(bayPoint(pick, {2.3f, 0, 0.4f}));
     person->transform().setRotation(heading(pick.heading - 90));
@@ -324,7 +309,7 @@ Character_Animation* levelPassenger(Transform* rt, int number, const LevelPlan& 
     GameObject* walkTo = marker("PassengerWalkTo", rt, bayPoint(drop, {1.9f, 0, 7.0f}), drop.heading);
     passenger->drop_pos = dropPos;
     passenger->point = &walkTo->transform();
-    passenger->pos1 = marker("CameraStart", rt, p.spawn + Vec3{0, 3, 0}, p.spawnHeading);
+    passenger->pos1 = marker("CameraStart", rt, p.start.position + Vec3{0, 3, 0}, p.start.heading);
     return passenger;
 }
 
@@ -337,43 +322,110 @@ void levelViewpoints(Transform* rt, const Bay& pick, const Bay& drop) {
 }
 
 // Parked cars: two in each car park. In the level's own two, they keep
-// clear of the zone on the passenger's side; from level 4 one stands in
-// the bay on the zone's other side, so the gap is tighter.
-void levelParkedCars(Transform* rt, int number, const LevelPlan& p) {
+// clear of the zone on the passenger's side; from the level's `tightFrom`
+// on, one stands in the bay on the zone's other side, so the gap is tighter.
+void levelParkedCars(Transform* rt, const LevelSpec& p) {
+    const int number = p.number;
     int colour = number * 3;
+    const bool tight = p.parkedTightFrom > 0 && number >= p.parkedTightFrom;
     for (int lot = 0; lot < static_cast<int>(kLots.size()); ++lot) {
         int a = (number + lot) % 5, b = (number + lot + 2) % 5;
-        const bool zoneLot = lot == p.pickLot || lot == p.dropLot;
-        const int zoneBay = lot == p.pickLot ? p.pickBay : p.dropBay;
+        const bool zoneLot = lot == p.pickup.lot || lot == p.dropoff.lot;
+        const int zoneBay = lot == p.pickup.lot ? p.pickup.bay : p.dropoff.bay;
         if (zoneLot) {
             a = (zoneBay + 2) % 5;
-            b = (zoneBay + (number >= 4 ? 4 : 3)) % 5;  // bay - 1, or two bays off
+            b = (zoneBay + (tight ? 4 : 3)) % 5;  // bay - 1, or two bays off
         }
         parkedCar("ParkedCar", parkingBay(lot, a), colour++, rt);
         parkedCar("ParkedCar", parkingBay(lot, b), colour++, rt);
     }
 }
 
-LevelObjects level(int number) {
-    const LevelPlan& p = levelPlan(number);
+// What a level puts round its bays: cones and barriers to thread between,
+// parked cars to park between, gate posts, crates. Every one is solid.
+void buildLevelProps(Transform* rt, const LevelSpec& p) {
+    int n = 0;
+    for (const PropSpec& prop : p.props) {
+        const std::string name = "Prop" + std::to_string(n++);
+        const Bay at{prop.spot.position, prop.spot.heading};
+        if (prop.type == "parked-car") {
+            parkedCar("ParkedCar", at, prop.colour, rt);
+        } else if (prop.type == "cone") {
+            GameObject* c = shape(name + "Cone", MeshKit::cylinder(0.22f, 0.75f, 10), kConeOrange, rt,
+                                  at.position + Vec3{0, 0.375f, 0}, at.heading);
+            solid(c, {0.44f, 0.75f, 0.44f}, {0, 0, 0});
+            GameObject* band = MeshKit::createShape(name + "ConeBand", MeshKit::cylinder(0.2f, 0.14f, 10), Color::white(),
+                                                    &c->transform());
+            band->transform().setLocalPosition({0, 0.12f, 0});
+        } else if (prop.type == "barrier") {
+            GameObject* b = shape(name + "Barrier", MeshKit::box({2.4f, 0.9f, 0.4f}), kBarrierRed, rt,
+                                  at.position + Vec3{0, 0.45f, 0}, at.heading);
+            solid(b, {2.4f, 0.9f, 0.4f}, {0, 0, 0});
+            for (float x : {-0.8f, 0.0f, 0.8f}) {
+                GameObject* s = MeshKit::createShape(name + "BarrierStripe", MeshKit::box({0.3f, 0.5f, 0.42f}), Color::white(),
+                                                     &b->transform());
+                s->transform().setLocalPosition({x, 0, 0});
+            }
+        } else if (prop.type == "gate-post") {
+            GameObject* g = shape(name + "GatePost", MeshKit::box({0.4f, 2.2f, 0.4f}), kGatePost, rt,
+                                  at.position + Vec3{0, 1.1f, 0}, at.heading);
+            solid(g, {0.4f, 2.2f, 0.4f}, {0, 0, 0});
+        } else {
+            GameObject* c = shape(name + "Crate", MeshKit::box({1.2f, 1.2f, 1.2f}), kCrate, rt,
+                                  at.position + Vec3{0, 0.6f, 0}, at.heading);
+            solid(c, {1.2f, 1.2f, 1.2f}, {0, 0, 0});
+        }
+    }
+}
+
+// The way the autopilot is to take, as markers under the level root
+// ("AutopilotRouteToPickup" and "AutopilotRouteToDropoff", one child a point
+// in order): the bot reads them, the game does not.
+void buildAutopilotRoute(Transform* rt, const LevelSpec& p) {
+    auto leg = [&](const char* name, const std::vector<Vec3>& points) {
+        if (points.empty()) return;
+        GameObject* r = createObject(name, rt);
+        for (size_t i = 0; i < points.size(); ++i)
+            createObject("Via" + std::to_string(i), &r->transform())->transform().setPosition(points[i]);
+    };
+    leg("AutopilotRouteToPickup", p.routeToPickup);
+    leg("AutopilotRouteToDropoff", p.routeToDropoff);
+}
+
+LevelObjects level(const LevelSpec& p) {
+    const int number = p.number;
     LevelObjects out;
     out.root = createObject("Level" + std::to_string(number));
     Transform* rt = &out.root->transform();
 
-    GameObject* spawn = marker("SpawnPoint", rt, p.spawn + Vec3{0, 0.15f, 0}, p.spawnHeading);
+    GameObject* spawn = marker("SpawnPoint", rt, p.start.position + Vec3{0, 0.15f, 0}, p.start.heading);
     spawn->tag = "Inst_point";
 
-    const Bay pick = parkingBay(p.pickLot, p.pickBay);
-    const Bay drop = parkingBay(p.dropLot, p.dropBay);
+    const Bay pick = levelBay(p.pickup);
+    const Bay drop = levelBay(p.dropoff);
     levelZones(out, pick, drop);
     out.passenger = levelPassenger(rt, number, p, pick, drop);
     levelViewpoints(rt, pick, drop);
-    levelParkedCars(rt, number, p);
+    levelParkedCars(rt, p);
+    buildLevelProps(rt, p);
+    buildAutopilotRoute(rt, p);
+    int coin = 0;
+    for (const CoinLine& c : p.coins) buildCoinLine(rt, c.from, c.to, c.count, coin);
 
-    // Traffic goes round the part of town the level is played in, busier level by level.
-    const size_t n = static_cast<size_t>(number - 1);
-    buildTraffic(rt, trafficCircuit(kTrafficDistrict[n]), p.spawn, kTrafficDensity[n]);
+    // Traffic goes round the part of town the level is played in, as busy as the level says.
+    std::vector<Car_Instantiate::CarTemplate> kinds;
+    for (int k : p.trafficKinds) kinds.push_back(trafficCarTemplate(k));
+    buildTraffic(rt, trafficCircuit(p.trafficCircuit), p.start.position, p.trafficCars, std::move(kinds));
 
+    out.root->setActive(false);
+    return out;
+}
+
+// A level whose file could not be read: an empty root keeps the level
+// numbers in step, and the menu offers the level as unavailable.
+LevelObjects unavailableLevel(int number) {
+    LevelObjects out;
+    out.root = createObject("Level" + std::to_string(number));
     out.root->setActive(false);
     return out;
 }
@@ -477,7 +529,8 @@ void buildStreetTrees() {
 
 } // namespace
 
-TrafficCircuit trafficCircuit(int district) {
+TrafficCircuit trafficCircuit(const std::string& circuit) {
+    const int district = circuit == "west" ? 1 : circuit == "east" ? 2 : 0;
     switch (district) {
     case 1: return {{{-kLoop, 0, kLoop}, {-kLoop, 0, -kLoop}, {0, 0, -kLoop}, {0, 0, kLoop}}};  // round the west block
     case 2: return {{{0, 0, kLoop}, {0, 0, -kLoop}, {kLoop, 0, -kLoop}, {kLoop, 0, kLoop}}};    // round the east block
@@ -485,7 +538,10 @@ TrafficCircuit trafficCircuit(int district) {
     }
 }
 
-const LevelPlan& levelPlan(int number) { return kPlans[static_cast<size_t>(std::clamp(number, 1, kLevelCount) - 1)]; }
+Bay levelBay(const BaySpec& b) {
+    if (b.lot >= 0) return parkingBay(b.lot, b.bay);
+    return {b.spot.position, b.spot.heading};
+}
 
 Bay parkingBay(int lot, int bay) {
     const Lot& l = kLots[static_cast<size_t>(lot)];
@@ -511,7 +567,11 @@ void buildTown() {
 
 std::array<LevelObjects, kLevelCount> buildLevels() {
     std::array<LevelObjects, kLevelCount> out;
-    for (int i = 0; i < kLevelCount; ++i) out[static_cast<size_t>(i)] = level(i + 1);
+    const LevelCatalogue& c = levelCatalogue();
+    for (int i = 0; i < kLevelCount; ++i) {
+        const LevelLoad& l = c.levels[static_cast<size_t>(i)];
+        out[static_cast<size_t>(i)] = l.level ? level(*l.level) : unavailableLevel(i + 1);
+    }
     return out;
 }
 

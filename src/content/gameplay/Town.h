@@ -6,14 +6,17 @@
 // south and north roads. A level is a root object (inactive until the level
 // loader switches it on) holding its spawn point, its pick-up and drop-off
 // zones in two of the car parks, the zone marker and guiding arrow, the
-// passenger with its viewpoints, a few parked cars (from level 4 one stands
-// right beside each zone), and its traffic: a checkpoint chain round the
-// block it is played in or the whole loop, with a spawner that puts out more
-// cars level by level (Traffic.h). Driveways lead from the roads into the
-// car parks.
+// passenger with its viewpoints, a few parked cars (from the level file's
+// `tightFrom` on one stands right beside each zone), its props and coins, and
+// its traffic: a checkpoint chain round the block it is played in or the
+// whole loop, with a spawner that puts out as many cars as its file says
+// (Traffic.h). Driveways lead from the roads into the car parks. What each
+// level holds comes from its file under assets/levels/ (LevelData.h).
 #include <array>
+#include <string>
 #include <vector>
 
+#include "content/gameplay/LevelData.h"
 #include "content/gameplay/Traffic.h"
 #include "game/GameFacts.h"
 #include "platform/math/Math.h"
@@ -35,14 +38,6 @@ struct Bay {
     float heading = 0;  ///< degrees, 0 faces +z
 };
 
-/// Where things are in one level.
-struct LevelPlan {
-    Vec3 spawn;
-    float spawnHeading = 0;
-    int pickLot = 0, pickBay = 0;
-    int dropLot = 0, dropBay = 0;
-};
-
 /// What a level root holds that later stages wire to the HUD and cameras.
 struct LevelObjects {
     GameObject* root = nullptr;
@@ -50,18 +45,19 @@ struct LevelObjects {
     Character_Animation* passenger = nullptr;
 };
 
-/// The plan of level `number` (1..10).
-const LevelPlan& levelPlan(int number);
 /// Bay `bay` (0..4) of car park `lot` (0..5).
 Bay parkingBay(int lot, int bay);
+/// Where a level file's bay is.
+Bay levelBay(const BaySpec& bay);
 
-/// The roads traffic goes round in a part of town: 0 the whole loop, 1 the
-/// west block, 2 the east block.
-TrafficCircuit trafficCircuit(int district);
+/// The roads traffic goes round in a part of town: "loop" the whole loop,
+/// "west" the west block, "east" the east block.
+TrafficCircuit trafficCircuit(const std::string& circuit);
 
 /// Sun, ground, roads, car parks, buildings and trees shared by every level.
 void buildTown();
-/// The ten level roots, all inactive.
+/// The ten level roots, all inactive, each built from its level file
+/// (LevelData.h); a level whose file was refused gets an empty root.
 std::array<LevelObjects, kLevelCount> buildLevels();
 
 } // namespace curbside::content

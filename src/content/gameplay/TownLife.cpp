@@ -173,28 +173,6 @@ void pond() {
     pondBoat(rt);
 }
 
-// Coins over both lanes of the middle street, clear of the crossing: a car
-// driving the street collects them (CoinPickup).
-void coins() {
-    auto face = MeshKit::cylinder(0.34f, 0.07f, 20);
-    int n = 0;
-    for (float x : {-2.5f, 2.5f})
-        for (float z : {-32.0f, -26.0f, -20.0f, -14.0f, 14.0f, 20.0f, 26.0f, 32.0f}) {
-            GameObject* coin = createObject("Coin" + std::to_string(n));
-            coin->transform().setPosition({x, 1.1f, z});
-            // Each starts at its own angle so the row does not turn in step.
-            coin->transform().setRotation(heading(static_cast<float>(n * 37 % 180)));
-            GameObject* disc = part("CoinFace", face, kGold, &coin->transform(), {0, 0, 0});
-            disc->transform().setLocalRotation(Quat::angleAxis(90, Vec3::right()));
-            Material& m = disc->getComponent<MeshRenderer>()->material();
-            m.emission = Color(0.3f, 0.2f, 0.0f, 1);
-            m.specular = 0.9f;
-            coin->addComponent<Rotate_coin>()->smooth = 3;
-            coin->addComponent<CoinPickup>();
-            ++n;
-        }
-}
-
 // Lit signs over the shops' car park fronts that change colour as they please.
 void signs() {
     auto sign = [](const char* name, Vec3 at) {
@@ -318,9 +296,27 @@ void buildGround(float size) {
     }
 }
 
+void buildCoinLine(Transform* parent, Vec3 from, Vec3 to, int count, int& n) {
+    const auto face = MeshKit::cylinder(0.34f, 0.07f, 20);
+    for (int i = 0; i < count; ++i) {
+        const float t = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0.5f;
+        GameObject* coin = createObject("Coin" + std::to_string(n), parent);
+        coin->transform().setPosition(from + (to - from) * t + Vec3{0, 1.1f, 0});
+        // Each starts at its own angle so the row does not turn in step.
+        coin->transform().setRotation(heading(static_cast<float>(n * 37 % 180)));
+        GameObject* disc = part("CoinFace", face, kGold, &coin->transform(), {0, 0, 0});
+        disc->transform().setLocalRotation(Quat::angleAxis(90, Vec3::right()));
+        Material& m = disc->getComponent<MeshRenderer>()->material();
+        m.emission = Color(0.3f, 0.2f, 0.0f, 1);
+        m.specular = 0.9f;
+        coin->addComponent<Rotate_coin>()->smooth = 3;
+        coin->addComponent<CoinPickup>();
+        ++n;
+    }
+}
+
 void buildTownLife() {
     pond();
-    coins();
     signs();
     pedestrians();
     balloon();

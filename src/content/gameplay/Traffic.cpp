@@ -169,7 +169,8 @@ std::vector<LaneStop> trafficLane(const TrafficCircuit& circuit, Vec3 spawn) {
     return out;
 }
 
-Car_Instantiate* buildTraffic(Transform* levelRoot, const TrafficCircuit& circuit, Vec3 spawn, int totalCars) {
+Car_Instantiate* buildTraffic(Transform* levelRoot, const TrafficCircuit& circuit, Vec3 spawn, int totalCars,
+                              std::vector<Car_Instantiate::CarTemplate> kinds) {
     const std::vector<LaneStop> lane = trafficLane(circuit, spawn);
     GameObject* path = createObject("TrafficPath", levelRoot);
     std::vector<GameObject*> chain{path};  // chain index 0 is the path root itself
@@ -192,7 +193,7 @@ Car_Instantiate* buildTraffic(Transform* levelRoot, const TrafficCircuit& circui
     GameObject* s = createObject("TrafficSpawner", levelRoot);
     auto* spawner = s->addComponent<Car_Instantiate>();
     spawner->PathParent = path;
-    spawner->Car = trafficCarTemplates();
+    spawner->Car = kinds.empty() ? trafficCarTemplates() : std::move(kinds);
     spawner->totalCars = totalCars;
     s->addComponent<TrafficCensus>()->spawner = spawner;
     return spawner;

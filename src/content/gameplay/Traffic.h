@@ -46,7 +46,9 @@ std::vector<LaneStop> trafficLane(const TrafficCircuit& circuit, Vec3 spawn);
 /// Metres between neighbouring checkpoints of the circuit's chain.
 float trafficSpacing(const TrafficCircuit& circuit);
 
-/// Adds "TrafficPath" (the chain) and "TrafficSpawner" (with its census) under a level root.
-Car_Instantiate* buildTraffic(Transform* levelRoot, const TrafficCircuit& circuit, Vec3 spawn, int totalCars);
+/// Adds "TrafficPath" (the chain) and "TrafficSpawner" (with its census) under a level root;
+/// the spawner puts out the templates of `kinds` (all five when empty).
+Car_Instantiate* buildTraffic(Transform* levelRoot, const TrafficCircuit& circuit, Vec3 spawn, int totalCars,
+                              std::vector<Car_Instantiate::CarTemplate> kinds = {});
 
 } // namespace curbside::content

@@ -10,6 +10,7 @@
 #include "content/Strings.h"
 #include "content/UiBuild.h"
 #include "content/VehicleLooks.h"
+#include "content/gameplay/LevelData.h"
 #include "content/gameplay/ParkingSensors.h"
 #include "content/gameplay/Town.h"
 #include "content/links/BackClosesPanel.h"
@@ -400,21 +401,27 @@ void levelButton(const MenuUi& ui, GameObject* content, int i) {
     label("Level" + n + "Caption", bo, {0.5f, 1}, {0, -30}, {280, 60}, tr("LevelCaption"), 44);
     label("Level" + n + "Number", bo, {0.5f, 0.5f}, {0, -20}, {280, 170}, n, 150);
     buildStarRow(bo, "Level" + n + "Stars", {0.5f, 0}, {0, 36}, 50, 64, i + 1);
-    if (i == 0) return;
+    // A level whose file was refused stays covered whatever is unlocked: the
+    // menu never lifts this cover, so the button never takes a tap or a key.
+    const bool available = levelAvailable(i + 1);
+    if (i == 0 && available) return;
     // Level 1 is always open; the others carry a cover until the one before is done.
-    GameObject* cover = placed("Level" + n + "Lock", content, {0, 0.5f}, {kLevelMargin + kLevelPitch * i, 0},
-                               {kLevelButton, kLevelButton - 7});
+    GameObject* cover = placed("Level" + n + (available ? "Lock" : "Unavailable"), content, {0, 0.5f},
+                               {kLevelMargin + kLevelPitch * i, 0}, {kLevelButton, kLevelButton - 7});
     Image* ci = addImage(cover, Color(0.12f, 0.13f, 0.18f, 1.0f), ImageShape::RoundedRect, 44);
     ci->outlineWidth = 4;
     ci->outlineColor = Color(1, 1, 1, 0.2f);
     padlock(cover, 1.0f);
-    label("Level" + n + "LockText", cover, {0.5f, 0}, {0, 22}, {280, 56}, tr("LevelLockText") + " " + n, 40,
-          Color(1, 1, 1, 0.7f));
+    label("Level" + n + "LockText", cover, {0.5f, 0}, {0, 22}, {280, 56},
+          available ? tr("LevelLockText") + " " + n : tr("LevelUnavailable"), 40, Color(1, 1, 1, 0.7f));
     auto* guard = bo->addComponent<LevelButtonLock>();
     guard->cover = cover;
     guard->button = b;
     b->interactable = false;
-    ui.m->LockLevels.emplace_back(cover);
+    if (available) ui.m->LockLevels.emplace_back(cover);
+    // The menu's lock list goes by level number: an unavailable level keeps
+    // its place in it with a bare node the menu may show and hide at will.
+    else if (i > 0) ui.m->LockLevels.emplace_back(placed("Level" + n + "Lock", content, {0, 0.5f}, {0, 0}, {0, 0}));
 }
 
 // The scrolling row of level buttons.

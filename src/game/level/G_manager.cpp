@@ -133,21 +133,15 @@ void G_manager::start() {
         AudioListener::pause = false;
     }
 
-    // The limit comes from whichever layout root is active; first match wins.
-    auto active = [this](int i) {
-        if (i >= static_cast<int>(levels.size())) return false;
-        GameObject* root = levels[i].get();
-        return root && root->activeInHierarchy();
-    };
+    // The limit is the active layout root's entry of the level table; first match wins.
     float limit = set_time;
-    if (active(0) || active(1)) limit = 180;
-    else if (active(2)) limit = 120;
-    else if (active(3)) limit = 150;
-    else if (active(4)) limit = 120;
-    else if (active(5)) limit = 150;
-    else if (active(6)) limit = 180;
-    else if (active(7)) limit = 200;
-    else if (active(8) || active(9)) limit = 200;
+    for (size_t i = 0; i < levels.size() && i < limits.size(); ++i) {
+        GameObject* root = levels[i].get();
+        if (root && root->activeInHierarchy()) {
+            limit = limits[i];
+            break;
+        }
+    }
     set_time = limit;
 
     maxFuel = limit;

@@ -51,6 +51,7 @@ public:
     Ref<GameObject> levelFailSound;      ///< activated to play the failure sound
     std::vector<Template> cars;          ///< vehicle templates by stored vehicle index
     std::vector<Ref<GameObject>> levels; ///< the ten layout roots, index = level number - 1
+    std::vector<float> limits;           ///< each layout's time limit (s), same index; the scene sets it from its level table
     Ref<GameObject> InstantiatePoint;    ///< spawn point, found by tag
     Ref<GameObject> vhc_cam;             ///< carries the VehicleCamera
     Ref<GameObject> loading_bar;         ///< shown while the menu loads

@@ -348,6 +348,21 @@ int runApplication(int argc, char** argv, const GameHooks& hooks) {
         return 0;
     }
 
+    if (o.checkLevels) {
+        // Only the check's own lines and errors reach the terminal.
+        Log::setTerminalLevel(LogLevel::Error);
+        if (!hooks.checkLevels) {
+            std::fprintf(stderr, "curbside: this program has no level files to check\n");
+            return 2;
+        }
+        try {
+            return hooks.checkLevels(o);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "curbside: --check-levels: %s\n", e.what());
+            return 1;
+        }
+    }
+
     auto wallStart = std::chrono::steady_clock::now();
     Random::seed(o.seed);
     RunReport::reset();

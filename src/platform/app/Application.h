@@ -20,6 +20,8 @@ struct GameHooks {
     /// Every text the game may show run together, so the UI's fonts hold each
     /// character of it (a translation's among them).
     std::function<std::string()> texts;
+    /// --check-levels: checks the game's level files, returns the exit code.
+    std::function<int(const AppOptions&)> checkLevels;
     /// The game's levels and vehicles, for --level and --vehicle.
     OptionLimits limits;
 };

@@ -51,6 +51,8 @@ std::string usageText(const OptionLimits& limits) {
            "  --screenshot FILE     write a PNG of the last frame\n"
            "  --report FILE         write a JSON record of the run\n"
            "  --list-controls       print the clickable controls of the start scene (of the end, when a run is given)\n"
+           "  --check-levels        check every level file against the town, print what each asks for and exit\n"
+           "                        (1 and the file, line and field of the first problem)\n"
            "  --ad-ending E         headless advertisements: watched (default) or closed-early\n"
            "\n"
            "Environment:\n"
@@ -113,6 +115,7 @@ ParseResult parseOptions(const std::vector<std::string>& args, const OptionLimit
         else if (a == "--autoplay") { if (!flag(o.autoplay)) return r; }
         else if (a == "--fullscreen" || a == "-f") { if (!flag(o.fullscreen)) return r; }
         else if (a == "--list-controls") { if (!flag(o.listControls)) return r; }
+        else if (a == "--check-levels") { if (!flag(o.checkLevels)) return r; }
         else if (a == "--ad-ending") {
             if (!value(v)) return r;
             if (v != "watched" && v != "closed-early") { r.error = "--ad-ending wants watched or closed-early, not '" + v + "'"; return r; }

@@ -23,6 +23,7 @@ struct AppOptions : WindowOptions {
     std::string report;
     float frameTime = 1.0f / 60.0f;  ///< real frame time of a headless frame
     bool listControls = false;
+    bool checkLevels = false;     ///< check the level files and exit
     /// Headless, an advertisement nobody closes runs to its end; true closes
     /// each as soon as its close button shows, without the reward.
     bool adsClosedEarly = false;

@@ -145,6 +145,8 @@ protected:
         g.levelFailSound = s.failSound;
         for (int v = 0; v < 4; ++v) g.cars.push_back(vehicleTemplate("Vehicle" + std::to_string(v)));
         for (GameObject* r : s.roots) g.levels.push_back(r);
+        // The shipped table beside the level files (LevelDataTest checks that file against these).
+        g.limits = {180, 180, 120, 150, 120, 150, 180, 200, 200, 200};
         g.vhc_cam = cam;
         g.loading_bar = s.loadingBar;
         g.miniMap = mmCam;

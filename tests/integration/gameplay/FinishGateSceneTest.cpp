@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/gameplay/FinishGate.h"
+#include "content/gameplay/LevelData.h"
 #include "integration/gameplay/GameplaySceneFixture.h"
 
 namespace curbside::testing {
@@ -17,10 +18,10 @@ GameObject* under(GameObject* root, const std::string& name) {
 }
 
 TEST_F(GameplaySceneTest, TheFinishGateCompletesItsLevelOnceThePassengerIsAboard) {
-    play(content::kFinishGateLevel);
+    play(content::finishGateLevel());
     ASSERT_TRUE(click("SteerButtons"));
     frames(2);
-    GameObject* level = obj("Level" + std::to_string(content::kFinishGateLevel));
+    GameObject* level = obj("Level" + std::to_string(content::finishGateLevel()));
     GameObject* gate = under(level, "FinishGate");
     ASSERT_NE(gate, nullptr);
     EXPECT_FALSE(gate->activeInHierarchy());
@@ -55,7 +56,7 @@ TEST_F(GameplaySceneTest, TheFinishGateCompletesItsLevelOnceThePassengerIsAboard
 }
 
 TEST_F(GameplaySceneTest, OtherLevelsHaveNoFinishGate) {
-    play(content::kFinishGateLevel - 1);
+    play(content::finishGateLevel() - 1);
     frames(2);
     EXPECT_EQ(engine->find("FinishGate"), nullptr);
 }

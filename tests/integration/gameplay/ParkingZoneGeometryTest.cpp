@@ -10,6 +10,7 @@
 
 #include "content/VehicleLooks.h"
 #include "content/gameplay/FinishGate.h"
+#include "content/gameplay/LevelData.h"
 #include "platform/physics/RigidbodyConstraints.h"
 #include "platform/ui/Image.h"
 
@@ -94,7 +95,7 @@ TEST_P(ParkingZoneGeometry, FillsOnlyWithTheWholeCarInsideTheLines) {
     carBody()->constraints = RigidbodyConstraints::None;
     ASSERT_TRUE(runUntil([&] { return gm()->isDropOnce && !gm()->isAnimation; }, 20)) << "no boarding";
     // On the finish-line level the car is done on crossing the line into the bay.
-    if (level == content::kFinishGateLevel) return;
+    if (level == content::finishGateLevel()) return;
     checkZone("DropZone");
 }
 

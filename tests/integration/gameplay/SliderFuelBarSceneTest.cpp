@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/gameplay/SliderFuelBar.h"
+#include "content/gameplay/LevelData.h"
 #include "game/level/Energy_Bar.h"
 #include "integration/gameplay/GameplaySceneFixture.h"
 #include "platform/ui/Slider.h"
@@ -12,12 +13,12 @@ namespace curbside::testing {
 namespace {
 
 TEST_F(GameplaySceneTest, OneLevelShowsItsFuelAsASliderBar) {
-    for (int level : {content::kSliderFuelLevel - 1, content::kSliderFuelLevel}) {
+    for (int level : {content::sliderFuelLevel() - 1, content::sliderFuelLevel()}) {
         SCOPED_TRACE(level);
         Prefs::setStore(std::make_unique<PrefStore>());
         play(level);
         frames(2);
-        const bool here = level == content::kSliderFuelLevel;
+        const bool here = level == content::sliderFuelLevel();
         GameObject* slider = engine->findIncludingInactive("FuelSlider");
         ASSERT_NE(slider, nullptr);
         EXPECT_EQ(slider->activeInHierarchy(), here);
@@ -26,7 +27,7 @@ TEST_F(GameplaySceneTest, OneLevelShowsItsFuelAsASliderBar) {
 }
 
 TEST_F(GameplaySceneTest, TheSliderBarDrainsWithTheClockRefillsAndOutlastsIt) {
-    play(content::kSliderFuelLevel);
+    play(content::sliderFuelLevel());
     ASSERT_TRUE(click("SteerButtons"));
     frames(2);
     auto* bar = obj("FuelSlider")->getComponent<Slider>();
