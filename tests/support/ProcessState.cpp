@@ -19,6 +19,7 @@
 #include "game/world/Water_collision.h"
 #include "platform/host/RunReport.h"
 #include "platform/host/Screen.h"
+#include "platform/host/UserSettings.h"
 #include "platform/host/Url.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -44,6 +45,7 @@ void resetProcessState() {
     ScriptedInput::setClickHandler(nullptr);
     Prefs::setStore(nullptr);  // a fresh store in memory
     NavMesh::setCacheFolder({});  // navigation meshes built, never read from or left on disk
+    UserSettings::current() = UserSettings{};
     AudioListener::volume = 1;
     AudioListener::pause = false;
     VehicleSettings::steerByWheel = false;

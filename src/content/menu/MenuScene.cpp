@@ -20,6 +20,7 @@
 #include "content/menu/CrossPromotion.h"
 #include "content/menu/GarageShop.h"
 #include "content/menu/MenuConfig.h"
+#include "content/menu/SettingsPages.h"
 #include "content/menu/VehicleFigures.h"
 #include "game/ads/AdManager.h"
 #include "game/audio/MyAudioSettings.h"
@@ -558,7 +559,7 @@ GameObject* buildSettingsPanel(const MenuUi& ui) {
     paletteRow(box, 2);
     sensorsRow(box, 3);
     trafficRow(box, 4);
-    button("SettingsBackButton", box, {0.5f, 0}, {200, 50}, {360, 120}, tr("SettingsBackButton"), kOrange,
+    button("SettingsBackButton", box, {0.5f, 0}, {300, 50}, {260, 120}, tr("SettingsBackButton"), kOrange,
            ui.op(&Menumanager::BackSettings), "BackSettings", 52);
     settings->setActive(false);
     ui.m->SettingsPanel = settings;
@@ -592,7 +593,7 @@ void buildControlsPage(const MenuUi& ui, GameObject* settingsBox) {
            [pageRef] { if (GameObject* p = pageRef.get()) p->setActive(false); }, "CloseControls", 48)
         ->defaultFocus = true;
     controlsPage->setActive(false);
-    button("ControlsButton", settingsBox, {0.5f, 0}, {-200, 50}, {360, 120}, tr("ControlsButton"), kBlue,
+    button("ControlsButton", settingsBox, {0.5f, 0}, {-300, 50}, {260, 120}, tr("ControlsButton"), kBlue,
            [pageRef] { if (GameObject* p = pageRef.get()) p->setActive(true); }, "OpenControls", 48);
 }
 
@@ -696,7 +697,9 @@ void buildUi(const Built& built) {
     buildCrossPromotionPanel(ui, mainmenu, moreGames, panelBack);
     const GarageShopParts shop = buildGaragePanel(ui, built);
     buildLevelSelect(ui);
-    buildControlsPage(ui, buildSettingsPanel(ui));
+    GameObject* settingsBox = buildSettingsPanel(ui);
+    buildControlsPage(ui, settingsBox);
+    buildDisplaySettingsPage(ui.canvas, settingsBox);
     buildClaimPanel(ui);
     buildPurchaseQuestion(ui, shop);
     buildExitDialog(ui);

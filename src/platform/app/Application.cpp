@@ -22,6 +22,7 @@
 #include "platform/app/Version.h"
 #include "platform/host/RunReport.h"
 #include "platform/host/Screen.h"
+#include "platform/host/UserSettings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/input/InputSystem.h"
@@ -207,6 +208,13 @@ void startVideo() {
     }
 }
 
+// Vsync and quality of the player's settings (CURBSIDE_QUALITY, a tester's switch, still wins).
+void applyDisplaySettings(RenderSystem& render, const UserSettings& us) {
+    if (!us.vsync) render.setVsync(false);
+    if (us.quality != QualityChoice::Auto && !envSet("CURBSIDE_QUALITY"))
+        render.setQuality(us.quality == QualityChoice::Low ? RenderQuality::Low : RenderQuality::High);
+}
+
 int runGame(const AppOptions& o, const GameHooks& hooks, std::chrono::steady_clock::time_point wallStart,
             const ReportSpool* spool, bool& running) {
     Screen::setSize(o.windowWidth, o.windowHeight);
@@ -235,6 +243,7 @@ int runGame(const AppOptions& o, const GameHooks& hooks, std::chrono::steady_clo
     }
     PlatformSystems sys = addPlatformSystems(engine, o, inputSettings);
     RenderSystem* render = sys.render;
+    if (!o.headless) applyDisplaySettings(*render, UserSettings::current());
     UiSystem* ui = sys.ui;
     if (script) sys.input->setScript(std::move(script));
     ScriptedInput::setClickHandler([ui](const std::string& name) { return ui->clickByName(name); });
@@ -338,7 +347,7 @@ int runApplication(int argc, char** argv, const GameHooks& hooks) {
         std::fprintf(stderr, "curbside: %s\n%s", parsed.error.c_str(), usageText(hooks.limits).c_str());
         return 2;
     }
-    const AppOptions& o = parsed.options;
+    AppOptions& o = parsed.options;
     if (o.help) {
         std::fputs(usageText(hooks.limits).c_str(), stdout);
         return 0;
@@ -364,6 +373,17 @@ int runApplication(int argc, char** argv, const GameHooks& hooks) {
     }
 
     auto wallStart = std::chrono::steady_clock::now();
+    // A window opens as the player left it; the command line wins for its run. Headless runs stay
+    // repeatable: they read no player settings.
+    if (!o.headless) {
+        UserSettings::load();
+        const UserSettings& us = UserSettings::current();
+        if (!o.fullscreen) o.fullscreen = us.fullscreen;
+        if (!o.windowGiven && us.windowWidth > 0) {
+            o.windowWidth = us.windowWidth;
+            o.windowHeight = us.windowHeight;
+        }
+    }
     Random::seed(o.seed);
     RunReport::reset();
     LogLevel terminal = *Log::parseLevel(o.logLevel);

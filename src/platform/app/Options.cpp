@@ -170,6 +170,7 @@ ParseResult parseOptions(const std::vector<std::string>& args, const OptionLimit
             }
             o.windowWidth = static_cast<int>(w);
             o.windowHeight = static_cast<int>(h);
+            o.windowGiven = true;
         } else {
             r.error = "unknown option '" + a + "' (try --help)";
             return r;

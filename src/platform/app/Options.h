@@ -24,6 +24,7 @@ struct AppOptions : WindowOptions {
     float frameTime = 1.0f / 60.0f;  ///< real frame time of a headless frame
     bool listControls = false;
     bool checkLevels = false;     ///< check the level files and exit
+    bool windowGiven = false;     ///< --window was given: it wins over the size the settings keep
     /// Headless, an advertisement nobody closes runs to its end; true closes
     /// each as soon as its close button shows, without the reward.
     bool adsClosedEarly = false;

@@ -17,6 +17,7 @@
 #include "platform/core/SanitizerSupport.h"
 #include "platform/host/Assets.h"
 #include "platform/host/EventPump.h"
+#include "platform/host/UserSettings.h"
 #include "platform/host/Screen.h"
 #include "platform/render/GlRenderer.h"
 #ifdef __EMSCRIPTEN__
@@ -176,8 +177,33 @@ std::string RenderSystem::glVersionName() const {
     return s ? s : "";
 }
 
+bool RenderSystem::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(static_cast<SDL_Window*>(window_)) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void RenderSystem::setFullscreen(bool on) {
+    if (!window_ || on == fullscreen()) return;
+    if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::warning(std::string("cannot switch fullscreen: ") + SDL_GetError());
+    updateDrawableSize();
+}
+
+void RenderSystem::setWindowSize(int width, int height) {
+    if (!window_ || width <= 0 || height <= 0) return;
+    SDL_SetWindowSize(static_cast<SDL_Window*>(window_), width, height);
+    updateDrawableSize();
+}
+
 void RenderSystem::handleWindowEvent(const void* ev) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(ev);
+#ifndef __EMSCRIPTEN__  // the page has its own full-screen request
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+        setFullscreen(!fullscreen());
+        UserSettings::current().fullscreen = fullscreen();
+        UserSettings::save();
+        return;
+    }
+#endif
     if (e.type != SDL_WINDOWEVENT) return;
     if (e.window.windowID != SDL_GetWindowID(static_cast<SDL_Window*>(window_))) return;
     switch (e.window.event) {

@@ -82,6 +82,11 @@ public:
     /// benchmarks that want every frame the machine can draw; false when the
     /// driver refused.
     bool setVsync(bool on);
+    /// Desktop fullscreen or a window; F11 switches it and remembers the choice.
+    bool fullscreen() const;
+    void setFullscreen(bool on);
+    /// The window's size in screen pixels, when windowed.
+    void setWindowSize(int width, int height);
 
     /// Drawable size in pixels.
     int width() const { return width_; }

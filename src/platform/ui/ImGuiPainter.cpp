@@ -671,8 +671,10 @@ void ImGuiPainter::outlinePass(ImFont* font, float size, ImVec2 at, float outlin
         }
 }
 
-void ImGuiPainter::text(std::string_view s, const UiPixelRect& r, const TextStyle& st) {
-    if (s.empty() || st.size <= 0) return;
+void ImGuiPainter::text(std::string_view s, const UiPixelRect& r, const TextStyle& asked) {
+    if (s.empty() || asked.size <= 0) return;
+    TextStyle st = asked;
+    st.size *= textScale_;
     float size = st.size;
     ImFont* font = fontFor(st.bold, size);
     if (!font) return;
@@ -687,7 +689,7 @@ void ImGuiPainter::text(std::string_view s, const UiPixelRect& r, const TextStyl
         if (fits || !st.shrinkToFit || size < 6) break;
         size *= 0.9f;
     }
-    noteFit(s, fits, size / st.size);
+    noteFit(s, fits, size / asked.size);  // against the designed size: a larger text step may shrink back
     const float lineH = size;
     const float total = lineH * lines.size();
     const int row = int(st.align) / 3, column = int(st.align) % 3;

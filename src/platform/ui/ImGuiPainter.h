@@ -44,6 +44,8 @@ public:
     /// Hands the frame's draw lists to GL.
     void endFrame();
     void setScale(float s) { scale_ = s; }
+    /// The player's text size: every text is asked for this share of its size (and shrinks to fit).
+    void setTextScale(float s) { textScale_ = s; }
     /// The GL side, for its counts of the last frame's draws.
     UiGlBackend& gl() { return *gl_; }
     /// Off: text outlines as rings of offset copies of the letters, the way
@@ -81,7 +83,8 @@ private:
                      const char* begin, const char* end);
     /// A rounded rectangle shaded from `top` to `bottom` (packed colours).
     void roundedRect(const UiPixelRect& r, float radius, unsigned top, unsigned bottom);
-    /// Logs, once per text, one that does not fit its box or fits only shrunk below kSqueezeNoted.
+    /// Logs, once per text, one that does not fit its box or fits only shrunk below kSqueezeNoted of the
+    /// size its screen was designed with.
     void noteFit(std::string_view s, bool fits, float shrunk);
     /// Below this share of its asked size a shrunk text reads as a squeezed label.
     static constexpr float kSqueezeNoted = 0.6f;
@@ -93,6 +96,7 @@ private:
     std::unique_ptr<UiGlBackend> gl_;
     int width_ = 0, height_ = 0;
     float scale_ = 1;
+    float textScale_ = 1;
     bool outlineFromAtlas_ = true;
     bool outlineChannel_ = false;  // the atlas holds the distance channel
     std::future<std::vector<unsigned char>> edges_;

@@ -7,6 +7,7 @@
 
 #include "platform/host/EventPump.h"
 #include "platform/host/Screen.h"
+#include "platform/host/UserSettings.h"
 #include "platform/input/InputBindings.h"
 #include "platform/input/InputSystem.h"
 #include "platform/core/GameObject.h"
@@ -835,6 +836,7 @@ void UiSystem::drawOverlay() {
     if (!painter_) return;
     layoutIfStale();
     if (!painter_->beginFrame(screenW_, screenH_, engine_.unscaledDeltaTime())) return;
+    painter_->setTextScale(UserSettings::current().textScale());
     for (const Node& n : nodes_) {
         if (n.clip.w <= 0 || n.clip.h <= 0) continue;
         painter_->setScale(n.scale);

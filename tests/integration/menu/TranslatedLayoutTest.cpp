@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "support/GameRunner.h"
@@ -14,6 +15,7 @@ namespace {
 struct Layout {
     const char* locale;
     const char* window;
+    int textSize = 1;  ///< the player's text size step (settings.json)
 };
 
 class TranslatedLayout : public ::testing::TestWithParam<Layout> {
@@ -21,6 +23,9 @@ protected:
     // The lines of a windowed run that name a misfit label.
     std::string misfits(const std::string& args, const std::string& script) {
         std::ofstream(runner.dir() / "in.txt") << script;
+        std::filesystem::create_directories(runner.dir() / "xdg-config" / "curbside");
+        std::ofstream(runner.dir() / "xdg-config" / "curbside" / "settings.json")
+            << "{\"textSize\": " << GetParam().textSize << "}\n";
         GameRun r = runner.run(args + " --window " + GetParam().window + " --input-script " +
                                    (runner.dir() / "in.txt").string(),
                                {{"LANG", std::string(GetParam().locale) + ".UTF-8"}, {"LANGUAGE", std::nullopt},
@@ -42,11 +47,12 @@ protected:
 
 TEST_P(TranslatedLayout, MenuScreensFitTheirLabels) {
     if (!GameRunner::available() || !std::getenv("DISPLAY")) GTEST_SKIP() << "needs the game and a display";
-    // The welcome gift, settings, controls, the garage and the level list, each opened in turn.
+    // The welcome gift, settings, controls, the display page, the garage and the level list, each opened in turn.
     const char* script =
         "0.6 click ClaimButton\n1.0 click SettingsButton\n1.4 click ControlsButton\n1.8 click ControlsBackButton\n"
-        "2.1 click SettingsBackButton\n2.4 click PlayButton\n3.0 click GarageSelectButton\n3.6 click LevelBackButton\n";
-    EXPECT_EQ(misfits("--max-seconds 4.2", script), "");
+        "2.1 click DisplaySettingsButton\n2.5 click DisplaySettingsBackButton\n2.8 click SettingsBackButton\n"
+        "3.1 click PlayButton\n3.7 click GarageSelectButton\n4.3 click LevelBackButton\n";
+    EXPECT_EQ(misfits("--max-seconds 4.9", script), "");
 }
 
 TEST_P(TranslatedLayout, LevelScreensFitTheirLabels) {
@@ -56,13 +62,17 @@ TEST_P(TranslatedLayout, LevelScreensFitTheirLabels) {
     EXPECT_EQ(misfits("--level 1 --max-seconds 3", script), "");
 }
 
-// Every shipped language at the usual window and at a small 4:3 one, where labels are tightest.
+// Every shipped language at the usual window and at a small 4:3 one, where labels are tightest, and each
+// text size in the longest language.
 INSTANTIATE_TEST_SUITE_P(Languages, TranslatedLayout,
                          ::testing::Values(Layout{"en_GB", "1280x720"}, Layout{"de_DE", "1280x720"},
                                            Layout{"de_DE", "800x600"}, Layout{"pl_PL", "1280x720"},
-                                           Layout{"pl_PL", "800x600"}),
+                                           Layout{"pl_PL", "800x600"}, Layout{"de_DE", "1280x720", 0},
+                                           Layout{"de_DE", "1280x720", 2}, Layout{"de_DE", "1280x720", 3},
+                                           Layout{"en_GB", "800x600", 3}),
                          [](const auto& info) {
-                             std::string name = std::string(info.param.locale) + "_" + info.param.window;
+                             std::string name = std::string(info.param.locale) + "_" + info.param.window + "_text" +
+                                                std::to_string(info.param.textSize);
                              for (char& c : name)
                                  if (!isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
