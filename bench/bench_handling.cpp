@@ -13,9 +13,12 @@
 //   lat10       m/s^2 sideways in a steady full-right turn at 10 m/s
 //   after       degrees the car still turns after the steering key is let go at 8 m/s
 //   coast       m/s^2 slowing with no pedal from 10 m/s (first 2 s)
-//   tap         m rolled after a 0.3 s tap of gas from a standstill
+//   tap         m rolled after a 0.25 s tap of gas from a standstill
+//   roll10      m rolled with no pedal after letting go of the gas at 10 km/h
 //   brake50     m from 50 km/h to a stop on the brake key
 //   bounce      m/s back off a wall hit square at 10 m/s
+//   rev_top     km/h backward after holding the brake key 6 s from a standstill
+//   rev_wait    s the brake key, kept held after braking from 31 km/h to a stop, holds the car before it reverses
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -105,10 +108,32 @@ void BM_Handling(benchmark::State& state) {
             Track t(v);
             const Vec3 from = t.position();
             t.key("W", true);
-            t.run(0.3f);
+            t.run(0.25f);
             t.key("W", false);
             t.run(5.0f);
             state.counters["tap"] = Vec3::distance(from, t.position());
+        }
+        {
+            Track t(v);
+            t.reach(10 / 3.6f);
+            const Vec3 from = t.position();
+            t.run(15.0f);
+            state.counters["roll10"] = Vec3::distance(from, t.position());
+        }
+        {
+            Track t(v);
+            t.key("S", true);
+            t.run(6.0f);
+            state.counters["rev_top"] = -t.speed() * 3.6f;
+        }
+        {
+            Track t(v);
+            t.reach(31 / 3.6f);
+            t.key("S", true);
+            for (int i = 0; i < 600 && t.speed() > 0.05f; ++i) t.run(kFrame);
+            float held = 0;
+            for (; held < 3.0f && t.speed() > -0.3f; held += kFrame) t.run(kFrame);
+            state.counters["rev_wait"] = held;
         }
         {
             Track t(v);

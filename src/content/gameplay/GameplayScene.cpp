@@ -27,6 +27,7 @@
 #include "game/level/G_manager.h"
 #include "game/level/LevelManager.h"
 #include "game/level/LevelStars.h"
+#include "game/level/PlayerOdometer.h"
 #include "game/world/followCar.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioListener.h"
@@ -139,6 +140,7 @@ void buildCamerasAndManager(Built& b) {
     GameObject* manager = createObject("GameManager");
     b.gm = manager->addComponent<G_manager>();
     manager->addComponent<LevelStars>();
+    manager->addComponent<PlayerOdometer>();
     for (int v = 0; v < kVehicleCount; ++v) b.gm->cars.push_back(playerVehicleTemplate(v));
     for (const LevelObjects& l : b.levels) b.gm->levels.emplace_back(l.root);
 }

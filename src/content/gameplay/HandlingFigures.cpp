@@ -19,10 +19,10 @@ namespace {
 // Measured by measureHandlingFigures from each vehicle's tuning
 // (content/VehicleHandling.cpp); HandlingFiguresTest keeps them honest.
 constexpr std::array<HandlingFigures, 4> kHandlingFigures{{
-    {43.90f, 2.317f, 8.37f},
-    {46.89f, 2.233f, 10.21f},
-    {51.45f, 2.067f, 8.03f},
-    {53.63f, 1.967f, 7.99f},
+    {43.89f, 2.350f, 8.37f},
+    {46.89f, 2.267f, 10.21f},
+    {51.45f, 2.117f, 8.04f},
+    {53.62f, 2.033f, 8.00f},
 }};
 
 } // namespace

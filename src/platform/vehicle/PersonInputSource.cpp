@@ -45,22 +45,54 @@ VehicleInput PersonInputSource::read(const VehicleState& state) {
         handbrake = handbrake || controls_->handbrakeHeld;
     }
 
-    VehicleInput in;
+    VehicleInput in = pedals(std::min(gas, 1.0f), std::min(brake, 1.0f), state);
     in.steer = std::clamp(steer + horizontal, -1.0f, 1.0f);
     in.handbrake = handbrake ? 1.0f : 0.0f;
-    if (gas > 0) {
-        reversing_ = false;
-        in.throttle = std::min(gas, 1.0f);
-    } else if (brake > 0) {
-        if (reversing_ || state.forwardSpeed < reverseBelowSpeed) {
-            reversing_ = true;
-            in.throttle = std::min(brake, 1.0f);
-        } else {
-            in.brake = std::min(brake, 1.0f);
+    return in;
+}
+
+VehicleInput PersonInputSource::pedals(float gas, float brake, const VehicleState& state) {
+    // The pedal held: gas drives forward, brake backward, but either one
+    // pressed against the car's motion brakes it first.
+    const float pedal = gas > 0 ? gas : brake;
+    const bool wantBack = gas <= 0 && brake > 0;
+    if (pedal <= 0) {
+        stopping_ = false;
+        stillFor_ = 0;
+    } else if (wantBack != reversing_) {
+        const float against = reversing_ ? -state.forwardSpeed : state.forwardSpeed;
+        if (against >= reverseBelowSpeed) {
+            stopping_ = true;
+            stillFor_ = 0;
+        } else if (stopping_) {
+            stillFor_ += state.dt;
+        }
+        // A fresh press near a standstill changes direction at once; one
+        // that has just stopped the car waits until it has held it a moment.
+        if (against < reverseBelowSpeed && (!stopping_ || stillFor_ >= directionHoldTime)) {
+            reversing_ = wantBack;
+            stopping_ = false;
+            stillFor_ = 0;
         }
     }
+
+    VehicleInput in;
     in.reverse = reversing_;
+    const bool driving = pedal > 0 && wantBack == reversing_;
+    if (pedal > 0 && !driving) {
+        throttle_ = 0;  // off the gas at once to brake
+        in.brake = pedal;
+    } else {
+        in.throttle = rampThrottle(pedal, state.dt);
+    }
     return in;
+}
+
+float PersonInputSource::rampThrottle(float want, float dt) {
+    const float up = throttleRiseTime > 0 ? dt / throttleRiseTime : 1.0f;
+    const float down = throttleFallTime > 0 ? dt / throttleFallTime : 1.0f;
+    throttle_ = want > throttle_ ? std::min(want, throttle_ + up) : std::max(want, throttle_ - down);
+    return throttle_;
 }
 
 } // namespace curbside

@@ -19,13 +19,13 @@ struct VehicleTuning {
     std::vector<float> gearRatios{3.4f, 2.1f, 1.45f, 1.1f, 0.87f};
     float reverseRatio = 3.2f;           ///< ratio (no unit), as the forward gears
     float finalDrive = 3.9f;             ///< ratio (no unit), after every gear
-    float reverseTopSpeedKmh = 25.0f;    ///< km/h
+    float reverseTopSpeedKmh = 11.0f;    ///< km/h: a brisk walk, quick enough to back into a bay
     float throttleCurve = 1.6f;          ///< exponent (no unit): input^curve gives fine control at small pedal travel
 
     // --- brakes
     float maxBrakeTorque = 2200.0f;      ///< Nm per wheel at full pedal
     float handbrakeTorque = 3500.0f;     ///< Nm per rear wheel
-    float engineBrakeDecel = 0.7f;       ///< m/s^2 the engine slows the car by off throttle (as brake torque on the driven wheels)
+    float engineBrakeDecel = 0.5f;       ///< m/s^2 the engine slows the car by off throttle (as brake torque on the driven wheels): low, so a let-go car rolls on
     float holdSpeed = 0.2f;              ///< m/s under which a car with no pedal held is held still
     float holdBrakeTorque = 900.0f;      ///< Nm per wheel for that hold
 

@@ -208,27 +208,113 @@ TEST(VehicleSteeringModeTest, SettingsAreReadAtEveryStep) {
     EXPECT_LT(w.car.wheels[0]->steerAngle, -20.0f);
 }
 
-TEST(PersonInputTest, BrakePedalAtAStandstillSelectsReverseAndGasReturnsToDrive) {
+// The on-screen pedals, step by step at 50 steps a second: which way each
+// press drives, when it only brakes, and how the gas presses in.
+class PersonPedals : public ::testing::Test {
+protected:
+    DrivingControlsModel controls;
+    PersonInputSource person{&controls};
+    float speed = 0;  // m/s forward
+
+    void SetUp() override {
+        person.axis = [](std::string_view) { return 0.0f; };
+        person.button = [](std::string_view) { return false; };
+    }
+    VehicleInput step() { return person.read({speed, speed * 3.6f, true, 1, 0.02f}); }
+    VehicleInput steps(float seconds) {
+        VehicleInput in;
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / 0.02f)); ++i) in = step();
+        return in;
+    }
+};
+
+TEST_F(PersonPedals, GasPressesInOverHalfASecondAndLetsGoAtOnce) {
+    controls.gasHeld = true;
+    EXPECT_NEAR(step().throttle, 0.04f, 1e-5f);
+    EXPECT_NEAR(steps(0.22f).throttle, 0.48f, 1e-4f);  // 0.24 s in
+    EXPECT_FLOAT_EQ(steps(0.3f).throttle, 1.0f);
+    controls.gasHeld = false;
+    EXPECT_GT(step().throttle, 0.0f);
+    EXPECT_EQ(steps(0.1f).throttle, 0.0f);
+    EXPECT_FALSE(step().reverse);
+}
+
+TEST_F(PersonPedals, BrakeAtAStandstillReversesAtOnceAndStaysInReverse) {
+    controls.brakeHeld = true;
+    VehicleInput in = step();
+    EXPECT_TRUE(in.reverse);
+    EXPECT_EQ(in.brake, 0.0f);
+    EXPECT_GT(in.throttle, 0.0f);
+    controls.brakeHeld = false;
+    EXPECT_TRUE(steps(0.5f).reverse);  // let go: still in reverse
+    controls.gasHeld = true;
+    in = step();
+    EXPECT_FALSE(in.reverse);
+    EXPECT_GT(in.throttle, 0.0f);
+}
+
+// A press that brakes the car to a stop keeps it there: reverse comes with
+// a fresh press, or after the press has held the car still for 0.4 s.
+TEST_F(PersonPedals, AStopDoesNotTurnIntoReverseUntilPressedAgainOrHeld) {
+    struct Row {
+        const char* what;
+        bool gasFirst;     // the car rolls forward under gas, or back in reverse
+        bool pressAgain;   // let go at the stop and press again
+    };
+    const Row rows[] = {
+        {"brake held after stopping from forward", true, false},
+        {"brake pressed again after the stop", true, true},
+        {"gas held after stopping from reverse", false, false},
+        {"gas pressed again after the stop", false, true},
+    };
+    for (const Row& r : rows) {
+        person = PersonInputSource(&controls);
+        SetUp();
+        controls.reset();
+        speed = 0;
+        // Get moving the first way.
+        (r.gasFirst ? controls.gasHeld : controls.brakeHeld) = true;
+        steps(0.1f);
+        speed = r.gasFirst ? 5.0f : -3.0f;
+        steps(0.5f);
+        controls.gasHeld = controls.brakeHeld = false;
+        // Press the other pedal while moving: it brakes.
+        bool& other = r.gasFirst ? controls.brakeHeld : controls.gasHeld;
+        other = true;
+        VehicleInput in = step();
+        EXPECT_EQ(in.brake, 1.0f) << r.what;
+        EXPECT_EQ(in.throttle, 0.0f) << r.what;
+        EXPECT_EQ(in.reverse, !r.gasFirst) << r.what;
+        speed = 0;  // stopped
+        if (r.pressAgain) {
+            other = false;
+            step();
+            other = true;
+            in = step();
+            EXPECT_EQ(in.reverse, r.gasFirst) << r.what << ": a fresh press changes direction";
+            EXPECT_GT(in.throttle, 0.0f) << r.what;
+            continue;
+        }
+        in = steps(0.36f);
+        EXPECT_EQ(in.reverse, !r.gasFirst) << r.what << ": changed direction before 0.4 s at the stop";
+        EXPECT_EQ(in.brake, 1.0f) << r.what;
+        in = steps(0.06f);
+        EXPECT_EQ(in.reverse, r.gasFirst) << r.what << ": still braking after 0.42 s at the stop";
+        EXPECT_GT(in.throttle, 0.0f) << r.what;
+    }
+}
+
+TEST(PersonInputTest, HandbrakeComesFromJumpOrTheButton) {
     DrivingControlsModel controls;
     PersonInputSource person(&controls);
+    bool jump = true;
     person.axis = [](std::string_view) { return 0.0f; };
-    person.button = [](std::string_view n) { return n == "Jump"; };
-    VehicleState moving{5.0f, 18.0f, true, 2, 0.02f};
-    VehicleState still{0.0f, 0.0f, true, 1, 0.02f};
-    controls.brakeHeld = true;
-    VehicleInput in = person.read(moving);
-    EXPECT_EQ(in.brake, 1.0f);
-    EXPECT_FALSE(in.reverse);
-    EXPECT_EQ(in.handbrake, 1.0f);  // "Jump"
-    in = person.read(still);
-    EXPECT_TRUE(in.reverse);
-    EXPECT_EQ(in.throttle, 1.0f);
-    controls.brakeHeld = false;
-    EXPECT_TRUE(person.read(still).reverse);  // stays in reverse when let go
-    controls.gasHeld = true;
-    in = person.read(still);
-    EXPECT_FALSE(in.reverse);
-    EXPECT_EQ(in.throttle, 1.0f);
+    person.button = [&](std::string_view n) { return n == "Jump" && jump; };
+    EXPECT_EQ(person.read({}).handbrake, 1.0f);
+    jump = false;
+    EXPECT_EQ(person.read({}).handbrake, 0.0f);
+    controls.handbrakeHeld = true;
+    EXPECT_EQ(person.read({}).handbrake, 1.0f);
 }
 
 TEST(PersonInputTest, KeyboardAxesDriveAndSteer) {
@@ -236,8 +322,9 @@ TEST(PersonInputTest, KeyboardAxesDriveAndSteer) {
     float vertical = 0.7f, horizontal = -0.4f;
     person.axis = [&](std::string_view n) { return n == "Vertical" ? vertical : n == "Horizontal" ? horizontal : 0.0f; };
     person.button = [](std::string_view) { return false; };
-    VehicleInput in = person.read({});
-    EXPECT_FLOAT_EQ(in.throttle, 0.7f);
+    VehicleInput in;
+    for (int i = 0; i < 30; ++i) in = person.read({0, 0, true, 1, 0.02f});
+    EXPECT_FLOAT_EQ(in.throttle, 0.7f);  // pressed in as far as the axis goes, no further
     EXPECT_FLOAT_EQ(in.steer, -0.4f);
     vertical = -1;
     in = person.read({6.0f, 21.6f, true, 2, 0.02f});
