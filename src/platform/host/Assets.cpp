@@ -3,9 +3,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 
 namespace curbside {
@@ -93,17 +92,15 @@ fs::path Assets::path(const std::string& relative) {
     return root() / rel;
 }
 
-std::string Assets::readText(const std::string& relative) {
+std::string Assets::readText(const std::string& relative, std::size_t maxBytes) {
     fs::path p = path(relative);
     if (p.empty()) return {};
-    std::ifstream in(p, std::ios::binary);
-    if (!in) {
-        Log::error("cannot read asset " + p.string());
+    FileRead r = readRegularFile(p, maxBytes);
+    if (!r) {
+        Log::error("cannot read asset " + p.string() + " (" + r.error + ")");
         return {};
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return std::move(r.bytes);
 }
 
 } // namespace curbside

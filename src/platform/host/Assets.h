@@ -8,6 +8,7 @@
 //      the build tree it was built in (the tree's marker file names them; no
 //      path is compiled in): an installed copy never reaches back into a
 //      source checkout.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,8 +23,10 @@ public:
     static std::filesystem::path root();
     /// `relative` inside the asset root; a path that climbs out of it is refused (empty result).
     static std::filesystem::path path(const std::string& relative);
-    /// Whole file as text; empty string and a log error when it cannot be read.
-    static std::string readText(const std::string& relative);
+    /// Whole file as text; empty string and a log error when it cannot be
+    /// read, is no regular file (a FIFO, /dev/zero) or is over `maxBytes`.
+    static constexpr std::size_t kTextLimit = 1 << 20;
+    static std::string readText(const std::string& relative, std::size_t maxBytes = kTextLimit);
 
     /// The search above, spelled out for a given program path and environment
     /// value (testable without installing anything). Empty when nothing fits.

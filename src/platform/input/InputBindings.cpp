@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 #include "platform/core/Printable.h"
 #include "platform/input/KeyNames.h"
@@ -246,18 +247,13 @@ bool InputBindings::isButton(std::string_view name) {
 
 bool InputBindings::loadFile(const std::string& path) {
     if (path.empty()) return true;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return true;  // nothing remapped yet
-    std::string text;
-    text.resize(kMaxFileBytes + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > kMaxFileBytes) {
-        Log::warning("input settings " + printable(path) + ": larger than " + std::to_string(kMaxFileBytes) +
-                     " bytes; not read, default keys kept");
+    FileRead file = readRegularFile(path, kMaxFileBytes);
+    if (file.missing) return true;  // nothing remapped yet
+    if (!file) {
+        Log::warning("input settings " + printable(path) + ": " + file.error + "; not read, default keys kept");
         return false;
     }
-    return loadText(text, path);
+    return loadText(file.bytes, path);
 }
 
 bool InputBindings::loadText(std::string_view text, std::string_view source) {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 #include "platform/core/Printable.h"
 #include "platform/input/InputBindings.h"
@@ -193,27 +194,12 @@ ScriptedInput::Parsed ScriptedInput::parse(std::string_view text, std::string_vi
 
 ScriptedInput::Parsed ScriptedInput::load(const std::string& path) {
     Parsed out;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        out.error = "input script " + printable(path) + ": no such file";
+    FileRead file = readRegularFile(path, kMaxFileBytes);
+    if (!file) {
+        out.error = "input script " + printable(path) + ": " + (file.missing ? std::string("no such file") : file.error);
         return out;
     }
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        out.error = "input script " + printable(path) + ": not a regular file";
-        return out;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        out.error = "input script " + printable(path) + ": cannot be read";
-        return out;
-    }
-    std::string text(kMaxFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > kMaxFileBytes) {
-        out.error = "input script " + printable(path) + ": larger than " + std::to_string(kMaxFileBytes) + " bytes";
-        return out;
-    }
+    std::string text = std::move(file.bytes);
     return parse(text, path);
 }
 

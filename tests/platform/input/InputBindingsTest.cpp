@@ -173,7 +173,7 @@ TEST_F(InputRemap, MissingFileIsQuietAndOversizedOneIsRefused) {
     EXPECT_EQ(verticalAfterHolding("W"), 1.0f);
 
     startWith("{\"gravity\": 3" + std::string(InputBindings::kMaxFileBytes, ' ') + "}");
-    EXPECT_TRUE(logHas("larger than 65536 bytes; not read, default keys kept"));
+    EXPECT_TRUE(logHas("larger than 64 KiB; not read, default keys kept"));
     EXPECT_EQ(verticalAfterHolding("W"), 1.0f);
 }
 

@@ -130,7 +130,7 @@ TEST(ScriptedInputLoad, ReadsAFileAndReportsAMissingOne) {
 
     EXPECT_EQ(ScriptedInput::load(path).error, "input script " + path + ": no such file");
     // A directory is not a script, whatever its name.
-    EXPECT_EQ(ScriptedInput::load(dir.path().string()).error, "input script " + dir.path().string() + ": not a regular file");
+    EXPECT_EQ(ScriptedInput::load(dir.path().string()).error, "input script " + dir.path().string() + ": not a regular file (a folder)");
 }
 
 } // namespace
