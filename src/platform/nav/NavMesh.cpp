@@ -12,11 +12,16 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include <unistd.h>
+
+#include "platform/core/FileRead.h"
+#include "platform/core/Log.h"
+#include "platform/core/Printable.h"
 
 namespace curbside {
 
@@ -62,6 +67,8 @@ struct CacheHeader {
     int32_t reserved = 0;  // no padding: the header is written and hashed byte for byte
 };
 static_assert(sizeof(CacheHeader) == 64);
+// Far above any town's single tile (a few tens of KB today; 0xffff vertices at most).
+constexpr size_t kMaxCacheBytes = 32 << 20;
 
 // Two 64-bit hashes (FNV-1a from two seeds) of every input byte: a match on
 // both is the same geometry and settings.
@@ -100,6 +107,10 @@ uint64_t checksum(const CacheHeader& head, const unsigned char* data) {
     return h.a;
 }
 
+float elapsedMs(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
 std::filesystem::path& cacheFolderStore() {
     static std::filesystem::path folder;
     return folder;
@@ -112,20 +123,144 @@ std::filesystem::path cacheFile(const std::pair<uint64_t, uint64_t>& key) {
     return cacheFolderStore() / name;
 }
 
-// The packed data of a mesh built before from this input, or nothing (absent, damaged or another input).
+// The cache is the player's file to delete or damage, and anyone can fix up
+// its checksum, so the tile is checked as the mesh will read it before the
+// mesh sees it: the sizes it declares add up to exactly its length (the
+// mesh lays out its arrays from them), and every index in it points inside
+// the array it names (the mesh and its queries follow them unchecked).
+// Only what our own build makes passes: one tile of ground polygons, no
+// off-mesh connections, a detail mesh per polygon.
+bool tileDataSound(const unsigned char* data, size_t size, std::string& why) {
+    auto refuse = [&](std::string what) {
+        why = std::move(what);
+        return false;
+    };
+    if (size < sizeof(dtMeshHeader)) return refuse("shorter than a tile header");
+    dtMeshHeader h;
+    std::memcpy(&h, data, sizeof h);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return refuse("not a tile of this version");
+    // Counts are limited far below what could overflow the sums below.
+    constexpr int kMaxCount = 1 << 22;
+    for (int n : {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount, h.detailTriCount,
+                  h.bvNodeCount})
+        if (n < 0 || n > kMaxCount) return refuse("a count out of range");
+    if (h.polyCount == 0 || h.vertCount == 0 || h.maxLinkCount == 0)
+        return refuse("no polygons, vertices or links");  // the mesh writes links[maxLinkCount - 1]
+    if (h.offMeshConCount != 0 || h.offMeshBase != h.polyCount || h.detailMeshCount != h.polyCount)
+        return refuse("parts our build never makes");
+    if (h.vertCount > 0xffff) return refuse("more vertices than a polygon can index");
+    for (float f : {h.walkableHeight, h.walkableRadius, h.walkableClimb, h.bvQuantFactor, h.bmin[0], h.bmin[1],
+                    h.bmin[2], h.bmax[0], h.bmax[1], h.bmax[2]})
+        if (!std::isfinite(f)) return refuse("a bound that is not a number");
+    if (!(h.bmax[0] > h.bmin[0]) || !(h.bmax[2] > h.bmin[2])) return refuse("bounds with no area");
+
+    // The layout the mesh takes the arrays from, in its order.
+    const size_t headerSize = size_t(dtAlign4(sizeof(dtMeshHeader)));
+    const size_t vertsAt = headerSize;
+    const size_t polysAt = vertsAt + size_t(dtAlign4(int(sizeof(float)) * 3 * h.vertCount));
+    const size_t linksAt = polysAt + size_t(dtAlign4(int(sizeof(dtPoly)) * h.polyCount));
+    const size_t detailMeshesAt = linksAt + size_t(dtAlign4(int(sizeof(dtLink)) * h.maxLinkCount));
+    const size_t detailVertsAt = detailMeshesAt + size_t(dtAlign4(int(sizeof(dtPolyDetail)) * h.detailMeshCount));
+    const size_t detailTrisAt = detailVertsAt + size_t(dtAlign4(int(sizeof(float)) * 3 * h.detailVertCount));
+    const size_t bvAt = detailTrisAt + size_t(dtAlign4(4 * h.detailTriCount));
+    const size_t end = bvAt + size_t(dtAlign4(int(sizeof(dtBVNode)) * h.bvNodeCount));
+    if (end != size) return refuse("its counts do not add up to its length");
+
+    for (int i = 0; i < 3 * h.vertCount; ++i) {
+        float f;
+        std::memcpy(&f, data + vertsAt + size_t(i) * sizeof f, sizeof f);
+        if (!std::isfinite(f)) return refuse("a vertex that is not a number");
+    }
+    for (int i = 0; i < 3 * h.detailVertCount; ++i) {
+        float f;
+        std::memcpy(&f, data + detailVertsAt + size_t(i) * sizeof f, sizeof f);
+        if (!std::isfinite(f)) return refuse("a detail vertex that is not a number");
+    }
+    for (int i = 0; i < h.polyCount; ++i) {
+        dtPoly p;
+        std::memcpy(&p, data + polysAt + size_t(i) * sizeof p, sizeof p);
+        if (p.getType() != DT_POLYTYPE_GROUND || p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON)
+            return refuse("polygon " + std::to_string(i) + " is not a ground polygon of 3 to 6 corners");
+        for (int k = 0; k < p.vertCount; ++k) {
+            if (p.verts[k] >= h.vertCount) return refuse("polygon " + std::to_string(i) + " names a missing vertex");
+            // An inner edge names its neighbour plus one; an outer one is
+            // 0 or flagged as leading to another tile (there is none).
+            if (!(p.neis[k] & DT_EXT_LINK) && p.neis[k] > h.polyCount)
+                return refuse("polygon " + std::to_string(i) + " names a missing neighbour");
+        }
+        dtPolyDetail d;
+        std::memcpy(&d, data + detailMeshesAt + size_t(i) * sizeof d, sizeof d);
+        if (size_t(d.vertBase) + d.vertCount > size_t(h.detailVertCount) ||
+            size_t(d.triBase) + d.triCount > size_t(h.detailTriCount))
+            return refuse("the detail of polygon " + std::to_string(i) + " lies outside the detail arrays");
+        for (int t = 0; t < d.triCount; ++t) {
+            const unsigned char* tri = data + detailTrisAt + (size_t(d.triBase) + size_t(t)) * 4;
+            for (int k = 0; k < 3; ++k)
+                if (tri[k] >= p.vertCount + d.vertCount)
+                    return refuse("a detail triangle of polygon " + std::to_string(i) + " names a missing corner");
+        }
+    }
+    // A leaf names a polygon; any other node says how far to skip, forward
+    // and within the tree.
+    for (int i = 0; i < h.bvNodeCount; ++i) {
+        dtBVNode n;
+        std::memcpy(&n, data + bvAt + size_t(i) * sizeof n, sizeof n);
+        if (n.i >= 0 ? n.i >= h.polyCount : (n.i == std::numeric_limits<int>::min() || i - n.i > h.bvNodeCount))
+            return refuse("bounding-volume node " + std::to_string(i) + " points outside the tile");
+    }
+    return true;
+}
+
+// Header, tile data and checksum, as writeCached lays them out; the header
+// must agree with the tile and the checksum with both.
+bool parseCacheFile(const std::vector<unsigned char>& file, CacheHeader& head, std::string& why) {
+    if (file.size() < sizeof head + sizeof(uint64_t)) {
+        why = "shorter than a cache file";
+        return false;
+    }
+    std::memcpy(&head, file.data(), sizeof head);
+    if (head.magic != kCacheMagic || head.version != kCacheVersion) {
+        why = "not a cache file of this version";
+        return false;
+    }
+    if (head.dataSize <= 0 || size_t(head.dataSize) != file.size() - sizeof head - sizeof(uint64_t)) {
+        why = "its length is not the one it declares";
+        return false;
+    }
+    const unsigned char* data = file.data() + sizeof head;
+    uint64_t sum = 0;
+    std::memcpy(&sum, data + head.dataSize, sizeof sum);
+    if (sum != checksum(head, data)) {
+        why = "its checksum does not match";
+        return false;
+    }
+    if (!tileDataSound(data, size_t(head.dataSize), why)) return false;
+    dtMeshHeader tile;
+    std::memcpy(&tile, data, sizeof tile);
+    if (tile.polyCount != head.polygons || tile.vertCount != head.vertices) {
+        why = "its header and its tile disagree";
+        return false;
+    }
+    return true;
+}
+
+// The packed data of a mesh built before from this input, or nothing
+// (absent, damaged, unsound or another input); what was refused is said.
 bool readCached(const std::pair<uint64_t, uint64_t>& key, CacheHeader& head, std::vector<unsigned char>& data) {
     if (cacheFolderStore().empty()) return false;
-    std::ifstream in(cacheFile(key), std::ios::binary);
-    if (!in || !in.read(reinterpret_cast<char*>(&head), sizeof head)) return false;
-    if (head.magic != kCacheMagic || head.version != kCacheVersion || head.keyA != key.first ||
-        head.keyB != key.second || head.dataSize <= 0 || head.dataSize > (1 << 28))
+    const std::filesystem::path path = cacheFile(key);
+    FileRead r = readRegularFile(path, kMaxCacheBytes);
+    if (r.missing) return false;
+    std::string why = r.error;
+    std::vector<unsigned char> file(r.bytes.begin(), r.bytes.end());
+    if (why.empty() && parseCacheFile(file, head, why) && (head.keyA != key.first || head.keyB != key.second))
+        why = "made for other input";
+    if (!why.empty()) {
+        Log::warning("navigation mesh cache " + printable(path.string()) + " not used (" + why + "); building the mesh");
         return false;
-    data.resize(static_cast<size_t>(head.dataSize));
-    uint64_t sum = 0;
-    if (!in.read(reinterpret_cast<char*>(data.data()), head.dataSize) ||
-        !in.read(reinterpret_cast<char*>(&sum), sizeof sum))
-        return false;
-    return sum == checksum(head, data.data());
+    }
+    data.assign(file.begin() + sizeof head, file.end() - sizeof(uint64_t));
+    return true;
 }
 
 // Written to a file of its own, then renamed into place, so that runs side by
@@ -186,6 +321,68 @@ Vec3 NavMesh::boundsMax() const { return impl_ ? Vec3{impl_->bmax[0], impl_->bma
 dtNavMesh* NavMesh::detourMesh() const { return impl_ ? impl_->mesh.get() : nullptr; }
 dtNavMeshQuery* NavMesh::detourQuery() const { return impl_ ? impl_->query.get() : nullptr; }
 
+// Makes the mesh from packed tile data (the mesh takes it over, also on
+// failure) and what the build said of it.
+bool NavMesh::adoptTile(unsigned char* data, int dataSize, int polygons, int vertices, const float* bmin,
+                        const float* bmax) {
+    auto fail = [&](std::string why) {
+        impl_.reset();
+        lastError_ = std::move(why);
+        return false;
+    };
+    auto impl = std::make_unique<Impl>();
+    impl->mesh.reset(dtAllocNavMesh());
+    if (!impl->mesh) {
+        dtFree(data);
+        return fail("out of memory for the mesh");
+    }
+    // With DT_TILE_FREE_DATA the mesh owns `data` once init succeeds.
+    if (dtStatusFailed(impl->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        return fail("the mesh data was rejected");
+    }
+    impl->query.reset(dtAllocNavMeshQuery());
+    if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh.get(), kQueryNodes)))
+        return fail("setting up mesh queries failed");
+    impl->filter.setIncludeFlags(kDrivableFlag);
+    impl->filter.setExcludeFlags(0);
+    impl->polygons = polygons;
+    impl->vertices = vertices;
+    rcVcopy(impl->bmin, bmin);
+    rcVcopy(impl->bmax, bmax);
+    impl_ = std::move(impl);
+    return true;
+}
+
+bool NavMesh::loadCacheFile(const std::vector<unsigned char>& file) {
+    impl_.reset();
+    lastError_.clear();
+    buildMs_ = 0;
+    fromCache_ = false;
+    CacheHeader head;
+    if (!parseCacheFile(file, head, lastError_)) return false;
+    auto* data = static_cast<unsigned char*>(dtAlloc(size_t(head.dataSize), DT_ALLOC_PERM));
+    if (!data) {
+        lastError_ = "out of memory for the mesh";
+        return false;
+    }
+    std::memcpy(data, file.data() + sizeof head, size_t(head.dataSize));
+    fromCache_ = adoptTile(data, head.dataSize, head.polygons, head.vertices, head.bmin, head.bmax);
+    return fromCache_;
+}
+
+void NavMesh::sealCacheFile(std::vector<unsigned char>& file) {
+    if (file.size() < sizeof(CacheHeader) + sizeof(uint64_t)) return;
+    CacheHeader head;
+    std::memcpy(&head, file.data(), sizeof head);
+    const size_t dataSize = file.size() - sizeof head - sizeof(uint64_t);
+    if (dataSize > size_t(std::numeric_limits<int32_t>::max())) return;
+    head.dataSize = int32_t(dataSize);
+    std::memcpy(file.data(), &head, sizeof head);
+    const uint64_t sum = checksum(head, file.data() + sizeof head);
+    std::memcpy(file.data() + sizeof head + dataSize, &sum, sizeof sum);
+}
+
 bool NavMesh::build(const NavGeometry& geometry, const NavBuildSettings& s) {
     const auto started = std::chrono::steady_clock::now();
     impl_.reset();
@@ -223,33 +420,6 @@ bool NavMesh::build(const NavGeometry& geometry, const NavBuildSettings& s) {
     }
     const int nt = ni / 3;
 
-    // Makes the mesh from packed tile data (the mesh takes it over) and what the build said of it.
-    auto adopt = [&](unsigned char* data, int dataSize, const CacheHeader& head) {
-        auto impl = std::make_unique<Impl>();
-        impl->mesh.reset(dtAllocNavMesh());
-        if (!impl->mesh) {
-            dtFree(data);
-            return fail("out of memory for the mesh");
-        }
-        // With DT_TILE_FREE_DATA the mesh owns `data` once init succeeds.
-        if (dtStatusFailed(impl->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-            dtFree(data);
-            return fail("the mesh data was rejected");
-        }
-        impl->query.reset(dtAllocNavMeshQuery());
-        if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh.get(), kQueryNodes)))
-            return fail("setting up mesh queries failed");
-        impl->filter.setIncludeFlags(kDrivableFlag);
-        impl->filter.setExcludeFlags(0);
-        impl->polygons = head.polygons;
-        impl->vertices = head.vertices;
-        rcVcopy(impl->bmin, head.bmin);
-        rcVcopy(impl->bmax, head.bmax);
-        impl_ = std::move(impl);
-        buildMs_ = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started).count();
-        return true;
-    };
-
     fromCache_ = false;
     const auto key = inputKey(verts, geometry, s);
     {
@@ -259,7 +429,8 @@ bool NavMesh::build(const NavGeometry& geometry, const NavBuildSettings& s) {
             auto* data = static_cast<unsigned char*>(dtAlloc(bytes.size(), DT_ALLOC_PERM));
             if (data) {
                 std::memcpy(data, bytes.data(), bytes.size());
-                if (adopt(data, head.dataSize, head)) {
+                if (adoptTile(data, head.dataSize, head.polygons, head.vertices, head.bmin, head.bmax)) {
+                    buildMs_ = elapsedMs(started);
                     fromCache_ = true;
                     return true;
                 }
@@ -381,7 +552,9 @@ bool NavMesh::build(const NavGeometry& geometry, const NavBuildSettings& s) {
     rcVcopy(head.bmax, pmesh->bmax);
     head.dataSize = dataSize;
     writeCached(head, data);  // before the mesh links the data in place
-    return adopt(data, dataSize, head);
+    if (!adoptTile(data, dataSize, head.polygons, head.vertices, head.bmin, head.bmax)) return false;
+    buildMs_ = elapsedMs(started);
+    return true;
 }
 
 std::optional<Vec3> NavMesh::nearestPoint(Vec3 p, Vec3 halfExtents) const {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/math/Math.h"
 #include "platform/nav/NavGeometry.h"
@@ -46,6 +47,14 @@ public:
     /// Where built meshes are kept between runs; empty: nowhere.
     static void setCacheFolder(std::filesystem::path folder);
     static const std::filesystem::path& cacheFolder();
+    /// Takes the mesh from the bytes of a cache file, checked as a file found
+    /// in the cache folder is (all but the input it was made for); false with
+    /// `lastError` when refused. The fuzz target and tests come in here.
+    bool loadCacheFile(const std::vector<unsigned char>& file);
+    /// Gives cache-file bytes the length field and checksum their contents
+    /// call for, as anyone could: what is left to stop a crafted file is the
+    /// check of the tile itself.
+    static void sealCacheFile(std::vector<unsigned char>& file);
     /// Whether the last successful build came from the cache folder.
     bool fromCache() const { return fromCache_; }
     void clear();
@@ -70,6 +79,8 @@ public:
     dtNavMeshQuery* detourQuery() const;
 
 private:
+    bool adoptTile(unsigned char* data, int dataSize, int polygons, int vertices, const float* bmin, const float* bmax);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     NavBuildSettings settings_;

@@ -4,7 +4,11 @@
 
 #include <recastnavigation/DetourNavMesh.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -119,6 +123,83 @@ TEST_F(NavMeshCacheTest, ADamagedOrCutShortFileIsBuiltAgainAndReplaced) {
         ASSERT_TRUE(after.build(roads()));
         EXPECT_TRUE(after.fromCache()) << d.what;
     }
+}
+
+// Crafted files: each field that sizes or indexes the tile is changed and the
+// checksum fixed up, as anyone can. Each is refused before the mesh reads it
+// (the build makes the mesh afresh), where the mesh would have written or
+// read outside the tile.
+TEST_F(NavMeshCacheTest, ACraftedTileWithAFixedUpChecksumIsBuiltAgain) {
+    NavMesh m;
+    ASSERT_TRUE(m.build(roads()));
+    ASSERT_EQ(files().size(), 1u);
+    const fs::path f = files().front();
+    std::vector<unsigned char> good;
+    {
+        std::ifstream in(f, std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    constexpr size_t kHead = 64;  // the cache's own header, then the tile
+    auto tileHeader = [](std::vector<unsigned char>& b) { return reinterpret_cast<dtMeshHeader*>(b.data() + kHead); };
+    auto polys = [&](std::vector<unsigned char>& b) {
+        const dtMeshHeader* h = tileHeader(b);
+        const size_t at = kHead + 100 + size_t((12 * h->vertCount + 3) & ~3);
+        return reinterpret_cast<dtPoly*>(b.data() + at);
+    };
+    struct Craft {
+        const char* what;
+        std::function<void(std::vector<unsigned char>&)> apply;
+    };
+    const Craft crafts[] = {
+        {"no links", [&](auto& b) { tileHeader(b)->maxLinkCount = 0; }},
+        {"more links than the file holds", [&](auto& b) { tileHeader(b)->maxLinkCount += 1000; }},
+        {"more polygons", [&](auto& b) { tileHeader(b)->polyCount += 3; }},
+        {"negative vertex count", [&](auto& b) { tileHeader(b)->vertCount = -5; }},
+        {"more detail triangles", [&](auto& b) { tileHeader(b)->detailTriCount += 64; }},
+        {"bounding-volume nodes dropped", [&](auto& b) { tileHeader(b)->bvNodeCount = 0; }},
+        {"an off-mesh connection", [&](auto& b) { tileHeader(b)->offMeshConCount = 1; }},
+        {"a polygon corner past the vertices", [&](auto& b) { polys(b)[0].verts[1] = 0xfff0; }},
+        {"a neighbour past the polygons", [&](auto& b) { polys(b)[0].neis[0] = 0x7ff0; }},
+        {"a polygon of nine corners", [&](auto& b) { polys(b)[0].vertCount = 9; }},
+        {"bytes added at the end", [&](auto& b) { b.insert(b.end() - 8, 16, 0); }},
+        {"the tile cut short", [&](auto& b) { b.erase(b.end() - 40, b.end() - 8); }},
+    };
+    for (const Craft& c : crafts) {
+        std::vector<unsigned char> bytes = good;
+        c.apply(bytes);
+        NavMesh::sealCacheFile(bytes);
+        {
+            std::ofstream out(f, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+        NavMesh direct;
+        EXPECT_FALSE(direct.loadCacheFile(bytes)) << c.what;
+        EXPECT_FALSE(direct.lastError().empty()) << c.what;
+        NavMesh again;
+        ASSERT_TRUE(again.build(roads())) << c.what;
+        EXPECT_FALSE(again.fromCache()) << c.what;
+        expectSameAsReference(again);
+    }
+    NavMesh sealedGood;
+    EXPECT_TRUE(sealedGood.loadCacheFile(good)) << sealedGood.lastError();
+}
+
+TEST_F(NavMeshCacheTest, SomethingOtherThanAFileInItsPlaceIsNotRead) {
+    NavMesh m;
+    ASSERT_TRUE(m.build(roads()));
+    const fs::path f = files().front();
+    fs::remove(f);
+    // A FIFO would block a plain open for good; a link to /dev/zero would never end.
+    ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0);
+    NavMesh fromFifo;
+    ASSERT_TRUE(fromFifo.build(roads()));
+    EXPECT_FALSE(fromFifo.fromCache());
+    fs::remove(f);
+    fs::create_symlink("/dev/zero", f);
+    NavMesh fromZero;
+    ASSERT_TRUE(fromZero.build(roads()));
+    EXPECT_FALSE(fromZero.fromCache());
+    expectSameAsReference(fromZero);
 }
 
 TEST_F(NavMeshCacheTest, NoFolderNoFiles) {
