@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -12,7 +14,47 @@ namespace curbside::prefrows {
 
 Statement::~Statement() { sqlite3_finalize(stmt); }
 
+void guardConnection(sqlite3* db, bool defensive) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    if (defensive) sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+}
+
 namespace {
+
+// A declaration with its spacing and letter case taken out, so that saves
+// whose table was declared with other spacing still count as ours.
+std::string squeezed(std::string_view sql) {
+    std::string out;
+    for (char c : sql)
+        if (!std::isspace(static_cast<unsigned char>(c))) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Why the schema is not the one a save of ours has, or empty when it is.
+std::string foreignSchema(sqlite3_stmt* stmt, int& rc) {
+    const std::string ours = squeezed(kCreateTable);
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        auto column = [&](int i) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            return std::string(t ? t : "");
+        };
+        const std::string type = column(0), name = column(1), sql = column(2);
+        if (type == "table" && name == "prefs") {
+            if (squeezed(sql) != ours) return "its \"prefs\" table is not declared as the game declares it";
+            continue;
+        }
+        if (type == "index" && name == "sqlite_autoindex_prefs_1" && sqlite3_column_type(stmt, 2) == SQLITE_NULL)
+            continue;
+        const char* article = type == "index" ? "an " : "a ";
+        return "it holds " + std::string(article) + printable(type, 16) + " \"" + printable(name, 64) +
+               "\" the game never made";
+    }
+    return {};
+}
+
 
 // Reads rows of (key, value) into `out` until the statement ends or fails;
 // rows that are not a text key with a 32-bit integer value are skipped and
@@ -93,6 +135,14 @@ Read readStore(sqlite3* db, Values& out, bool& haveTable, std::string& reason) {
         return Read::Damaged;
     }
     if (!haveTable) return Read::Ok;
+    {
+        Statement schema;
+        int rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master", -1, &schema.stmt, nullptr);
+        if (rc != SQLITE_OK) return failed(rc);
+        reason = foreignSchema(schema.stmt, rc);
+        if (!reason.empty()) return Read::Damaged;
+        if (rc != SQLITE_DONE) return failed(rc);
+    }
 
     Statement select;
     int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &select.stmt, nullptr);

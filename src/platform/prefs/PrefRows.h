@@ -16,6 +16,17 @@ namespace curbside::prefrows {
 
 using Values = std::map<std::string, std::int32_t, std::less<>>;
 
+/// The one table a save of ours holds (its primary key brings the one index).
+inline constexpr const char* kCreateTable =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
+
+/// Makes a connection to a file from outside safe to read and write: no
+/// trigger or view runs, nothing in the schema is trusted to call functions,
+/// and the connection cannot damage its own file on purpose (SQLite's
+/// defensive mode). `defensive` is off only for the read-only salvage, which
+/// needs to read a schema past the end of a cut-short file.
+void guardConnection(sqlite3* db, bool defensive = true);
+
 /// A prepared statement, finalized when it goes.
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
@@ -32,7 +43,10 @@ enum class Read {
 };
 
 /// Checks the file and loads the whole table into `out`; reads only, so a file
-/// that ends up rejected is still exactly as found. `haveTable` says whether
+/// that ends up rejected is still exactly as found. Anything in the schema
+/// the game never makes (a trigger, a view, another index or table, a prefs
+/// table declared otherwise) makes the file Damaged: its rows are salvaged
+/// into a file of our own making. `haveTable` says whether
 /// the prefs table exists. Rows of the wrong type are skipped and named in one
 /// warning line. `reason` says why, for anything but Ok.
 Read readStore(sqlite3* db, Values& out, bool& haveTable, std::string& reason);

@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #include <sqlite3.h>
 
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 #include "platform/core/Printable.h"
 #include "platform/prefs/PrefRows.h"
@@ -46,8 +48,9 @@ struct Connection {
 // Every row the damaged file still yields (see PrefRows.h).
 void salvageRows(const fs::path& file, Values& out) {
     Connection c;
-    if (sqlite3_open_v2(file.c_str(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
-        prefrows::salvageRows(c.db, out);
+    if (sqlite3_open_v2(file.c_str(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) return;
+    guardConnection(c.db, false);  // read-only; the salvage reads a schema a cut-short file may lack
+    prefrows::salvageRows(c.db, out);
 }
 
 // A file: URI for `p`, with everything but plain characters percent-encoded.
@@ -66,8 +69,6 @@ std::string fileUri(const fs::path& p, const char* query) {
     return uri + "?" + query;
 }
 
-const char* kCreateTable = "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
-
 // Writes `rows` into a new file at `target`, whole or not at all.
 bool buildFile(const fs::path& target, const std::map<std::string, std::int32_t, std::less<>>& rows,
                std::string& reason) {
@@ -77,6 +78,7 @@ bool buildFile(const fs::path& target, const std::map<std::string, std::int32_t,
         reason = c.db ? sqlite3_errmsg(c.db) : "cannot create it";
         return false;
     }
+    guardConnection(c.db);
     auto fail = [&] {
         reason = printable(sqlite3_errmsg(c.db));
         return false;
@@ -101,6 +103,37 @@ fs::path withSuffix(const fs::path& p, const std::string& suffix) {
     fs::path out = p;
     out += suffix;
     return out;
+}
+
+// The bytes of a regular file, or nothing (absent, unreadable, not a file).
+std::optional<std::string> wholeFile(const fs::path& p) {
+    constexpr std::size_t kLargestSave = std::size_t(1) << 30;
+    FileRead r = readRegularFile(p, kLargestSave);
+    if (!r) return std::nullopt;
+    return std::move(r.bytes);
+}
+
+// Copies `from` to a new file `to`, whole or not at all: written under a
+// name of its own and synced, then renamed into place; on a full disk the
+// part written is removed again.
+bool copyWhole(const fs::path& from, const fs::path& to, std::string& why) {
+    std::error_code ec;
+    const fs::path part = withSuffix(to, ".part");
+    fs::remove(part, ec);
+    fs::copy_file(from, part, ec);
+    if (!ec) {
+        const int fd = ::open(part.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) ec = std::error_code(errno, std::generic_category());
+        if (fd >= 0) ::close(fd);
+    }
+    if (!ec) fs::rename(part, to, ec);
+    if (ec) {
+        why = printable(ec.message());
+        std::error_code ignored;
+        fs::remove(part, ignored);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -180,10 +213,22 @@ void PrefStore::open() {
         return;
     }
 
+    // A FIFO or a device in place of the save or its log would block or
+    // never end: nothing that is not a plain file is opened at all.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::string kind = nonRegularKind(withSuffix(file_, suffix));
+        if (kind.empty()) continue;
+        Log::error("prefs: cannot use " + shown(withSuffix(file_, suffix)) + " (" + kind +
+                   ", not a regular file); progress from this run will not be kept");
+        return;
+    }
+
     std::error_code ec;
     if (fs::is_regular_file(file_, ec)) {
         const std::uintmax_t size = fs::file_size(file_, ec);
-        if (!ec && size < kSmallestDatabase) {
+        // An empty file is what a first start stopped before its first write
+        // leaves (its log beside it may hold that write): a new store.
+        if (!ec && size > 0 && size < kSmallestDatabase) {
             salvage("too short to be a save: " + std::to_string(size) + (size == 1 ? " byte" : " bytes"));
             return;
         }
@@ -201,10 +246,16 @@ void PrefStore::open() {
     case Opened::Unwritable:
         closeDatabase(false);
         values_ = std::move(loaded);
+        if (noRoom_) return waitForRoom();
         break;
     case Opened::Unreadable: {
         closeDatabase(false);
         std::string why;
+        if (noRoom_) {
+            if (fs::exists(file_, ec) && !loadReadOnly(loaded, why)) salvageRows(file_, loaded);
+            values_ = std::move(loaded);
+            return waitForRoom();
+        }
         if (!fs::exists(file_, ec) || !loadReadOnly(loaded, why)) {
             Log::error("prefs: cannot use " + shown(file_) + " (" + reason +
                        "); progress from this run will not be kept");
@@ -219,7 +270,39 @@ void PrefStore::open() {
                  "); showing the saved progress, nothing from this run will be saved");
 }
 
+// A full disk at start (no room for the write-ahead log, or for a new
+// file): the run keeps its progress in memory as a writable store would, and
+// each later change tries to open the file again and save it all.
+void PrefStore::waitForRoom() {
+    mode_ = Mode::Writable;
+    waitingForRoom_ = true;
+    saveFailing_ = true;  // the line that it is saved again follows
+    Log::warning("prefs: " + shown(file_) +
+                 ": no room on the disk: progress is kept in memory and saved as soon as there is room");
+}
+
+bool PrefStore::reopenForWriting() {
+    Values onFile;  // what this run holds wins: it was loaded from the file or changed since
+    std::string reason;
+    if (openForWriting(onFile, reason) == Opened::Ok) {
+        waitingForRoom_ = false;
+        return true;
+    }
+    closeDatabase(false);
+    return false;
+}
+
 PrefStore::Opened PrefStore::openForWriting(Values& loaded, std::string& reason) {
+    const Opened r = openForWritingOnce(loaded, reason);
+    // Said by the code of the failing call, or by the system's own reason
+    // when SQLite calls it an I/O error.
+    noRoom_ = r != Opened::Ok && db_ &&
+              ((sqlite3_errcode(db_) & 0xff) == SQLITE_FULL || sqlite3_system_errno(db_) == ENOSPC ||
+               sqlite3_system_errno(db_) == EDQUOT);
+    return r;
+}
+
+PrefStore::Opened PrefStore::openForWritingOnce(Values& loaded, std::string& reason) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -227,6 +310,7 @@ PrefStore::Opened PrefStore::openForWriting(Values& loaded, std::string& reason)
         return Opened::Unreadable;
     }
     sqlite3_extended_result_codes(db_, 1);
+    guardConnection(db_);
     // The writer lock keeps other copies of the game out; this covers tools
     // that hold the file for a moment.
     sqlite3_busy_timeout(db_, 2000);
@@ -247,9 +331,10 @@ PrefStore::Opened PrefStore::openForWriting(Values& loaded, std::string& reason)
         return Opened::Unwritable;
     }
 
-    // WAL with NORMAL sync: a commit is in the OS's hands as soon as the call
-    // returns, which is what survives a killed process, without an fsync per
-    // write. flush() is the explicit point where it goes to the disk itself.
+    // WAL with FULL sync: each commit (a player action, see Batch) is on the
+    // disk itself when the call returns, so a power cut loses nothing the
+    // game has shown as done; the log is synced once per commit, the main
+    // file only at checkpoints. flush() also moves the log into the main file.
     {
         Statement wal;
         rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &wal.stmt, nullptr);
@@ -260,7 +345,7 @@ PrefStore::Opened PrefStore::openForWriting(Values& loaded, std::string& reason)
             return Opened::Unwritable;
         }
     }
-    rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         reason = printable(sqlite3_errmsg(db_));
         return Opened::Unwritable;
@@ -285,6 +370,7 @@ bool PrefStore::loadReadOnly(Values& loaded, std::string& reason) {
         if (sqlite3_open_v2(uri.c_str(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK)
             continue;
+        guardConnection(c.db);
         Values rows;
         bool haveTable = false;
         const Read r = readStore(c.db, rows, haveTable, reason);
@@ -308,13 +394,22 @@ void PrefStore::salvage(const std::string& reason) {
     Values rows;
     if (fs::file_size(file_, ec) >= kSmallestDatabase && !ec) salvageRows(file_, rows);
 
-    // Keep every damaged copy: the first free name of prefs.sqlite3.damaged, .damaged.1, ...
+    const fs::path wal = withSuffix(file_, "-wal"), shm = withSuffix(file_, "-shm");
+    // Keep every damaged copy: the first free name of prefs.sqlite3.damaged,
+    // .damaged.1, ..., unless one of them already holds these very bytes (a
+    // file that could not be replaced is found again at each start).
+    const std::optional<std::string> found = wholeFile(file_), foundLog = wholeFile(wal);
     fs::path aside;
+    bool keptBefore = false;
     for (int n = 0;; ++n) {
         aside = withSuffix(file_, n == 0 ? std::string(".damaged") : ".damaged." + std::to_string(n));
-        if (!fs::exists(aside, ec) && !fs::exists(withSuffix(aside, "-wal"), ec)) break;
+        const bool taken = fs::exists(aside, ec) || fs::exists(withSuffix(aside, "-wal"), ec);
+        if (!taken) break;
+        if (found && wholeFile(aside) == found && wholeFile(withSuffix(aside, "-wal")) == foundLog) {
+            keptBefore = true;
+            break;
+        }
     }
-    const fs::path wal = withSuffix(file_, "-wal"), shm = withSuffix(file_, "-shm");
     const fs::path rebuilt = withSuffix(file_, ".rebuilt");
 
     auto giveUp = [&](const std::string& what) {
@@ -325,9 +420,13 @@ void PrefStore::salvage(const std::string& reason) {
                      std::to_string(values_.size()) + " saved value(s) it still holds, nothing will be saved");
     };
 
-    fs::copy_file(file_, aside, ec);
-    if (!ec && fs::exists(wal)) fs::copy_file(wal, withSuffix(aside, "-wal"), ec);
-    if (ec) return giveUp("could not be kept aside (" + printable(ec.message()) + ")");
+    if (!keptBefore) {
+        std::string why;
+        if (!copyWhole(file_, aside, why) || (foundLog && !copyWhole(wal, withSuffix(aside, "-wal"), why))) {
+            fs::remove(aside, ec);
+            return giveUp("could not be kept aside (" + why + ")");
+        }
+    }
 
     std::string why;
     fs::remove(rebuilt, ec);
@@ -401,7 +500,9 @@ void PrefStore::setInt(std::string_view key, std::int32_t value) {
 // Every key changed since the last good commit goes in one transaction, so
 // what is on disk is always the whole state as of some moment of the run.
 void PrefStore::commit() {
-    if (mode_ != Mode::Writable || !db_ || dirty_.empty() || batchDepth_ > 0) return;
+    if (mode_ != Mode::Writable || dirty_.empty() || batchDepth_ > 0) return;
+    if (waitingForRoom_ && !reopenForWriting()) return;
+    if (!db_) return;
     bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     for (auto key = dirty_.begin(); ok && key != dirty_.end(); ++key) {
         sqlite3_bind_text(upsert_, 1, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
@@ -430,8 +531,9 @@ void PrefStore::commit() {
 }
 
 void PrefStore::flush() {
-    if (mode_ != Mode::Writable || !db_) return;
+    if (mode_ != Mode::Writable) return;
     commit();
+    if (!db_) return;
     int logFrames = 0, checkpointed = 0;
     const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, &logFrames, &checkpointed);
     if (rc != SQLITE_OK) Log::warning("prefs: flush incomplete (" + printable(sqlite3_errmsg(db_)) + ")");

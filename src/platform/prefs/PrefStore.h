@@ -9,7 +9,9 @@
 // damaged file is kept aside exactly as found and every row it still yields is
 // carried into a fresh file; a file that can be read but not written (read-only
 // folder, full disk, another copy of the game using it) shows the saved
-// progress and saves nothing, saying so in one line.
+// progress and saves nothing, saying so in one line. A disk too full at start
+// to open the file for writing is not read-only: the run keeps its progress
+// in memory and saves it at the first change after room comes back.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -96,6 +98,9 @@ private:
     void open();
     bool takeWriterLock();
     Opened openForWriting(Values& loaded, std::string& reason);
+    Opened openForWritingOnce(Values& loaded, std::string& reason);
+    void waitForRoom();
+    bool reopenForWriting();
     bool loadReadOnly(Values& loaded, std::string& reason);
     void salvage(const std::string& reason);
     int prepareUpsert();
@@ -113,6 +118,8 @@ private:
     Values values_;
     std::set<std::string, std::less<>> dirty_;
     bool saveFailing_ = false; // one line per run of failures, not one per write
+    bool noRoom_ = false;          // the last openForWriting failed for want of disk space
+    bool waitingForRoom_ = false;  // writable, but the file is opened again at the next change
 
     int batchDepth_ = 0;
     struct Undo {

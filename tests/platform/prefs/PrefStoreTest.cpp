@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -452,8 +454,6 @@ void truncateFourHundred(const fs::path& p, std::uintmax_t length) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrefStoreDamageTest,
     ::testing::Values(
-        DamagedSave{"Empty", [](const fs::path& p) { writeFile(p, ""); }, {}, false,
-                    "too short to be a save: 0 bytes", true},
         DamagedSave{"OneByte", [](const fs::path& p) { writeFile(p, "S"); }, {}, false,
                     "too short to be a save: 1 byte", true},
         DamagedSave{"TruncatedToItsHeader", [](const fs::path& p) { truncateFourHundred(p, 100); }, {}, false,
@@ -516,6 +516,39 @@ INSTANTIATE_TEST_SUITE_P(
                                   "INSERT INTO prefs VALUES ('Cash', 1.5);");
                     },
                     {}, false, "is damaged", true},
+        // Schema objects the game never makes: what they would do never
+        // happens, and every row of the table is carried into a file of ours.
+        DamagedSave{"ATrigger",
+                    [](const fs::path& p) {
+                        runSql(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                                  "INSERT INTO prefs VALUES ('Cash', 700), ('oneFirstTime', 1);"
+                                  "CREATE TRIGGER wipe AFTER INSERT ON prefs"
+                                  " BEGIN DELETE FROM prefs WHERE key = 'oneFirstTime'; END;");
+                    },
+                    {{"Cash", 700}, {"oneFirstTime", 1}}, false, "it holds a trigger \"wipe\" the game never made",
+                    true},
+        DamagedSave{"AViewBesideTheTable",
+                    [](const fs::path& p) {
+                        runSql(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                                  "INSERT INTO prefs VALUES ('Cash', 700);"
+                                  "CREATE VIEW cash AS SELECT value FROM prefs WHERE key = 'Cash';");
+                    },
+                    {{"Cash", 700}}, false, "it holds a view \"cash\"", true},
+        DamagedSave{"AnIndexOfItsOwn",
+                    [](const fs::path& p) {
+                        runSql(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                                  "INSERT INTO prefs VALUES ('Cash', 700);"
+                                  "CREATE INDEX byvalue ON prefs (value);");
+                    },
+                    {{"Cash", 700}}, false, "it holds an index \"byvalue\"", true},
+        DamagedSave{"ATableThatRefusesWrites",
+                    [](const fs::path& p) {
+                        // Would make every later save fail, and fold keys of other case together.
+                        runSql(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL COLLATE NOCASE,"
+                                  " value INTEGER NOT NULL CHECK (value < 800));"
+                                  "INSERT INTO prefs VALUES ('Cash', 700);");
+                    },
+                    {{"Cash", 700}}, false, "not declared as the game declares it", true},
         DamagedSave{"KeysNotUnique",
                     [](const fs::path& p) {
                         runSql(p, "CREATE TABLE prefs (key TEXT, value INTEGER);"
@@ -651,6 +684,222 @@ TEST(PrefStoreDataDir, FollowsTheXdgRules) {
         EXPECT_EQ(PrefStore::defaultDataDir(), c.expected)
             << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)") << " HOME=" << (c.home ? c.home : "(unset)");
     }
+}
+
+// --- what a first start, a FIFO, a full disk and a power cut leave -------------
+
+TEST_F(PrefStoreFileTest, AnEmptyFileIsANewStore) {
+    // What a first start stopped before its first write leaves behind.
+    writeFile(file_, "");
+    {
+        PrefStore store(file_);
+        EXPECT_EQ(store.mode(), PrefStore::Mode::Writable);
+        EXPECT_TRUE(store.entries().empty());
+        EXPECT_TRUE(Log::lines().empty()) << Log::lines().front().text;
+        store.setInt("Cash", 600);
+    }
+    EXPECT_FALSE(fs::exists(file_.string() + ".damaged"));
+    EXPECT_EQ(onDisk(file_), (Entries{{"Cash", 600}}));
+}
+
+TEST_F(PrefStoreFileTest, AFifoOrADeviceInPlaceOfTheSaveOrItsLogIsNotOpened) {
+    // Each would block the start for good, or never end; the run goes on in memory.
+    struct Case {
+        const char* what;
+        const char* suffix;
+        bool fifo;  // else a link to /dev/zero
+    };
+    const Case cases[] = {{"a FIFO as the save", "", true},
+                          {"a FIFO as its log", "-wal", true},
+                          {"/dev/zero as the save", "", false}};
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path at = file_.string() + c.suffix;
+        if (c.fifo) ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0) << c.what;
+        else fs::create_symlink("/dev/zero", at);
+        Log::clear();
+        PrefStore store(file_);
+        EXPECT_EQ(store.mode(), PrefStore::Mode::Memory) << c.what;
+        EXPECT_TRUE(logMentions("not a regular file")) << c.what;
+        store.setInt("Cash", 5);
+        EXPECT_EQ(store.getInt("Cash"), 5) << c.what;
+    }
+}
+
+// Fills the disk `dir` is on to the last byte.
+void fillDisk(const fs::path& dir) {
+    const int fd = ::open((dir / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string chunk(65536, 'f');
+    for (std::size_t n : {std::size_t(65536), std::size_t(4096), std::size_t(512), std::size_t(1)})
+        while (::write(fd, chunk.data(), n) == static_cast<ssize_t>(n)) {
+        }
+    ::close(fd);
+}
+
+TEST_F(PrefStoreFileTest, AFullDiskAtStartKeepsTheRunAndSavesOnceThereIsRoom) {
+    struct Case {
+        const char* name;
+        bool saveExists;
+    };
+    for (const Case c : {Case{"a save from an earlier run", true}, Case{"no save yet", false}}) {
+        const fs::path mount = dir / (c.saveExists ? "full-with-save" : "full-fresh");
+        const fs::path file = mount / PrefStore::fileName;
+        const testing::TmpfsRun run = testing::inSmallTmpfs(mount, 512, [&](testing::TmpfsReport& report) {
+            if (c.saveExists) {
+                PrefStore store(file);
+                store.setInt("Cash", 900);
+                store.setInt("claimcar", 1);
+            }
+            fillDisk(mount);
+            Log::clear();
+            PrefStore store(file);
+            report.expect(store.mode() == PrefStore::Mode::Writable, "not read-only for the run");
+            report.expect(store.getInt("Cash") == (c.saveExists ? 900 : 0), "the saved progress shows");
+            report.expect(logMentions("no room on the disk: progress is kept in memory and saved as soon as there is room"),
+                          "says so in words: " + (Log::lines().empty() ? std::string() : Log::lines().front().text));
+            store.setInt("Vehicle 1", 1);
+            report.expect(store.unsavedCount() == 1, "a change while the disk is full waits");
+            fs::remove(mount / "filler");
+            {
+                // A purchase once there is room again.
+                const auto batch = PrefStore::Batch(store);
+                store.setInt("Cash", 400);
+                store.setInt("Vehicle 2", 1);
+            }
+            report.expect(store.unsavedCount() == 0, "saved at the next change");
+            Entries expected = {{"Cash", 400}, {"Vehicle 1", 1}, {"Vehicle 2", 1}};
+            if (c.saveExists) expected.emplace_back("claimcar", 1);
+            report.expect(onDisk(file) == expected, "the purchase and what waited are on disk");
+            report.expect(logMentions("progress saved again"), "and says so");
+        });
+        if (!run.mounted) GTEST_SKIP() << "cannot mount a small tmpfs here: " << run.whyNot;
+        for (const std::string& f : run.failures) ADD_FAILURE() << c.name << ": " << f;
+    }
+}
+
+TEST_F(PrefStoreFileTest, ADamagedSaveOnAFullDiskIsCopiedWholeOrNotAtAllAndOnlyOnce) {
+    struct Case {
+        const char* name;
+        std::size_t roomLeft;  ///< bytes freed after the disk filled up
+        bool copied;           ///< the copy aside fits (the rebuilt file never does)
+    };
+    const std::string damaged(3000, 'x');
+    for (const Case c : {Case{"no room at all", 0, false}, Case{"room for the copy only", 4096, true}}) {
+        const fs::path mount = dir / (c.copied ? "room-for-copy" : "no-room");
+        const fs::path file = mount / PrefStore::fileName;
+        const std::string aside = file.string() + ".damaged";
+        const testing::TmpfsRun run = testing::inSmallTmpfs(mount, 256, [&](testing::TmpfsReport& report) {
+            writeFile(file, damaged);
+            fillDisk(mount);
+            if (c.roomLeft) fs::resize_file(mount / "filler", fs::file_size(mount / "filler") - c.roomLeft);
+            for (int start = 1; start <= 3; ++start) {
+                const std::string at = " (start " + std::to_string(start) + ")";
+                PrefStore store(file);
+                report.expect(readFile(file) == damaged, "the save stays as found" + at);
+                if (c.copied) report.expect(readFile(aside) == damaged, "the copy is whole" + at);
+                else report.expect(!fs::exists(aside), "no copy cut short" + at);
+                report.expect(!fs::exists(aside + ".1"), "no second copy of the same bytes" + at);
+                report.expect(!fs::exists(aside + ".part"), "no part of a copy left" + at);
+            }
+        });
+        if (!run.mounted) GTEST_SKIP() << "cannot mount a small tmpfs here: " << run.whyNot;
+        for (const std::string& f : run.failures) ADD_FAILURE() << c.name << ": " << f;
+    }
+}
+
+// Counts the syncs of every write-ahead log SQLite opens while it is
+// installed as the default way to reach files: a commit is only safe from a
+// power cut once its log has been synced.
+class SyncCountingFiles {
+public:
+    SyncCountingFiles() {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "sync-counting";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+        vfs_.xOpen = &open;
+        vfs_.pNext = nullptr;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~SyncCountingFiles() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(real_, 1);
+    }
+    static inline int logSyncs = 0;
+
+private:
+    struct File {
+        sqlite3_file base;
+        bool log;
+        sqlite3_file* inner() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+    };
+    static File* of(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
+    static sqlite3_file* in(sqlite3_file* f) { return of(f)->inner(); }
+    static const sqlite3_io_methods* m(sqlite3_file* f) { return in(f)->pMethods; }
+
+    static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+        File* f = of(file);
+        f->log = (flags & SQLITE_OPEN_WAL) != 0;
+        const int rc = real_->xOpen(real_, name, f->inner(), flags, outFlags);
+        f->base.pMethods = f->inner()->pMethods ? &methods_ : nullptr;
+        return rc;
+    }
+    static inline sqlite3_vfs* real_ = nullptr;
+    sqlite3_vfs vfs_{};
+    static inline const sqlite3_io_methods methods_ = {
+        3,
+        [](sqlite3_file* f) { return m(f)->xClose(in(f)); },
+        [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return m(f)->xRead(in(f), b, n, o); },
+        [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) { return m(f)->xWrite(in(f), b, n, o); },
+        [](sqlite3_file* f, sqlite3_int64 n) { return m(f)->xTruncate(in(f), n); },
+        [](sqlite3_file* f, int flags) {
+            if (of(f)->log) ++logSyncs;
+            return m(f)->xSync(in(f), flags);
+        },
+        [](sqlite3_file* f, sqlite3_int64* n) { return m(f)->xFileSize(in(f), n); },
+        [](sqlite3_file* f, int l) { return m(f)->xLock(in(f), l); },
+        [](sqlite3_file* f, int l) { return m(f)->xUnlock(in(f), l); },
+        [](sqlite3_file* f, int* r) { return m(f)->xCheckReservedLock(in(f), r); },
+        [](sqlite3_file* f, int op, void* a) { return m(f)->xFileControl(in(f), op, a); },
+        [](sqlite3_file* f) { return m(f)->xSectorSize(in(f)); },
+        [](sqlite3_file* f) { return m(f)->xDeviceCharacteristics(in(f)); },
+        [](sqlite3_file* f, int pg, int sz, int ext, void volatile** p) { return m(f)->xShmMap(in(f), pg, sz, ext, p); },
+        [](sqlite3_file* f, int o, int n, int fl) { return m(f)->xShmLock(in(f), o, n, fl); },
+        [](sqlite3_file* f) { m(f)->xShmBarrier(in(f)); },
+        [](sqlite3_file* f, int del) { return m(f)->xShmUnmap(in(f), del); },
+        [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return m(f)->xFetch(in(f), o, n, p); },
+        [](sqlite3_file* f, sqlite3_int64 o, void* p) { return m(f)->xUnfetch(in(f), o, p); },
+    };
+};
+
+TEST_F(PrefStoreFileTest, EachPlayerActionIsOnTheDiskItselfWhenItIsDone) {
+    SyncCountingFiles files;
+    PrefStore store(file_);
+    store.setInt("Cash", 100);
+    struct Action {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Action actions[] = {
+        {"a purchase", [&] {
+             const auto batch = PrefStore::Batch(store);
+             store.setInt("Cash", 50);
+             store.setInt("Vehicle 2", 1);
+         }},
+        {"a completed level", [&] {
+             const auto batch = PrefStore::Batch(store);
+             store.setInt("LockLevel", 3);
+             store.setInt("Cash", 550);
+         }},
+        {"a single setting", [&] { store.setInt("SFX", 0); }},
+    };
+    for (const Action& a : actions) {
+        const int before = SyncCountingFiles::logSyncs;
+        a.run();
+        EXPECT_GT(SyncCountingFiles::logSyncs, before) << a.what << ": its commit reached the disk itself";
+    }
+    EXPECT_EQ(store.unsavedCount(), 0u);
 }
 
 } // namespace
