@@ -172,7 +172,11 @@ std::vector<unsigned char> coverageAndEdge(const ImFontAtlas& atlas, const std::
     for (const ImFont* font : outlined)
         for (const ImFontGlyph& g : font->Glyphs) {
             if (!g.Visible) continue;
-            const int m = kEdgeReach + 1;
+            // A texel kEdgeReach + 1 from the ink is 0 whatever its coverage,
+            // so the box stops at kEdgeReach: with the packer's padding of
+            // 2 * kEdgeReach + 1 no two boxes share a texel, and the threads
+            // below never write the same byte.
+            const int m = kEdgeReach;
             boxes.push_back({std::max(0, int(std::floor(g.U0 * w)) - m), std::max(0, int(std::floor(g.V0 * h)) - m),
                              std::min(w, int(std::ceil(g.U1 * w)) + m), std::min(h, int(std::ceil(g.V1 * h)) + m)});
         }
