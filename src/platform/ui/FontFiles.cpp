@@ -9,6 +9,7 @@
 #include <stb_truetype.h>
 #endif
 
+#include "platform/core/FileRead.h"
 #include "platform/host/Assets.h"
 
 namespace curbside {
@@ -112,8 +113,9 @@ std::vector<char32_t> missingGlyphs(const std::string& fontFile, const std::vect
     return {};  // the page's fonts are cut to the game's own texts
 #else
     if (!readableFont(fontFile)) return codepoints;
-    std::ifstream in(fontFile, std::ios::binary);
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Checked as a regular file just above, but it may be swapped since.
+    const FileRead file = readRegularFile(fontFile, kMaxFontBytes);
+    const std::vector<unsigned char> data(file.bytes.begin(), file.bytes.end());
     stbtt_fontinfo info;
     const int offset = data.empty() ? -1 : stbtt_GetFontOffsetForIndex(data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&info, data.data(), offset)) return codepoints;
