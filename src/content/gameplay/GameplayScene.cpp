@@ -19,6 +19,7 @@
 #include "content/links/SoundCue.h"
 #include "game/audio/PlaySound.h"
 #include "content/links/MinimapPlayerLink.h"
+#include "content/links/ResultsAdHold.h"
 #include "content/links/TrafficRoads.h"
 #include "content/menu/MenuConfig.h"
 #include "game/ads/AdManager.h"
@@ -209,6 +210,7 @@ void buildHudAndWire(Built& b) {
     wireLevels(b, h);
 
     ensureAdManager(&shippedAdConfig());
+    createObject("ResultsAdHold")->addComponent<ResultsAdHold>();
 }
 
 } // namespace

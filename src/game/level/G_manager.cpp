@@ -353,6 +353,10 @@ void G_manager::Control_options(int option) {
 void G_manager::Pause() {
     ads().NetworkA_Show_Intrestitial();
     playClick(BtnSound);
+    PauseWithoutAd();
+}
+
+void G_manager::PauseWithoutAd() {
     AudioListener::volume = quietRule();
     // A ten-thousandth, not 0: while paused, scaled time still creeps on.
     Time::setTimeScale(0.0001f);

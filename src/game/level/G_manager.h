@@ -97,6 +97,9 @@ public:
     void ControlSelection(int btn);
     void Control_options(int option);
     void Pause();
+    /// The pause panel without an advertisement or a click: for a pause the
+    /// player did not ask for (the window lost, a browser tab hidden).
+    void PauseWithoutAd();
     void Resume();
     void Restart();
     void Mainmenu();

@@ -54,6 +54,7 @@ void readFormats(const json& net, AdNetwork n, AdConfig& cfg, const std::string&
         readNumber(o, "fillRate", s.fillRate, 0, 1, at);
         readString(o, "failureText", s.failureText, at);
         readNumber(o, "showSeconds", s.showSeconds, 0.1f, 600, at);
+        readNumber(o, "pacingSeconds", s.pacingSeconds, 0, 86400, at);
     }
 }
 
@@ -84,6 +85,7 @@ AdConfig parseAdConfig(const std::string& jsonText) {
     }
     readNumber(doc, "frequencyCapSeconds", cfg.frequencyCapSeconds, 0, 3600, "");
     readNumber(doc, "closeButtonSeconds", cfg.closeButtonSeconds, 0, 5, "");
+    if (const json* g = section(doc, "newInstallGrace")) readString(*g, "untilSavedKey", cfg.graceUntilSavedKey, "newInstallGrace");
     if (const json* a = section(doc, "networkA")) {
         NetworkAIds& ids = cfg.networkA;
         readString(*a, "appId", ids.appId, "networkA");

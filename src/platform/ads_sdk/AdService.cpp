@@ -6,6 +6,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/prefs/Prefs.h"
 
 namespace curbside {
 
@@ -71,16 +72,35 @@ void AdService::completeDueLoads() {
 
 // -------------------------------------------------------------- showings
 
+bool AdService::inGrace() const {
+    return !config_.graceUntilSavedKey.empty() && !Prefs::hasKey(config_.graceUntilSavedKey);
+}
+
+double AdService::playTime() const { return engine_.time(); }
+
 AdShowResult AdService::show(AdNetwork n, AdFormat f, AdShowHooks hooks) {
     if (showing_) return AdShowResult::Busy;
+    const std::string what = std::string("ad service: ") + adNetworkName(n) + " " + adFormatName(f);
     if (isCappedFormat(f)) {
+        const double pacing = config_.settings(n, f).pacingSeconds;
+        if (inGrace()) {
+            ++count(n, f).suppressedGrace;
+            Log::info(what + " held back: a new player's first level is not done yet");
+            return AdShowResult::Suppressed;
+        }
+        if (lastPacedShow_ && playTime() + 1e-9 < *lastPacedShow_ + pacing) {
+            ++count(n, f).suppressedPacing;
+            Log::info(what + " held back: " + std::to_string(static_cast<int>(playTime() - *lastPacedShow_)) +
+                      " s of play since the last full-screen advertisement");
+            return AdShowResult::Suppressed;
+        }
         if (now() + 1e-9 < lastCappedShow_ + config_.frequencyCapSeconds) {
             ++count(n, f).capped;
-            Log::info(std::string("ad service: ") + adNetworkName(n) + " " + adFormatName(f) +
-                      " refused by the frequency cap");
+            Log::info(what + " refused by the frequency cap");
             return AdShowResult::Capped;
         }
         lastCappedShow_ = now();
+        lastPacedShow_ = playTime();
     }
     Showing s;
     s.network = n;
@@ -88,6 +108,7 @@ AdShowResult AdService::show(AdNetwork n, AdFormat f, AdShowHooks hooks) {
     s.hooks = std::move(hooks);
     showing_ = std::move(s);
     ++count(n, f).shown;
+    if (held_) Log::info(what + " waits for the game to let it go up");
     return AdShowResult::Shown;
 }
 
@@ -236,8 +257,11 @@ void AdService::beginFrame() {
 void AdService::lateFrame() {
     completeDueLoads();
     if (showing_) {
-        if (!showing_->presented) present();
-        else advance(engine_.unscaledDeltaTime());
+        if (!showing_->presented) {
+            if (!held_) present();
+        } else {
+            advance(engine_.unscaledDeltaTime());
+        }
     }
     std::vector<AdOverlay::BannerStrip> strips;
     for (auto& [id, b] : banners_)

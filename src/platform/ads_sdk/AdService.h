@@ -13,6 +13,17 @@
 // is refused (nothing appears, the advertisement stays loaded); a load of one
 // asked for inside the window is answered only once the window has passed,
 // its latency counted from then. Rewarded formats and banners are never capped.
+//
+// Pacing, as a mediation dashboard sets it: an interstitial or plain video is
+// also refused (suppressed, it stays loaded) during a new install's grace
+// (until the saved progress holds the configured key) and within its
+// format's `pacingSeconds` of play since the last full-screen showing. Play
+// is game time, so a pause or a showing adds nothing to it. The player's own
+// rewarded showings are never suppressed and do not start the window.
+//
+// A hold (`holdShowings`) keeps a showing that was let through off the
+// screen until the game lets go: the game asks for one while its results
+// are still coming up, and the player sees those first.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -40,12 +51,14 @@ struct AdCounts {
     int closed = 0;     ///< showings closed
     int rewarded = 0;   ///< rewarded showings watched to the end
     int capped = 0;     ///< shows refused by the frequency cap
+    int suppressedGrace = 0;   ///< shows refused during a new install's grace
+    int suppressedPacing = 0;  ///< shows refused inside the pacing window
 };
 
 /// How a showing ends in a headless run, where nobody presses its buttons.
 enum class AdEnding { WatchedToEnd, ClosedEarly };
 
-enum class AdShowResult { Shown, Capped, Busy };
+enum class AdShowResult { Shown, Capped, Suppressed, Busy };
 
 /// Where a banner strip sits: the top or bottom edge, or `offset` canvas units below the top.
 struct BannerPlace {
@@ -85,11 +98,20 @@ public:
     void cancelLoad(uint64_t id);
 
     // --- full-screen showings ------------------------------------------------
-    /// Puts a showing up at the end of this frame. Capped: refused by the
-    /// frequency cap; Busy: another showing is up.
+    /// Puts a showing up at the end of this frame (or once a hold ends).
+    /// Capped: refused by the frequency cap; Suppressed: by the grace or the
+    /// pacing window; Busy: another showing is up or waiting.
     AdShowResult show(AdNetwork n, AdFormat f, AdShowHooks hooks);
     /// A showing is up or about to go up.
     bool showing() const;
+    /// A showing was let through and waits for a hold to end.
+    bool showingWaits() const { return showing_ && !showing_->presented; }
+    /// While held, a showing that was let through waits off the screen; it
+    /// goes up at the end of the first frame after the hold is let go.
+    void holdShowings(bool held) { held_ = held; }
+    bool showingsHeld() const { return held_; }
+    /// Seconds of play (game time) the pacing window counts in.
+    double playTime() const;
     /// Seconds the current showing has run (0 when none).
     float showingElapsed() const;
     bool closeButtonShown() const;
@@ -160,6 +182,7 @@ private:
     void close(bool watched);
     float closeAfter() const;
     float showLength() const;
+    bool inGrace() const;
 
     Engine& engine_;
     AdConfig config_;
@@ -170,6 +193,8 @@ private:
     std::optional<Showing> showing_;
     std::map<uint64_t, Banner> banners_;
     double lastCappedShow_ = -1e9;
+    std::optional<double> lastPacedShow_;  // play time of the last interstitial or video let through
+    bool held_ = false;
     AdEnding ending_ = AdEnding::WatchedToEnd;
     AdCounts counts_[kAdNetworkCount][kAdFormatCount]{};
     std::unique_ptr<SdkEventThread> threadA_;

@@ -102,7 +102,8 @@ nlohmann::ordered_json adsReport(const Engine& engine) {
             const AdCounts& c = service->counts(AdNetwork(n), AdFormat(f));
             net[adFormatName(AdFormat(f))] = {{"requested", c.requested}, {"loaded", c.loaded}, {"failed", c.failed},
                                               {"shown", c.shown},         {"closed", c.closed}, {"rewarded", c.rewarded},
-                                              {"capped", c.capped}};
+                                              {"capped", c.capped},
+                                              {"suppressed", {{"grace", c.suppressedGrace}, {"pacing", c.suppressedPacing}}}};
         }
         ads[adNetworkName(AdNetwork(n))] = net;
     }
