@@ -68,6 +68,7 @@ const char* Autopilot::phaseName(Phase p) {
     case Phase::Holding: return "holding";
     case Phase::Boarding: return "boarding";
     case Phase::AwaitEnd: return "await-end";
+    case Phase::Results: return "results";
     case Phase::Finishing: return "finishing";
     case Phase::Done: return "done";
     }
@@ -104,13 +105,13 @@ void Autopilot::update() {
         if (UiSystem* ui = engine.system<UiSystem>()) ui->clickByName("AdCloseButton");
         return;
     }
-    if (!RunReport::outcome().empty()) {
-        // A failure shows its panel a second later than a completion does.
-        const bool failed = RunReport::outcome() == "failed";
-        endAt_ = realTime() + quitDelay + (failed ? 1.0 : 0.0);
-        Log::info(std::string("autopilot: level ") + RunReport::outcome() + " after " +
-                  std::to_string(static_cast<int>(simTime())) + " s");
-        phase_ = Phase::Finishing;
+    if (G_manager* ended = G_manager::Instance();
+        ended && ended->started() && !RunReport::outcome().empty() && ended != endedRun_.get()) {
+        levelEnded(*ended);
+        return;
+    }
+    if (phase_ == Phase::Results) {
+        stepResults();
         return;
     }
 
@@ -178,6 +179,7 @@ void Autopilot::update() {
         }
         break;
     case Phase::AwaitEnd:
+    case Phase::Results:
     case Phase::Finishing:
     case Phase::Done:
         break;
@@ -225,12 +227,66 @@ void Autopilot::resetForLevel(G_manager* gm) {
     if (nf > 0 && nr > 0) wheelbase_ = front / static_cast<float>(nf) - rear / static_cast<float>(nr);
 }
 
+void Autopilot::levelEnded(G_manager& gm) {
+    endedRun_ = &gm;
+    const std::string outcome = RunReport::outcome();
+    const bool failed = outcome == "failed";
+    Log::info("autopilot: level " + outcome + " after " + std::to_string(static_cast<int>(simTime())) + " s");
+    if (failed) ++failures_, ++retries_;
+    else ++completed_, retries_ = 0, nextLevel_ = RunReport::level() + 1;
+    if (sessionLevels > 0) {
+        RunReport::setField("session", "levels", sessionLevels);
+        RunReport::setField("session", "completed", completed_);
+        RunReport::setField("session", "failed_runs", failures_);
+    }
+    const bool goOn = sessionLevels > 0 && completed_ < sessionLevels && retries_ <= retriesPerLevel;
+    if (goOn) {
+        phase_ = Phase::Results;
+        resultsSince_ = -1;
+        return;
+    }
+    if (sessionLevels > 0) Log::info("autopilot: session over, " + std::to_string(completed_) + " levels completed");
+    // A failure shows its panel a second later than a completion does.
+    endAt_ = realTime() + quitDelay + (failed ? 1.0 : 0.0);
+    phase_ = Phase::Finishing;
+}
+
+void Autopilot::stepResults() {
+    Engine& engine = Engine::current();
+    if (engine.activeSceneIndex() == 0) {
+        phase_ = Phase::Menu;
+        return;
+    }
+    UiSystem* ui = engine.system<UiSystem>();
+    if (!ui) return;
+    // An advertisement on screen is watched first (one held back for the results is not seen yet).
+    if (AdService* ads = AdService::find(); ads && ads->showing() && !ads->showingWaits()) return;
+    bool panel = false;
+    for (const UiControlInfo& c : ui->listControls())
+        if (c.active && c.interactable &&
+            (c.name == "RateNo" || c.name == "NextButton" || c.name == "FailRestartButton"))
+            panel = true;
+    if (!panel) return;
+    if (resultsSince_ < 0) resultsSince_ = realTime();
+    if (realTime() - resultsSince_ < readResultsSeconds || realTime() - lastMenuClick_ < 0.5) return;
+    // The rating prompt first ("not now"), then on: Next after a completion, retry after a failure.
+    for (const char* name : {"RateNo", "NextButton", "FailRestartButton"}) {
+        if (ui->clickByName(name)) {
+            lastMenuClick_ = realTime();
+            Log::info(std::string("autopilot: ") + name);
+            return;
+        }
+    }
+}
+
 void Autopilot::stepMenu() {
     // One click at a time, as a person would, giving each screen time to open.
     if (!playMenu || realTime() - lastMenuClick_ < 0.5) return;
     UiSystem* ui = Engine::current().system<UiSystem>();
     if (!ui) return;
-    for (const char* name : {"Level1Button", "GarageSelectButton", "ClaimButton", "PlayButton"}) {
+    if (AdService* ads = AdService::find(); ads && ads->showing()) return;
+    const std::string level = "Level" + std::to_string(nextLevel_) + "Button";
+    for (const char* name : {level.c_str(), "GarageSelectButton", "ClaimButton", "PlayButton"}) {
         if (ui->clickByName(name)) {
             lastMenuClick_ = realTime();
             return;

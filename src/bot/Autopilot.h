@@ -8,6 +8,10 @@
 //
 // Lives on an object that survives scene loads, so a restart or a trip
 // through the menu finds it again; from the menu it clicks its way to level 1.
+// A session (`sessionLevels`) goes on as a new player would: it reads each
+// level's results, says "not now" to the rating prompt, waits out every
+// advertisement, takes Next and picks the next level in the menu, and
+// retries a failed level, until it has completed that many levels.
 #include <memory>
 #include <vector>
 
@@ -49,6 +53,7 @@ public:
         Holding,         ///< in both boxes, gauge filling
         Boarding,        ///< passenger getting in; car is not ours
         AwaitEnd,        ///< parked at the drop-off; the level plays out
+        Results,         ///< a session's level over: reading the panel, then on to the next
         Finishing,       ///< level over; quitting after the panel has shown
         Done,
     };
@@ -62,6 +67,10 @@ public:
     bool playMenu = true;          ///< click through the menu to level 1; off: a player (or a test's taps) picks
     float stuckSeconds = 2.0f;     ///< s of pushing without moving before backing off
     bool trace = false;            ///< print what it is doing twice a second (stderr), for tuning
+    /// Levels 1 to this many in turn through the menus, then quit; 0: one level.
+    int sessionLevels = 0;
+    float readResultsSeconds = 2.5f;  ///< s (real) a session looks at a level's results before going on
+    int retriesPerLevel = 3;       ///< a session gives up after failing one level this many times more
 
     Phase phase() const { return phase_; }
     static const char* phaseName(Phase p);
@@ -90,6 +99,9 @@ private:
     void resetForLevel(G_manager* gm);
     void zoneFull(const G_manager& gm);
     void stepMenu();
+    /// The level run that `gm` manages has just ended with the report's outcome.
+    void levelEnded(G_manager& gm);
+    void stepResults();
     void stepChooseSteering(G_manager& gm);
     void attachToCar();
     bool findGoal(ParkingGoal& out);
@@ -145,6 +157,12 @@ private:
     float holdLostFor_ = 0;
     float shortFor_ = 0;  // stopped on the bay's centre without being in both boxes
     double lastTrace_ = -1;
+    Ref<G_manager> endedRun_;      // the level run whose end has been taken in
+    int nextLevel_ = 1;            // the level the menu is to pick
+    int completed_ = 0;            // levels completed this session
+    int failures_ = 0;             // failed runs this session
+    int retries_ = 0;              // failed runs of the level being played
+    double resultsSince_ = -1;     // real time the results were first seen; -1 not yet
     double offRoadSeconds_ = 0;
     std::vector<Ref<NavSurface>> surfaces_;
     std::vector<Ref<NavAgent>> traffic_;  // traffic near us at the last look

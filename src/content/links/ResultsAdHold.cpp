@@ -48,6 +48,7 @@ void ResultsAdHold::lateUpdate() {
     const bool seen = walkedOff(*gm) && panelUpFor_ + 1e-6 >= panelSeconds;
     if (seen || endedFor_ >= longestHold) {
         over_ = true;
+        if (holding_) Log::info(seen ? "results seen: advertisements may show" : "results hold timed out: advertisements may show");
         hold(false);
         return;
     }

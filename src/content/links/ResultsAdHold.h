@@ -13,7 +13,7 @@ namespace curbside::content {
 class ResultsAdHold : public Behaviour {
 public:
     float panelSeconds = 1.0f;  ///< s (real) the results stay up before an advertisement may cover them
-    float longestHold = 20.0f;  ///< s (real) from the level's end after which the hold goes whatever happens
+    float longestHold = 40.0f;  ///< s (real) from the level's end after which the hold goes whatever happens
 
     void lateUpdate() override;
     void onDisable() override;

@@ -14,6 +14,7 @@
 #include "content/gameplay/ParkingSensors.h"
 #include "content/gameplay/Town.h"
 #include "content/links/BackClosesPanel.h"
+#include "content/links/LevelSelectBanner.h"
 #include "content/links/MenuBackKey.h"
 #include "content/links/MenuBanner.h"
 #include "content/menu/ControlsPage.h"
@@ -476,6 +477,7 @@ void buildLevelSelect(const MenuUi& ui) {
            ui.op(&Menumanager::BackLevel), "BackLevel", 46);
     levelScrolling(levels, levelList(ui, levels));
     label("LevelHint", levels, {0.5f, 0}, {0, 60}, {1400, 70}, tr("LevelHint"), 44, Color(1, 1, 1, 0.85f));
+    levels->addComponent<LevelSelectBanner>()->menu = ui.m;
     levels->setActive(false);
     ui.m->levelSelection = levels;
 }

@@ -107,7 +107,6 @@ AdShowResult AdService::show(AdNetwork n, AdFormat f, AdShowHooks hooks) {
     s.format = f;
     s.hooks = std::move(hooks);
     showing_ = std::move(s);
-    ++count(n, f).shown;
     if (held_) Log::info(what + " waits for the game to let it go up");
     return AdShowResult::Shown;
 }
@@ -132,6 +131,7 @@ void AdService::present() {
     s.savedTimeScale = engine_.timeScale();
     s.savedAudioPause = AudioListener::pause;
     s.presented = true;
+    ++count(s.network, s.format).shown;
     holdGamePaused();
     overlay_->showFullScreen(s.network, s.format);
     if (s.hooks.opened) s.hooks.opened();

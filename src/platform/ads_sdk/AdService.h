@@ -47,7 +47,7 @@ struct AdCounts {
     int requested = 0;  ///< loads asked for
     int loaded = 0;     ///< loads answered with an advertisement
     int failed = 0;     ///< loads answered with no fill
-    int shown = 0;      ///< showings put on screen
+    int shown = 0;      ///< showings put on screen (one held off it until the run ends never is)
     int closed = 0;     ///< showings closed
     int rewarded = 0;   ///< rewarded showings watched to the end
     int capped = 0;     ///< shows refused by the frequency cap

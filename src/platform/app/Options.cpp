@@ -44,6 +44,7 @@ std::string usageText(const OptionLimits& limits) {
            "  --log-level LEVEL     error, warn, info or debug: what reaches the terminal (default warn)\n"
            "  --headless            no window, no audio device, fixed frame time, as fast as it goes\n"
            "  --autoplay            the autopilot drives\n"
+           "  --session N           with --autoplay: start in the menu and play levels 1 to N in turn, as a new player\n"
            "  --seed N              seed of the random source\n"
            "  --input-script FILE   scripted input, one command a line, timed in run time (a pause does not slow it)\n"
            "  --max-seconds S       stop after S seconds of run time (headless: frames times frame time)\n"
@@ -144,6 +145,13 @@ ParseResult parseOptions(const std::vector<std::string>& args, const OptionLimit
                 return r;
             }
             o.level = static_cast<int>(n);
+        } else if (a == "--session") {
+            if (!value(v)) return r;
+            if (!parseInt(v, 1, limits.levels, n)) {
+                r.error = "--session wants a number of levels from 1 to " + std::to_string(limits.levels) + ", not '" + v + "'";
+                return r;
+            }
+            o.session = static_cast<int>(n);
         } else if (a == "--vehicle") {
             if (!value(v)) return r;
             if (!parseInt(v, 0, limits.vehicles - 1, n)) {
@@ -177,6 +185,8 @@ ParseResult parseOptions(const std::vector<std::string>& args, const OptionLimit
         }
     }
     if (o.vehicle >= 0 && o.level == 0) r.error = "--vehicle needs --level";
+    if (o.session > 0 && !o.autoplay) r.error = "--session needs --autoplay";
+    if (o.session > 0 && o.level > 0) r.error = "--session starts in the menu: leave out --level";
     return r;
 }
 

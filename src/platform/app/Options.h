@@ -15,6 +15,7 @@ struct AppOptions : WindowOptions {
     uint32_t seed = 1;
     bool seedGiven = false;
     bool autoplay = false;
+    int session = 0;              ///< with --autoplay from the menu: levels 1 to this many in turn; 0: one level
     int level = 0;                ///< a level of the game (from 1) starts directly; 0: the menu
     int vehicle = -1;             ///< a vehicle of the game (from 0) with --level; -1: the stored choice
     std::string inputScript;

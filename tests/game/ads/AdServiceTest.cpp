@@ -4,6 +4,7 @@
 #include "game/ads/AdsFixture.h"
 
 #include "platform/input/Input.h"
+#include "platform/prefs/Prefs.h"
 
 namespace curbside::test {
 
@@ -177,6 +178,97 @@ TEST_F(AdsTest, TheBackKeyBelongsToTheShowingWhileItIsUp) {
     untilClosed();
     back();
     EXPECT_EQ(backsSeen, 1) << "with no advertisement up the game has its back key again";
+}
+
+// --- pacing ------------------------------------------------------------------
+
+TEST_F(AdsTest, PacingLetsOneFullScreenAdvertThroughPerWindowOfPlay) {
+    struct Row {
+        const char* what;
+        float playBefore;   // s of play (time scale 1) between the two asks
+        float pausedFor;    // then real s with the game paused
+        bool rewardedBetween;
+        bool secondShows;
+    } rows[] = {
+        {"100 s of play: held back", 100, 0, false, false},
+        {"190 s of play: both show", 190, 0, false, true},
+        {"100 s of play and 120 s paused: a pause is no play", 100, 120, false, false},
+        {"a rewarded showing between neither counts nor restarts the window", 190, 0, true, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        AdConfig c = configFilling(AllSources);
+        for (AdNetwork n : {AdNetwork::A, AdNetwork::B}) c.settings(n, AdFormat::Interstitial).pacingSeconds = 180;
+        c.settings(AdNetwork::C, AdFormat::Video).pacingSeconds = 180;
+        start(c);
+        facade().Intrestitial_NetworkA_First();
+        untilClosed();
+        framesFor(r.playBefore / 2);
+        if (r.rewardedBetween) {
+            gm->isgame = false;
+            facade().RewardIntrestitial_First();
+            frames(1);
+            EXPECT_TRUE(service->showing()) << "the player's own reward is never held back";
+            untilClosed();
+        }
+        framesFor(r.playBefore / 2);
+        Time::setTimeScale(0.0001f);
+        framesFor(r.pausedFor);
+        Time::setTimeScale(1);
+        facade().Intrestitial_NetworkB_First();
+        frames(1);
+        EXPECT_EQ(service->showing(), r.secondShows);
+        untilClosed();
+        int pacing = 0;
+        for (auto [n, f] : {std::pair{AdNetwork::A, AdFormat::Interstitial}, {AdNetwork::B, AdFormat::Interstitial},
+                            {AdNetwork::C, AdFormat::Video}})
+            pacing += counts(n, f).suppressedPacing;
+        EXPECT_EQ(pacing, r.secondShows ? 0 : 1);
+    }
+}
+
+TEST_F(AdsTest, NoFullScreenAdvertUntilTheGraceMarkIsSaved) {
+    AdConfig c = configFilling(AllSources);
+    c.graceUntilSavedKey = "oneFirstTime";
+    start(c);
+    facade().NetworkA_Show_Intrestitial();
+    facade().Intrestitial_NetworkC_First();
+    frames(1);
+    EXPECT_FALSE(service->showing());
+    EXPECT_EQ(counts(AdNetwork::A, AdFormat::Interstitial).suppressedGrace, 1);
+    EXPECT_EQ(counts(AdNetwork::C, AdFormat::Video).suppressedGrace, 1);
+    EXPECT_TRUE(a().IsloadedInterstitial()) << "held back, still loaded for later";
+    // A reward the player asks for shows all the same.
+    gm->isgame = false;
+    facade().RewardIntrestitial_First();
+    frames(1);
+    EXPECT_TRUE(service->showing());
+    untilClosed();
+    Prefs::setInt("oneFirstTime", 1);
+    facade().NetworkA_Show_Intrestitial();
+    frames(1);
+    EXPECT_TRUE(service->showing()) << "past the grace";
+    EXPECT_EQ(shown(AdNetwork::A, AdFormat::Interstitial), 1);
+}
+
+TEST_F(AdsTest, AHeldShowingWaitsOffTheScreenAndGoesUpOnceLetGo) {
+    start(configFilling(AllSources));
+    service->holdShowings(true);
+    facade().Intrestitial_NetworkA_First();
+    framesFor(2);
+    EXPECT_TRUE(service->showingWaits());
+    EXPECT_EQ(shown(AdNetwork::A, AdFormat::Interstitial), 0) << "not on screen yet";
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1) << "the game runs on under the hold";
+    facade().Intrestitial_NetworkB_First();
+    frames(1);
+    EXPECT_EQ(shown(AdNetwork::B, AdFormat::Interstitial), 0) << "one waiting is enough";
+    service->holdShowings(false);
+    frames(1);
+    EXPECT_FALSE(service->showingWaits());
+    EXPECT_EQ(shown(AdNetwork::A, AdFormat::Interstitial), 1);
+    EXPECT_FLOAT_EQ(Time::timeScale(), AdService::kPausedTimeScale);
+    untilClosed();
+    EXPECT_EQ(counts(AdNetwork::A, AdFormat::Interstitial).closed, 1);
 }
 
 } // namespace curbside::test

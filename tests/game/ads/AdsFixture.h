@@ -76,6 +76,7 @@ protected:
                 f.showSeconds = kShow;
                 f.fillRate = 1;
                 f.failureText = "no fill here";
+                f.pacingSeconds = 0;  // only the pacing tests pace
             }
         auto fill = [&](AdNetwork n, AdFormat f, unsigned bit) { c.settings(n, f).fillRate = (filled & bit) ? 1.0f : 0.0f; };
         fill(AdNetwork::A, AdFormat::Interstitial, Ai);

@@ -48,6 +48,12 @@ protected:
 
     /// `title`: a text the screen shows, so a screen that failed to open cannot pass.
     void expectClear(const std::string& screen, const std::string& title, int w, int h) {
+        // A screen whose banner changes network (the level selection) waits for the new one's load.
+        auto up = [&] {
+            GameObject* b = engine->find("AdBanner");
+            return b && b->getComponent<UiRect>()->pixelRect().w > 0;
+        };
+        for (int i = 0; i < 180 && !up(); ++i) frames(1);
         GameObject* banner = engine->find("AdBanner");
         ASSERT_NE(banner, nullptr) << screen << ": the menu's banner is not up";
         const UiPixelRect strip = banner->getComponent<UiRect>()->pixelRect();
@@ -118,6 +124,46 @@ TEST_F(MenuBannerLayoutTest, TheTopBannerCoversNothingOnAnyScreenAtAnySize) {
         }
         ASSERT_TRUE(shown("MainMenu")) << s.name;
     }
+}
+
+// Network B's banner has the level selection's top strip, in network A's
+// place; leaving the screen for the menu gives the strip back to A, leaving
+// it for a level leaves it empty (the level would only hide A's again).
+TEST_F(MenuBannerLayoutTest, NetworkBsBannerHasTheLevelSelection) {
+    AdService* ads = AdService::find();
+    auto bannerCounts = [&](AdNetwork n) { return ads->counts(n, AdFormat::Banner); };
+    open();
+    seconds(2.0f);
+    ASSERT_TRUE(click("ClaimButton"));
+    ASSERT_TRUE(click("PlayButton"));
+    frames(1);
+    EXPECT_EQ(bannerCounts(AdNetwork::B).shown, 0) << "the garage keeps network A's";
+    ASSERT_TRUE(click("GarageSelectButton"));
+    frames(2);
+    EXPECT_EQ(ads->displayedBannerCount(), 1);
+    EXPECT_EQ(bannerCounts(AdNetwork::B).shown, 1);
+    EXPECT_EQ(bannerCounts(AdNetwork::A).closed, 1);
+    for (auto [w, h] : {std::pair{800, 600}, {1920, 1080}, {1080, 1920}}) {
+        Screen::setSize(w, h);
+        frames(1);
+        expectClear("level selection with network B's banner", "LevelTitle", w, h);
+    }
+    Screen::setSize(1920, 1080);
+
+    ASSERT_TRUE(click("LevelBackButton"));
+    seconds(2.0f);
+    EXPECT_EQ(bannerCounts(AdNetwork::B).closed, 1);
+    EXPECT_EQ(bannerCounts(AdNetwork::A).shown, 2) << "network A's is back on the main menu";
+    EXPECT_EQ(ads->displayedBannerCount(), 1);
+
+    ASSERT_TRUE(click("PlayButton"));
+    ASSERT_TRUE(click("GarageSelectButton"));
+    seconds(0.5f);
+    EXPECT_EQ(bannerCounts(AdNetwork::B).shown, 2) << "loaded again while it was away";
+    ASSERT_TRUE(click("Level1Button"));
+    frames(2);
+    EXPECT_EQ(bannerCounts(AdNetwork::B).closed, 2);
+    EXPECT_EQ(bannerCounts(AdNetwork::A).shown, 2) << "not asked for again under the loading screen";
 }
 
 } // namespace

@@ -69,14 +69,12 @@ TEST_F(GameplaySceneTest, PlaysTheWholeRoadOfLevelOne) {
     ASSERT_TRUE(runUntil([&] { return gm()->isDropAnim; }, 10)) << "the drop-off never happened";
     EXPECT_TRUE(passenger->skinnedMeshRenderer()->enabled());
     ASSERT_TRUE(runUntil([&] { return shown("LevelCompletePanel"); }, 6)) << "no completion panel";
-    // The end-of-run advertisement goes up with the panel and holds the game
-    // still; the car is frozen once it has closed.
+    // A new player's first results: the end-of-run advertisement was asked
+    // for, but nothing covers them (the new-install grace).
     AdService* ads = AdService::find();
     ASSERT_NE(ads, nullptr);
-    EXPECT_TRUE(ads->showing());
-    for (int i = 0; i < 60 * 60 && ads->showing(); ++i) frames(1);
     EXPECT_FALSE(ads->showing());
-    EXPECT_EQ(ads->counts(AdNetwork::C, AdFormat::Video).closed, 1);
+    EXPECT_EQ(ads->counts(AdNetwork::C, AdFormat::Video).suppressedGrace, 1);
     frames(12);
 
     EXPECT_EQ(Prefs::getInt(PrefKeys::Cash), 500);

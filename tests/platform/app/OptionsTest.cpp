@@ -28,6 +28,8 @@ TEST(Options, ValueInlineOrNextAndShortFlags) {
     EXPECT_TRUE(parseOptions({"-h"}).options.help);
     EXPECT_TRUE(parseOptions({"-v"}).options.version);
     EXPECT_EQ(parseOptions({}).options.logLevel, "warn");
+    EXPECT_EQ(parseOptions({"--autoplay", "--session", "4"}).options.session, 4);
+    EXPECT_EQ(parseOptions({"--autoplay"}).options.session, 0);
 }
 
 TEST(Options, MistakesAreNamed) {
@@ -41,6 +43,10 @@ TEST(Options, MistakesAreNamed) {
         {{"--log-level"}, "option --log-level needs a value"},
         {{"-x"}, "unknown option '-x' (try --help)"},
         {{"--nope=1"}, "unknown option '--nope' (try --help)"},
+        {{"--session=4"}, "--session needs --autoplay"},
+        {{"--autoplay", "--session", "3", "--level", "2"}, "--session starts in the menu: leave out --level"},
+        {{"--autoplay", "--session=0"}, "--session wants a number of levels from 1 to 10, not '0'"},
+        {{"--autoplay", "--session=11"}, "--session wants a number of levels from 1 to 10, not '11'"},
     };
     for (const Case& c : cases) EXPECT_EQ(parseOptions(c.args).error, c.error) << c.args[0];
 }
@@ -66,7 +72,7 @@ TEST(Options, LevelAndVehicleRangesAreTheGames) {
 
 TEST(Options, HelpNamesEveryOptionVariableAndFile) {
     std::string help = curbside::usageText(kGame);
-    for (const char* s : {"--headless", "--data-dir", "--seed", "--autoplay", "--level", "--vehicle", "--input-script",
+    for (const char* s : {"--headless", "--data-dir", "--seed", "--autoplay", "--session", "--level", "--vehicle", "--input-script",
                           "--max-seconds S       stop after S seconds of run time", "--frame-time", "--screenshot",
                           "--window", "-f, --fullscreen", "--report", "--list-controls", "-h, --help",
                           "-v, --version", "--log-level", "CURBSIDE_ASSETS", "CURBSIDE_QUALITY", "XDG_DATA_HOME",
