@@ -20,6 +20,7 @@
 #include "platform/host/RunReport.h"
 #include "platform/host/Screen.h"
 #include "platform/host/UserSettings.h"
+#include "platform/input/InputSystem.h"
 #include "platform/host/Url.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -46,6 +47,7 @@ void resetProcessState() {
     Prefs::setStore(nullptr);  // a fresh store in memory
     NavMesh::setCacheFolder({});  // navigation meshes built, never read from or left on disk
     UserSettings::current() = UserSettings{};
+    InputSystem::setTouchSeen(false);
     AudioListener::volume = 1;
     AudioListener::pause = false;
     VehicleSettings::steerByWheel = false;

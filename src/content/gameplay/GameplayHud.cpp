@@ -9,6 +9,7 @@
 #include "content/gameplay/DrivingHud.h"
 #include "content/gameplay/FuelWarning.h"
 #include "content/links/BackKeyPause.h"
+#include "content/gameplay/SensorBars.h"
 #include "content/links/DrivingControlsLink.h"
 #include "content/links/PausePanelGuard.h"
 #include "content/links/PauseRequests.h"
@@ -195,6 +196,28 @@ GameObject* buildDrivingControls(GameObject* play) {
     return root;
 }
 
+// The parking sensors seen: a car from above, bottom centre, with its bars in front and behind.
+void buildSensorBars(GameObject* play) {
+    GameObject* sign = placed("SensorBars", play, {0.5f, 0}, {0, 40}, {170, 300});
+    auto* bars = play->addComponent<SensorBars>();
+    bars->shown = sign;
+    Image* body = hudImage(placed("SensorBarsCar", sign, {0.5f, 0.5f}, {0, 0}, {70, 130}), Color(1, 1, 1, 0.85f),
+                           ImageShape::RoundedRect, 18);
+    body->raycastTarget = false;
+    for (int i = 0; i < 3; ++i) {
+        // Each bar a little wider than the one inside it, as a car's own display draws them.
+        const float w = 90 + 30 * static_cast<float>(i), y = 85 + 22 * static_cast<float>(i);
+        for (int end = 0; end < 2; ++end) {
+            const std::string n = std::string(end == 0 ? "Front" : "Back") + std::to_string(i);
+            Image* bar = hudImage(placed("SensorBar" + n, sign, {0.5f, 0.5f}, {0, end == 0 ? y : -y}, {w, 14}),
+                                  Color(1, 1, 1, 0.18f), ImageShape::RoundedRect, 7);
+            bar->raycastTarget = false;
+            (end == 0 ? bars->front : bars->back)[size_t(i)] = bar;
+        }
+    }
+    sign->setActive(false);
+}
+
 DrivingHud* addDrivingHud(GameObject* play, const InPlay& parts, const HudObjects& h) {
     auto* hud = play->addComponent<DrivingHud>();
     hud->cashText = parts.cashText;
@@ -226,6 +249,7 @@ void buildInPlay(HudObjects& h, const Commands& c) {
     buildParkFit(play, parts);
     buildEngineSign(play, parts);
     h.drivingControls = buildDrivingControls(play);
+    buildSensorBars(play);
     h.drivingHud = addDrivingHud(play, parts, h);
 }
 

@@ -36,6 +36,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshKit.h"
@@ -589,7 +590,11 @@ void buildControlsPage(const MenuUi& ui, GameObject* settingsBox) {
         page->pads.emplace_back(label("ControlsPad" + n, box, {0, 1}, {990, y}, {460, kPitch}, rows[i].pad, 36,
                                       Color::white(), TextAlign::MiddleLeft));
     }
-    label("ControlsPageHint", box, {0.5f, 0}, {0, 150}, {1400, 50}, tr("ControlsPageHint"), 32, Color(1, 1, 1, 0.7f));
+    // The file this machine really reads; an installed game has no README to point at.
+    const std::string bindings = InputSystem::defaultBindingsFile();
+    label("ControlsPageHint", box, {0.5f, 0}, {0, 150}, {1400, 50},
+          bindings.empty() ? tr("ControlsPageHintNoFile") : trFill("ControlsPageHint", {bindings}), 32,
+          Color(1, 1, 1, 0.7f));
     Ref<GameObject> pageRef(controlsPage);
     button("ControlsBackButton", box, {0.5f, 0}, {0, 30}, {360, 110}, tr("ControlsBackButton"), kOrange,
            [pageRef] { if (GameObject* p = pageRef.get()) p->setActive(false); }, "CloseControls", 48)

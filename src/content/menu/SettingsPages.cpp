@@ -126,7 +126,7 @@ void soundAndControlsColumn(Column c) {
     percentRow(c, "EffectsVolume", &us.effectsVolume, 10);
     cycleRow(c, "OnScreenControls", 3, [] { return int(UserSettings::current().onScreenControls); },
              [](int v) { UserSettings::current().onScreenControls = OnScreenControls(v); },
-             [](int v) { return tr(v == 1 ? "OnScreenShown" : v == 2 ? "OnScreenHidden" : "OnScreenAuto"); });
+             [](int v) { return tr(v == 1 ? "OnScreenAuto" : v == 2 ? "OnScreenHidden" : "OnScreenShown"); });
 }
 
 } // namespace

@@ -22,7 +22,7 @@ constexpr std::uintmax_t kMaxBytes = 64 * 1024;
 
 const char* qualityName(QualityChoice q) { return q == QualityChoice::Low ? "low" : q == QualityChoice::High ? "high" : "auto"; }
 const char* controlsName(OnScreenControls c) {
-    return c == OnScreenControls::Shown ? "shown" : c == OnScreenControls::Hidden ? "hidden" : "auto";
+    return c == OnScreenControls::OnTouch ? "touch" : c == OnScreenControls::Hidden ? "hidden" : "shown";
 }
 
 template <class T>
@@ -98,7 +98,7 @@ bool UserSettings::fromJson(const std::string& text, UserSettings& s, std::strin
         {"auto", QualityChoice::Auto}, {"low", QualityChoice::Low}, {"high", QualityChoice::High}};
     readWord(j, "quality", read.quality, qualities, error);
     const std::pair<const char*, OnScreenControls> controls[] = {
-        {"auto", OnScreenControls::Auto}, {"shown", OnScreenControls::Shown}, {"hidden", OnScreenControls::Hidden}};
+        {"shown", OnScreenControls::Shown}, {"touch", OnScreenControls::OnTouch}, {"hidden", OnScreenControls::Hidden}};
     readWord(j, "onScreenControls", read.onScreenControls, controls, error);
     if (j.contains("window")) {
         const json& w = j["window"];

@@ -9,9 +9,9 @@
 namespace curbside {
 
 enum class QualityChoice { Auto, Low, High };
-/// Whether the on-screen pedals and steering show: always (a touch device), never (keyboard and gamepad),
-/// or on a screen with touch and from the first touch on.
-enum class OnScreenControls { Auto, Shown, Hidden };
+/// Whether the on-screen pedals and steering show: always (as on a phone), in the keyboard and gamepad
+/// mode only on a screen with touch and from the first touch on, or never.
+enum class OnScreenControls { Shown, OnTouch, Hidden };
 
 struct UserSettings {
     bool fullscreen = false;
@@ -21,7 +21,7 @@ struct UserSettings {
     int textSize = 1;                       ///< a step of kTextScales
     int musicVolume = 100;                  ///< percent
     int effectsVolume = 100;                ///< percent
-    OnScreenControls onScreenControls = OnScreenControls::Auto;
+    OnScreenControls onScreenControls = OnScreenControls::Shown;
 
     /// Text sizes a player can pick, as a share of the designed size.
     static constexpr float kTextScales[] = {0.85f, 1.0f, 1.15f, 1.3f};

@@ -62,6 +62,11 @@ std::string configDir() {
     return {};
 }
 
+bool& fingerSeen() {
+    static bool seen = false;
+    return seen;
+}
+
 uint32_t bit(SDL_GameControllerButton b) { return 1u << static_cast<unsigned>(b); }
 
 } // namespace
@@ -72,6 +77,12 @@ struct InputSystem::Platform {
     std::map<SDL_JoystickID, SDL_GameController*> controllers;
     std::map<SDL_SensorID, SDL_Sensor*> accelerometers;
 };
+
+bool InputSystem::touchScreenInUse() {
+    return fingerSeen() || (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetNumTouchDevices() > 0);
+}
+
+void InputSystem::setTouchSeen(bool seen) { fingerSeen() = seen; }
 
 std::string InputSystem::defaultBindingsFile() {
     std::string d = configDir();
@@ -234,6 +245,7 @@ void InputSystem::handleEvent(const SDL_Event& e) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
+        fingerSeen() = true;
         // Finger positions come normalised to the window.
         float w = Screen::width() > 0 ? static_cast<float>(Screen::width()) : 1.0f;
         float h = Screen::height() > 0 ? static_cast<float>(Screen::height()) : 1.0f;

@@ -49,6 +49,11 @@ public:
 
     /// `$XDG_CONFIG_HOME/curbside/input.json` (or under ~/.config).
     static std::string defaultBindingsFile();
+    /// A touch screen is there, or a finger has touched this run: the on-screen controls' keyboard and
+    /// gamepad mode shows them from then on.
+    static bool touchScreenInUse();
+    /// Forgets (or fakes) a finger seen this run, for tests.
+    static void setTouchSeen(bool seen);
     /// `$XDG_CONFIG_HOME/curbside/gamecontrollerdb.txt` (or under ~/.config).
     static std::string defaultControllerMappingFile();
 

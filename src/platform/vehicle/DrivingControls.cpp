@@ -4,6 +4,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/host/UserSettings.h"
+#include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -79,13 +81,29 @@ GameObject* DrivingControls::build(Transform* canvasParent) {
     return root;
 }
 
+bool DrivingControls::onScreenShown() {
+    switch (UserSettings::current().onScreenControls) {
+    case OnScreenControls::Shown: return true;
+    case OnScreenControls::Hidden: return false;
+    case OnScreenControls::OnTouch: return InputSystem::touchScreenInUse();
+    }
+    return true;
+}
+
 void DrivingControls::refresh() {
     // The settings are class-wide and read every frame; the wheel wins if both are set.
     const bool byWheel = VehicleSettings::steerByWheel;
     const bool byTilt = !byWheel && VehicleSettings::steerByAccelerometer;
-    if (steerButtons && steerButtons->activeSelf() != (!byWheel && !byTilt)) steerButtons->setActive(!byWheel && !byTilt);
-    if (tiltHint && tiltHint->activeSelf() != byTilt) tiltHint->setActive(byTilt);
-    if (wheel && wheel->activeSelf() != byWheel) wheel->setActive(byWheel);
+    // In the keyboard and gamepad mode the pedals and the steering stay away until a finger comes.
+    const bool shown = onScreenShown();
+    auto show = [](GameObject* o, bool on) {
+        if (o && o->activeSelf() != on) o->setActive(on);
+    };
+    show(steerButtons, shown && !byWheel && !byTilt);
+    show(tiltHint, byTilt);
+    show(wheel, shown && byWheel);
+    for (Button* pedal : {gas, brake, handbrake})
+        if (pedal) show(&pedal->gameObject(), shown);
 
     model_.gasHeld = gas && gas->isHeld();
     model_.brakeHeld = brake && brake->isHeld();

@@ -41,6 +41,8 @@ public:
 
     /// Shows the layout the settings ask for and copies the controls into the model.
     void refresh();
+    /// Whether the pedals and steering show, by the player's on-screen controls setting.
+    static bool onScreenShown();
 
     void update() override { refresh(); }
     void onDisable() override;

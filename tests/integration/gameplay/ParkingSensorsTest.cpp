@@ -5,6 +5,7 @@
 
 #include "content/VehicleLooks.h"
 #include "content/gameplay/ParkingSensors.h"
+#include "content/gameplay/SensorBars.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidbodyConstraints.h"
 
@@ -58,9 +59,29 @@ TEST_F(ParkingSensorsTest, BeepsQuickenAsAnObstacleComesCloser) {
     EXPECT_GE(touching, 30) << "a steady tone at a hand's breadth";
 }
 
-TEST_F(ParkingSensorsTest, MutedInTheSettingsTheyStayQuiet) {
+// The bars on the HUD say what the beeps say, muted or not: more of them lit the closer the wall, at
+// the end the car is moving toward.
+TEST_F(ParkingSensorsTest, MutedInTheSettingsTheyStayQuietButTheirBarsStillShow) {
     content::ParkingSensors::setMuted(true);
     start();
+    auto* bars = engine->findObjectOfType<content::SensorBars>();
+    ASSERT_NE(bars, nullptr);
+    auto litAtFront = [&] {
+        int n = 0;
+        for (auto& b : bars->front) n += b->color.a > 0.5f;
+        return n;
+    };
+    struct Row {
+        float d;
+        int lit;
+    } rows[] = {{5, 0}, {1.5f, 1}, {0.9f, 2}, {0.2f, 3}};
+    for (const Row& r : rows) {
+        wallAt(r.d);
+        frames(40);  // the HUD looks for the car's sensors twice a second
+        EXPECT_EQ(bars->shown->activeSelf(), r.lit > 0) << r.d;
+        if (r.lit > 0) EXPECT_EQ(litAtFront(), r.lit) << r.d;
+        for (auto& b : bars->back) EXPECT_LT(b->color.a, 0.5f) << "nothing lights behind a car moving forward";
+    }
     wallAt(0.5f);
     EXPECT_EQ(beepsOver(2), 0);
     content::ParkingSensors::setMuted(false);

@@ -4,6 +4,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/host/UserSettings.h"
+#include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiDragArea.h"
@@ -53,6 +55,30 @@ TEST_F(DrivingControlsTest, ShowsTheSteeringLayoutTheSettingsAskForEveryFrame) {
         EXPECT_EQ(controls->steerButtons->activeSelf(), r.buttons);
         EXPECT_EQ(controls->tiltHint->activeSelf(), r.hint);
         EXPECT_EQ(controls->wheel->activeSelf(), r.wheel);
+    }
+}
+
+TEST_F(DrivingControlsTest, TheKeyboardAndGamepadModeKeepsPedalsAndSteeringAwayUntilAFingerComes) {
+    struct Row {
+        OnScreenControls mode;
+        bool touched;
+        bool shown;
+    } rows[] = {
+        {OnScreenControls::Shown, false, true},
+        {OnScreenControls::OnTouch, false, false},
+        {OnScreenControls::OnTouch, true, true},  // at once, on the frame after the first touch
+        {OnScreenControls::Hidden, true, false},
+    };
+    VehicleSettings::steerByWheel = false;
+    VehicleSettings::steerByAccelerometer = false;
+    for (const Row& r : rows) {
+        UserSettings::current().onScreenControls = r.mode;
+        InputSystem::setTouchSeen(r.touched);
+        engine.frame(1.0f / 60);
+        for (Button* b : {controls->gas, controls->brake, controls->handbrake})
+            EXPECT_EQ(b->gameObject().activeSelf(), r.shown) << b->gameObject().name;
+        EXPECT_EQ(controls->steerButtons->activeSelf(), r.shown);
+        EXPECT_TRUE(controls->camera->gameObject().activeSelf()) << "the view button stays";
     }
 }
 
