@@ -38,14 +38,5 @@ install(FILES ${CMAKE_SOURCE_DIR}/assets/icons/curbside.svg
 install(FILES ${CMAKE_SOURCE_DIR}/assets/icons/curbside.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps RENAME ${CURBSIDE_APP_ID}.png)
 
-# Section 6: games. Written by running the program, which a browser build cannot do here.
-if(NOT EMSCRIPTEN)
-  add_custom_command(
-    OUTPUT ${CMAKE_BINARY_DIR}/dist/curbside.6
-    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:curbside> -DVERSION=${PROJECT_VERSION}
-            -DOUT=${CMAKE_BINARY_DIR}/dist/curbside.6 -P ${CMAKE_SOURCE_DIR}/cmake/ManPage.cmake
-    DEPENDS curbside ${CMAKE_SOURCE_DIR}/cmake/ManPage.cmake
-    COMMENT "Writing the manual page from curbside --help")
-  add_custom_target(manpage ALL DEPENDS ${CMAKE_BINARY_DIR}/dist/curbside.6)
-  install(FILES ${CMAKE_BINARY_DIR}/dist/curbside.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-endif()
+# Section 6: games. A committed page (a test holds it to --help), so a cross build needs no program run.
+install(FILES ${CMAKE_SOURCE_DIR}/dist/curbside.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

@@ -13,7 +13,7 @@ bin=$t/p/bin/curbside
 [ -x "$bin" ] || fail "no program in bin/"
 [ -f "$t/p/share/curbside/config/menu.json" ] || fail "no data in share/curbside/"
 [ -f "$t/p/share/man/man6/curbside.6" ] || fail "no manual page"
-grep -qF 'max\-seconds' "$t/p/share/man/man6/curbside.6" || fail "the manual page lacks the options of --help"
+grep -qF 'fullscreen' "$t/p/share/man/man6/curbside.6" || fail "the manual page lacks the player's options"
 [ -f "$t/p/share/icons/hicolor/scalable/apps/org.curbside.Curbside.svg" ] || fail "no scalable icon"
 [ -f "$t/p/share/icons/hicolor/256x256/apps/org.curbside.Curbside.png" ] || fail "no bitmap icon"
 

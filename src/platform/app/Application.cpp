@@ -345,7 +345,7 @@ int runApplication(int argc, char** argv, const GameHooks& hooks) {
     std::vector<std::string> args(argv + 1, argv + argc);
     ParseResult parsed = parseOptions(args, hooks.limits);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "curbside: %s\n%s", parsed.error.c_str(), usageText(hooks.limits).c_str());
+        std::fprintf(stderr, "curbside: %s\ntry 'curbside --help'\n", parsed.error.c_str());
         return 2;
     }
     AppOptions& o = parsed.options;

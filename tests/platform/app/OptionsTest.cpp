@@ -26,6 +26,9 @@ TEST(Options, ValueInlineOrNextAndShortFlags) {
     EXPECT_DOUBLE_EQ(a.options.maxSeconds, 1.5);
     EXPECT_EQ(a.options.dataDir, "/tmp/x=y") << "only the first = splits";
     EXPECT_TRUE(parseOptions({"-h"}).options.help);
+    const auto bundled = parseOptions({"-fv"});
+    EXPECT_TRUE(bundled.options.fullscreen && bundled.options.version) << bundled.error;
+    EXPECT_EQ(parseOptions({"--headless", "--"}).error, "") << "a closing -- with nothing after it";
     EXPECT_TRUE(parseOptions({"-v"}).options.version);
     EXPECT_EQ(parseOptions({}).options.logLevel, "warn");
     EXPECT_EQ(parseOptions({"--autoplay", "--session", "4"}).options.session, 4);
@@ -41,8 +44,11 @@ TEST(Options, MistakesAreNamed) {
         {{"--level="}, "--level wants a level number from 1 to 10, not ''"},
         {{"--log-level", "loud"}, "--log-level wants error, warn, info or debug, not 'loud'"},
         {{"--log-level"}, "option --log-level needs a value"},
-        {{"-x"}, "unknown option '-x' (try --help)"},
-        {{"--nope=1"}, "unknown option '--nope' (try --help)"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"-fx"}, "unknown option '-x'"},                 // a bundle is read letter by letter
+        {{"--nope=1"}, "unknown option '--nope'"},
+        {{"--headless", "level"}, "unexpected argument 'level'"},
+        {{"--", "--headless"}, "unexpected argument '--headless'"},  // after "--" nothing is an option
         {{"--session=4"}, "--session needs --autoplay"},
         {{"--autoplay", "--session", "3", "--level", "2"}, "--session starts in the menu: leave out --level"},
         {{"--autoplay", "--session=0"}, "--session wants a number of levels from 1 to 10, not '0'"},
