@@ -14,7 +14,7 @@ void MenuBackKey::lateUpdate() {
         if (UiSystem* ui = Engine::current().system<UiSystem>())
             // Topmost first; a button answers only while its screen is up.
             for (const char* name : {"QuitNoButton", "ConfirmCancelButton", "ControlsBackButton", "SettingsBackButton", "LevelBackButton",
-                                     "GarageBackButton"})
+                                     "YardBackButton", "GarageBackButton"})
                 if (ui->clickByName(name)) break;
 }
 

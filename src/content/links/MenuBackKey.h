@@ -1,7 +1,8 @@
 #pragma once
 // The back key (Escape, a gamepad's B or Back) in the menu closes whatever
 // is on top, as its own back or cancel button would: the exit dialog, the
-// controls page, the settings, the level selection, the garage. On the main
+// controls page, the settings, the level selection, the test-drive yard,
+// the garage. On the main
 // menu itself the menu opens its exit dialog (Menumanager). It presses the
 // screens' own buttons, so their clicks and bookkeeping run unchanged.
 #include "platform/core/Component.h"

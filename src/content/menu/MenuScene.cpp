@@ -22,6 +22,7 @@
 #include "content/menu/GarageShop.h"
 #include "content/menu/MenuConfig.h"
 #include "content/menu/SettingsPages.h"
+#include "content/menu/TestDriveYard.h"
 #include "content/menu/VehicleFigures.h"
 #include "game/ads/AdManager.h"
 #include "game/audio/MyAudioSettings.h"
@@ -56,6 +57,7 @@ using namespace ui;
 
 // What the world stage builds and the UI stage wires to the menu.
 struct Built {
+    Camera* camera = nullptr;
     GameObject* planemodel = nullptr;
     std::vector<GameObject*> planes;
 };
@@ -132,7 +134,7 @@ Image* statBar(GameObject* parent, const std::string& name, const std::string& t
 // Where the menu's camera, and so its listener, stands.
 constexpr Vec3 kMenuEye{0, 2.5f, -9.4f};
 
-void buildMenuCamera() {
+Camera* buildMenuCamera() {
     GameObject* cam = createObject("MenuCamera");
     cam->tag = "MainCamera";
     Camera* c = cam->addComponent<Camera>();
@@ -144,6 +146,7 @@ void buildMenuCamera() {
     GameObject* sun = createObject("Sun");
     sun->addComponent<Light>();
     sun->transform().setEulerAngles({48, 35, 0});
+    return c;
 }
 
 // A row of shops and trees behind the stand, so the menu sits in the town.
@@ -190,7 +193,7 @@ void buildDisplayStand(Built& built) {
 }
 
 void buildWorld(Built& built) {
-    buildMenuCamera();
+    built.camera = buildMenuCamera();
     buildBackdrop();
     buildDisplayStand(built);
 }
@@ -297,6 +300,7 @@ struct GarageShopParts {
     Text* priceText = nullptr;
     GameObject* priceCoin = nullptr;
     Button* buyButton = nullptr;
+    GameObject* testDrive = nullptr;
 };
 
 // The title, the vehicle's name, the way back and the cash held.
@@ -359,6 +363,9 @@ GarageShopParts garageShopBox(const MenuUi& ui, GameObject* garage) {
     ui.m->buyButton = &g.buyButton->gameObject();
     button("GarageSelectButton", shop, {1, 0}, {-30, 30}, {300, 140}, tr("GarageSelectButton"), kGreen,
            ui.opInt(&Menumanager::planeselection, 2), "planeselection(2)", 58);
+    // Over the shop: a drive round the test yard first (wired once the yard is built).
+    g.testDrive = &button("TestDriveButton", garage, {1, 0}, {-40, 350}, {400, 110}, tr("TestDriveButton"), kBlue, [] {},
+                          "openTestDrive", 46)->gameObject();
     return g;
 }
 
@@ -709,6 +716,7 @@ void buildUi(const Built& built) {
     buildDisplaySettingsPage(ui.canvas, settingsBox);
     buildClaimPanel(ui);
     buildPurchaseQuestion(ui, shop);
+    buildTestDriveYard({.canvas = ui.canvas, .menu = ui.m, .menuCamera = built.camera, .openButton = shop.testDrive});
     buildExitDialog(ui);
     buildLoadingScreen(ui);
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRect.h"
 #include <map>
+#include <set>
 
 namespace curbside::testing {
 namespace {
@@ -483,7 +484,10 @@ TEST_F(MenuSceneTest, StoreLinksOpenTheirPagesAndRefuseOtherSchemes) {
 TEST_F(MenuSceneTest, EveryButtonIsBoundToANamedOperation) {
     open();
     std::map<std::string, std::string> labels;
+    // The test-drive yard's on-screen pedals and arrows are held, not clicked.
+    const std::set<std::string> held = {"Gas", "Brake", "Handbrake", "CameraButton", "Left", "Right"};
     for (const UiControlInfo& c : ui->listControls()) {
+        if (held.count(c.name)) continue;
         EXPECT_FALSE(c.label.empty()) << c.name;
         labels[c.name] = c.label;
     }
@@ -508,6 +512,8 @@ TEST_F(MenuSceneTest, EveryButtonIsBoundToANamedOperation) {
         {"GarageBackButton", "planeselection(3)"},
         {"BuyButton", "confirmPurchase"},      // asks first...
         {"ConfirmBuyButton", "buyVehicle"},    // ...and buys on yes
+        {"TestDriveButton", "openTestDrive"},
+        {"YardBackButton", "closeTestDrive"},
         {"LevelBackButton", "BackLevel"},
         {"LevelScrollLeftButton", "Decrement"},
         {"LevelScrollRightButton", "Increment"},
