@@ -145,6 +145,7 @@ void Autopilot::update() {
         break;
     case Phase::Driving:
         attachToCar();
+        if (GameObject* car = car_.get()) passVia(car->transform().position());
         if (gm->isAnimation) {
             // The gauge filled between two looks.
             zoneFull(*gm);
@@ -186,8 +187,27 @@ void Autopilot::update() {
     }
 }
 
+// The level's route points still ahead on this leg: the markers under the
+// level root that its file laid out, less those the car has come by.
+std::vector<Vec3> Autopilot::viaAhead() {
+    std::vector<Vec3> out;
+    GameObject* leg = Engine::current().find(zonesParked_ == 0 ? "AutopilotRouteToPickup" : "AutopilotRouteToDropoff");
+    if (!leg) return out;
+    const std::vector<Transform*> points = leg->transform().children();
+    for (size_t i = static_cast<size_t>(std::max(viaPassed_, 0)); i < points.size(); ++i)
+        out.push_back(flat(points[i]->position()));
+    return out;
+}
+
+// A route point counts as passed once the car has come within a few metres of it.
+void Autopilot::passVia(Vec3 carAt) {
+    const std::vector<Vec3> ahead = viaAhead();
+    if (!ahead.empty() && Vec3::distance(ahead.front(), flat(carAt)) < 6.0f) ++viaPassed_;
+}
+
 void Autopilot::zoneFull(const G_manager& gm) {
     ++zonesParked_;
+    viaPassed_ = 0;
     // With the passenger aboard, this was the drop-off: the level plays out by itself.
     const bool dropOff = gm.isDropOnce;
     Log::info(dropOff ? "autopilot: parked at the drop-off" : "autopilot: parked at the pick-up");
@@ -203,6 +223,7 @@ void Autopilot::resetForLevel(G_manager* gm) {
     blockers_.clear();
     follower_.setPath({});
     zonesParked_ = 0;
+    viaPassed_ = 0;
     surfaces_.clear();
     move_ = Move::Follow;
     stuckFor_ = blockedFor_ = moveFor_ = 0;
@@ -349,10 +370,14 @@ bool Autopilot::findGoal(ParkingGoal& out) {
     return true;
 }
 
-void Autopilot::buildGrid(Vec3 a, Vec3 b) {
+void Autopilot::buildGrid(Vec3 a, Vec3 b, const std::vector<Vec3>& via) {
     const float margin = 45.0f;
     Vec3 lo{std::min(a.x, b.x) - margin, 0, std::min(a.z, b.z) - margin};
     Vec3 hi{std::max(a.x, b.x) + margin, 0, std::max(a.z, b.z) + margin};
+    for (Vec3 v : via) {
+        lo = {std::min(lo.x, v.x - margin), 0, std::min(lo.z, v.z - margin)};
+        hi = {std::max(hi.x, v.x + margin), 0, std::max(hi.z, v.z + margin)};
+    }
     grid_ = std::make_unique<OccupancyGrid>(lo, hi, 0.5f);
     GameObject* car = car_.get();
     const float ground = car ? car->transform().position().y : 0.0f;
@@ -434,7 +459,8 @@ bool Autopilot::planToGoal() {
     ParkingGoal g;
     if (!findGoal(g)) return false;
     const Vec3 start = flat(car->transform().position());
-    buildGrid(start, g.center);
+    const std::vector<Vec3> via = viaAhead();
+    buildGrid(start, g.center, via);
 
     // Come in nose first from whichever end of the bay has room for a
     // straight run; prefer the zone's own facing.
@@ -462,7 +488,20 @@ bool Autopilot::planToGoal() {
         // Already on the line in: just go straight.
         pts = {start, g.center};
     } else {
-        pts = grid_->findPath(start, g.approach, halfWidth_ + 0.35f, 2.0f, fwd);
+        // Through the level's own route points in order, then to the bay.
+        Vec3 from = start, heading = fwd;
+        for (Vec3 v : via) {
+            std::vector<Vec3> leg = grid_->findPath(from, v, halfWidth_ + 0.35f, 2.0f, heading);
+            if (leg.size() < 2) continue;  // no way through this one: leave it out
+            if (!pts.empty()) leg.erase(leg.begin());
+            pts.insert(pts.end(), leg.begin(), leg.end());
+            heading = unit(flat(pts.back() - pts[pts.size() - 2]));
+            from = v;
+        }
+        std::vector<Vec3> last = grid_->findPath(from, g.approach, halfWidth_ + 0.35f, 2.0f, heading);
+        if (!pts.empty() && !last.empty()) last.erase(last.begin());
+        if (!pts.empty() && last.empty()) pts.clear();
+        pts.insert(pts.end(), last.begin(), last.end());
         if (pts.empty()) {
             Log::warning("autopilot: no way through the map found, heading straight for the zone");
             pts = {start};
@@ -828,6 +867,7 @@ void Autopilot::countOffRoad(float dt) {
     if (!car) return;
     if (!onRoadSurface(car->transform().position())) {
         offRoadSeconds_ += dt;
+        if (trace) std::fprintf(stderr, "[bot] OFFROAD (%.1f, %.1f)\n", car->transform().position().x, car->transform().position().z);
         // Rounded so the report reads well; the total keeps full precision.
         RunReport::setField("autopilot", "off_road_seconds", std::round(offRoadSeconds_ * 100.0) / 100.0);
     }

@@ -2,7 +2,9 @@
 // Plays a level the way a person would: picks the buttons steering mode on
 // the chooser, waits for the engine, drives the player's car to the pick-up
 // bay, stops inside it while the park gauge fills, waits for the passenger,
-// drives to the drop-off bay and parks there too, then asks the game to quit
+// drives to the drop-off bay and parks there too (by way of the route points
+// the level lays out for each leg, when it has any: "AutopilotRouteToPickup",
+// "AutopilotRouteToDropoff"), then asks the game to quit
 // once the end panel has been up for a moment. It drives only through the
 // car's VehicleController input, as a person's controls would.
 //
@@ -106,7 +108,9 @@ private:
     void attachToCar();
     bool findGoal(ParkingGoal& out);
     bool planToGoal();
-    void buildGrid(Vec3 a, Vec3 b);
+    void buildGrid(Vec3 a, Vec3 b, const std::vector<Vec3>& via = {});
+    std::vector<Vec3> viaAhead();
+    void passVia(Vec3 carAt);
     bool bothBoxesOccupied() const;
     CarPose pose() const;
     float steerLimit(float speed) const;
@@ -137,6 +141,7 @@ private:
     PathFollower follower_;
     ParkingGoal goal_;
     int zonesParked_ = 0;
+    int viaPassed_ = 0;  // route points of this leg already driven by
     bool replan_ = false;
 
     // Car measurements, read once the car is there.

@@ -141,6 +141,7 @@ const std::vector<std::pair<std::string_view, std::string_view>> kEnglish = {
     {"BuyQuestion", "Buy the {} for ${}?"},
     {"BuyThisVehicle", "this vehicle"},
     {"LevelCaption", "LEVEL"},
+    {"LevelCardTitle", "LEVEL {} · {}"},
     {"CrossPromotionTitle", "MORE GAMES"},
     {"PromoCaption", "FEATURED GAME"},
     {"PromoFeatured", "Featured:"},

@@ -12,7 +12,8 @@ namespace curbside::content {
 struct District {
     const char* id;     ///< as level files name it
     const char* name;   ///< as the title card shows it
-    Vec3 min, max;      ///< the ground it covers (x, z; y ignored)
+    Vec3 min, max;      ///< the ground it covers (x, z; y ignored) ...
+    Vec3 min2, max2;    ///< ... and a second piece of it (none when equal)
     std::array<Color, 4> walls;  ///< its buildings' colours
     Color ground;       ///< a tint of its pavements and verges
 };

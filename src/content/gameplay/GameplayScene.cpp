@@ -9,6 +9,7 @@
 #include "content/gameplay/FinishGate.h"
 #include "content/gameplay/GameplayHud.h"
 #include "content/gameplay/LevelData.h"
+#include "content/gameplay/LevelTitleCard.h"
 #include "content/gameplay/OccluderHider.h"
 #include "content/gameplay/ParkingFit.h"
 #include "content/gameplay/PlayerVehicles.h"
@@ -197,6 +198,7 @@ void buildHudAndWire(Built& b) {
     wireManager(b, h);
 
     buildRadar(h.gamePlay);
+    addLevelTitleCard(h.canvas);
     // The variants each level's file asks for.
     const LevelCatalogue& catalogue = levelCatalogue();
     for (size_t i = 0; i < b.levels.size(); ++i) {

@@ -233,13 +233,13 @@ Spot spot(const Reader& r, const Path& p, std::initializer_list<const char*> ext
 
 BayKind bayKind(const Reader& r, const Path& p) {
     const std::string k = r.text(p);
-    for (BayKind kind : {BayKind::Wide, BayKind::Bay, BayKind::Kerb, BayKind::Reverse, BayKind::Yard})
+    for (BayKind kind : {BayKind::Wide, BayKind::Bay, BayKind::Kerb, BayKind::Drive, BayKind::Yard})
         if (k == bayKindName(kind)) return kind;
-    throw FieldError{p, "must be wide, bay, kerb, reverse or yard, not \"" + printable(k) + "\""};
+    throw FieldError{p, "must be wide, bay, kerb, drive or yard, not \"" + printable(k) + "\""};
 }
 
 BaySpec bay(const Reader& r, const Path& p) {
-    r.object(p, {"lot", "bay", "x", "z", "heading", "kind", "freeSide"});
+    r.object(p, {"lot", "bay", "x", "z", "heading", "kind"});
     BaySpec b;
     b.kind = bayKind(r, R::with(p, "kind"));
     if (r.has(p, "lot")) {
@@ -251,7 +251,6 @@ BaySpec bay(const Reader& r, const Path& p) {
                            r.number(R::with(p, "z"), -kTownReach, kTownReach)};
         b.spot.heading = r.number(R::with(p, "heading"), 0, 360);
     }
-    if (r.has(p, "freeSide")) b.freeSide = r.flag(R::with(p, "freeSide"));
     return b;
 }
 
@@ -405,16 +404,16 @@ LevelCatalogue readCatalogue() {
 }
 
 LevelCatalogue& catalogue() {
-    // Read at the first need (the menu's level row, the gameplay scene); each
-    // refused file is said once, here.
-    static LevelCatalogue c = [] {
-        LevelCatalogue read = readCatalogue();
-        for (const LevelLoad& l : read.levels)
-            if (!l.level) Log::error("level file refused: " + printable(l.error, 400));
-        if (!read.limits.error.empty()) Log::error("level time limits refused: " + printable(read.limits.error, 400));
-        return read;
-    }();
+    static LevelCatalogue c = readCatalogue();
     return c;
+}
+
+// The game's first look says once what it refused; a check that reads the
+// files again says it itself.
+void announce(const LevelCatalogue& c) {
+    for (const LevelLoad& l : c.levels)
+        if (!l.level) Log::error("level file refused: " + printable(l.error, 400));
+    if (!c.limits.error.empty()) Log::error("level time limits refused: " + printable(c.limits.error, 400));
 }
 
 } // namespace
@@ -424,7 +423,7 @@ const char* bayKindName(BayKind kind) {
     case BayKind::Wide: return "wide";
     case BayKind::Bay: return "bay";
     case BayKind::Kerb: return "kerb";
-    case BayKind::Reverse: return "reverse";
+    case BayKind::Drive: return "drive";
     case BayKind::Yard: return "yard";
     }
     return "bay";
@@ -465,26 +464,41 @@ LimitsLoad parseLimits(const std::string& text, const std::string& file) {
     return out;
 }
 
-const LevelCatalogue& levelCatalogue() { return catalogue(); }
+static bool& announced() {
+    static bool said = false;
+    return said;
+}
+
+const LevelCatalogue& levelCatalogue() {
+    if (!announced()) {
+        announced() = true;
+        announce(catalogue());
+    }
+    return catalogue();
+}
 
 int finishGateLevel() {
-    for (const LevelLoad& l : catalogue().levels)
+    for (const LevelLoad& l : levelCatalogue().levels)
         if (l.level && l.level->finishGate) return l.level->number;
     return 0;
 }
 
 int sliderFuelLevel() {
-    for (const LevelLoad& l : catalogue().levels)
+    for (const LevelLoad& l : levelCatalogue().levels)
         if (l.level && l.level->sliderFuel) return l.level->number;
     return 0;
 }
 
-void reloadLevelCatalogue() { catalogue() = readCatalogue(); }
+void reloadLevelCatalogue() {
+    announced() = true;  // whoever reads again reports what it finds
+    catalogue() = readCatalogue();
+}
 
 bool levelAvailable(int number) {
     if (number < 1 || number > kLevelCount) return false;
     // Without its time limit a level cannot be run as it is meant to be.
-    return catalogue().limits.error.empty() && catalogue().levels[static_cast<size_t>(number - 1)].level.has_value();
+    const LevelCatalogue& c = levelCatalogue();
+    return c.limits.error.empty() && c.levels[static_cast<size_t>(number - 1)].level.has_value();
 }
 
 } // namespace curbside::content

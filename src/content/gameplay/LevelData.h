@@ -23,15 +23,17 @@ struct Spot {
     float heading = 0;  ///< degrees, 0 faces +z
 };
 
-/// What a bay asks of the driver; the name is shown on the level's title card.
-enum class BayKind { Wide, Bay, Kerb, Reverse, Yard };
+/// What a bay asks of the driver. In a car park a wide bay keeps both
+/// neighbours free whatever the level's parked cars do; a kerb bay lies along
+/// a street between parked cars, a drive in front of a house, a yard slot
+/// between container stacks.
+enum class BayKind { Wide, Bay, Kerb, Drive, Yard };
 
 struct BaySpec {
     BayKind kind = BayKind::Bay;
     int lot = -1;      ///< car park (0..5) and bay (0..4) of the town's car parks, or -1 ...
     int bay = 0;
     Spot spot;         ///< ... with `lot` -1, the bay's own place
-    bool freeSide = true;  ///< the neighbouring bay on the passenger's side is kept free
 };
 
 struct PropSpec {
@@ -58,8 +60,8 @@ struct LevelSpec {
     std::string trafficCircuit = "loop";  ///< "loop", "west" or "east"
     int trafficCars = 4;
     std::vector<int> trafficKinds{0, 1, 2, 3, 4};  ///< templates (0..3 cars, 4 the school bus)
-    /// Two parked cars in every car park, as the town has always had them,
-    /// tighter beside the zones from this level on (0: never).
+    /// Two parked cars in every car park; from this level on (0: never) one
+    /// of them stands right beside each zone that is not a wide bay.
     int parkedTightFrom = 4;
     std::vector<PropSpec> props;
     bool tunnelView = true;    ///< the covered street switches the driving view

@@ -5,8 +5,11 @@
 #include <string>
 
 #include "content/gameplay/BayLights.h"
+#include "content/gameplay/Districts.h"
+#include "content/gameplay/TownParts.h"
 #include "content/gameplay/LevelData.h"
 #include "content/gameplay/ParkingFit.h"
+#include "content/gameplay/TownDistricts.h"
 #include "content/gameplay/TownLife.h"
 #include "content/gameplay/Tunnel.h"
 #include "content/gameplay/Traffic.h"
@@ -63,10 +66,6 @@ constexpr Color kBarrierRed = Color::rgb8(210, 40, 40);
 constexpr Color kGatePost = Color::rgb8(60, 64, 70);
 constexpr Color kCrate = Color::rgb8(170, 120, 70);
 
-constexpr std::array<Color, 8> kWalls{
-    Color::rgb8(236, 190, 140), Color::rgb8(170, 200, 226), Color::rgb8(222, 128, 104), Color::rgb8(240, 228, 190),
-    Color::rgb8(160, 196, 150), Color::rgb8(198, 164, 214), Color::rgb8(250, 206, 96),  Color::rgb8(140, 180, 190),
-};
 constexpr std::array<Color, 8> kPaints{
     Color::rgb8(230, 230, 232), Color::rgb8(40, 44, 52),   Color::rgb8(170, 30, 40),  Color::rgb8(60, 110, 190),
     Color::rgb8(150, 155, 160), Color::rgb8(240, 170, 40), Color::rgb8(70, 140, 90),  Color::rgb8(120, 70, 150),
@@ -78,16 +77,11 @@ constexpr std::array<Color, 5> kShirts{
 
 Quat heading(float degrees) { return Quat::angleAxis(degrees, Vec3::up()); }
 
-Vec3 lotPoint(int lot, Vec3 local) {
-    const Lot& l = kLots[static_cast<size_t>(lot)];
-    return l.center + heading(l.heading) * local;
-}
+} // namespace
 
-// A point in a bay's own frame: x to the car's right, z ahead of it.
-Vec3 bayPoint(const Bay& b, Vec3 local) { return b.position + heading(b.heading) * local; }
-
+namespace town {
 GameObject* shape(const std::string& name, std::shared_ptr<Mesh> mesh, Color c, Transform* parent, Vec3 pos,
-                  float headingDegrees = 0) {
+                  float headingDegrees) {
     GameObject* o = MeshKit::createShape(name, std::move(mesh), c, parent);
     o->transform().setPosition(pos);
     o->transform().setRotation(heading(headingDegrees));
@@ -130,17 +124,33 @@ void driveway(const std::string& name, Vec3 center, float length, float width, f
     d->addComponent<NavSurface>()->size = {width, 0.2f, length};
 }
 
+// Walls in the colours of the district the building stands in.
 void building(const std::string& name, Vec3 at, Vec3 size, int colour) {
     const int floors = std::max(2, static_cast<int>(size.y / 3.4f));
-    GameObject* b = shape(name, MeshKit::building(size, floors), kWalls[static_cast<size_t>(colour) % kWalls.size()],
+    const auto& walls = districtAt(at).walls;
+    GameObject* b = shape(name, MeshKit::building(size, floors), walls[static_cast<size_t>(colour) % walls.size()],
                           nullptr, at);
     solid(b, size, {0, size.y * 0.5f, 0});
 }
 
-void tree(const std::string& name, Vec3 at, float height, Transform* parent = nullptr) {
+void tree(const std::string& name, Vec3 at, float height, Transform* parent) {
     GameObject* t = shape(name, MeshKit::tree(height), Color::white(), parent, at);
     solid(t, {0.5f, height * 0.5f, 0.5f}, {0, height * 0.25f, 0});
 }
+
+} // namespace town
+
+namespace {
+
+using namespace town;
+
+Vec3 lotPoint(int lot, Vec3 local) {
+    const Lot& l = kLots[static_cast<size_t>(lot)];
+    return l.center + heading(l.heading) * local;
+}
+
+// A point in a bay's own frame: x to the car's right, z ahead of it.
+Vec3 bayPoint(const Bay& b, Vec3 local) { return b.position + heading(b.heading) * local; }
 
 // A blue "P" board on a post at the car park's corner, on the side away
 // from its way in from the middle street.
@@ -327,11 +337,13 @@ void levelViewpoints(Transform* rt, const Bay& pick, const Bay& drop) {
 void levelParkedCars(Transform* rt, const LevelSpec& p) {
     const int number = p.number;
     int colour = number * 3;
-    const bool tight = p.parkedTightFrom > 0 && number >= p.parkedTightFrom;
+    const bool tightLevel = p.parkedTightFrom > 0 && number >= p.parkedTightFrom;
     for (int lot = 0; lot < static_cast<int>(kLots.size()); ++lot) {
         int a = (number + lot) % 5, b = (number + lot + 2) % 5;
         const bool zoneLot = lot == p.pickup.lot || lot == p.dropoff.lot;
-        const int zoneBay = lot == p.pickup.lot ? p.pickup.bay : p.dropoff.bay;
+        const BaySpec& zoneSpec = lot == p.pickup.lot ? p.pickup : p.dropoff;
+        const int zoneBay = zoneSpec.bay;
+        const bool tight = tightLevel && zoneSpec.kind != BayKind::Wide;
         if (zoneLot) {
             a = (zoneBay + 2) % 5;
             b = (zoneBay + (tight ? 4 : 3)) % 5;  // bay - 1, or two bays off
@@ -501,8 +513,9 @@ void buildBuildings() {
     }
     for (float x = -42; x <= 42; x += 14) {
         if (x > -18 && x < 18) continue;
-        building("BuildingN" + std::to_string(n), {x, 0, 66}, {12, 10.0f + (n * 7 % 4) * 3.0f, 14}, n);
-        building("BuildingS" + std::to_string(n), {x, 0, -66}, {12, 8.0f + (n * 5 % 3) * 4.0f, 14}, n + 5);
+        // The close runs north from the west road's corner; the decks stand in for the south-east pair.
+        if (x != -42) building("BuildingN" + std::to_string(n), {x, 0, 66}, {12, 10.0f + (n * 7 % 4) * 3.0f, 14}, n);
+        if (x < 28) building("BuildingS" + std::to_string(n), {x, 0, -66}, {12, 8.0f + (n * 5 % 3) * 4.0f, 14}, n + 5);
         ++n;
     }
     building("ShopWest", {-22, 0, 0}, {16, 7, 10}, 6);
@@ -563,6 +576,7 @@ void buildTown() {
     buildStreetTrees();
     buildTownLife();
     buildTunnel();
+    buildDistricts();
 }
 
 std::array<LevelObjects, kLevelCount> buildLevels() {

@@ -3,7 +3,8 @@
 //
 // The town is a loop of two-lane roads around two blocks, split by a middle
 // street, with six car parks: four inside the blocks and one each beyond the
-// south and north roads. A level is a root object (inactive until the level
+// south and north roads; the districts round it add their own streets and
+// landmarks (TownDistricts.h). A level is a root object (inactive until the level
 // loader switches it on) holding its spawn point, its pick-up and drop-off
 // zones in two of the car parks, the zone marker and guiding arrow, the
 // passenger with its viewpoints, a few parked cars (from the level file's

@@ -19,6 +19,7 @@ bool Input::getButtonUp(std::string_view name) { auto* s = sys(); return s && s-
 bool Input::getKey(std::string_view keyName) { auto* s = sys(); return s && s->key(keyName); }
 bool Input::getKeyDown(std::string_view keyName) { auto* s = sys(); return s && s->keyDown(keyName); }
 bool Input::getKeyUp(std::string_view keyName) { auto* s = sys(); return s && s->keyUp(keyName); }
+bool Input::anyKeyDown() { auto* s = sys(); return s && s->anyKeyDown(); }
 bool Input::backPressed() { auto* s = sys(); return s && s->backPressed(); }
 ScreenPoint Input::pointerPosition() { auto* s = sys(); return s ? s->pointerPosition() : ScreenPoint{}; }
 bool Input::pointerDown() { auto* s = sys(); return s && s->pointerDown(); }

@@ -43,6 +43,8 @@ public:
     static bool getKey(std::string_view keyName);
     static bool getKeyDown(std::string_view keyName);
     static bool getKeyUp(std::string_view keyName);
+    /// Any key at all went down this frame ("press any key").
+    static bool anyKeyDown();
 
     /// The back key (Escape, a gamepad's back or east button) went down this frame.
     static bool backPressed();

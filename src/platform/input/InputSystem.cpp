@@ -498,6 +498,12 @@ bool InputSystem::keyDown(std::string_view keyName) const {
     return c > 0 && keyDown_[c];
 }
 
+bool InputSystem::anyKeyDown() const {
+    for (bool down : keyDown_)
+        if (down) return true;
+    return false;
+}
+
 bool InputSystem::keyUp(std::string_view keyName) const {
     int c = cachedCode(keyName);
     return c > 0 && keyUp_[c];

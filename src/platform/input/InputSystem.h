@@ -67,6 +67,8 @@ public:
     bool buttonUp(std::string_view name) const;
     bool key(std::string_view keyName) const;
     bool keyDown(std::string_view keyName) const;
+    /// Some key went down this frame.
+    bool anyKeyDown() const;
     bool keyUp(std::string_view keyName) const;
     bool backPressed() const { return backPressed_; }
     /// Something on top of the game (an advertisement) took this frame's back

@@ -41,8 +41,8 @@ TEST_P(AutopilotTunnel, EachEntryOfThePlayersCarChangesTheViewOnce) {
     EXPECT_EQ(changes, entries) << "level " << level << ": one new view per way in";
 }
 
-// The levels whose road takes the middle street past the shops.
-INSTANTIATE_TEST_SUITE_P(ThroughTheCoveredStreet, AutopilotTunnel, ::testing::Values(3, 4, 7, 8, 10),
+// The levels whose files route the run along the middle street past the shops.
+INSTANTIATE_TEST_SUITE_P(ThroughTheCoveredStreet, AutopilotTunnel, ::testing::Values(8, 9, 10),
                          [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
 
 } // namespace curbside::test

@@ -33,6 +33,8 @@ protected:
         play(level, 0);
         ASSERT_NE(car(), nullptr);
         for (Car_Instantiate* s : engine->findObjectsOfType<Car_Instantiate>()) s->gameObject().setActive(false);
+        // And the cars already out before the spawners stopped.
+        for (GameObject* c : engine->findObjectsWithTag("Traffic_Car")) c->setActive(false);
         ScriptedInput::setClickHandler([this](const std::string& n) { return click(n); });
         ScriptedInput::Parsed p = ScriptedInput::load(scriptPath(script));
         ASSERT_TRUE(p.error.empty()) << p.error;

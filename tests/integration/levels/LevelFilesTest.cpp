@@ -25,9 +25,39 @@ namespace fs = std::filesystem;
 
 std::string shipped(int level) { return Assets::readText("levels/" + content::levelFileName(level)); }
 
-// Level 3's file with one line of it replaced, as a player editing it might.
+// A level file as a person writes one, for the cases below to break a line of.
+const char* const kLevel = R"({
+  "level": 3,
+  "district": "parkside",
+  "challenge": "From the south car park to the north one",
+  "start": {
+    "x": -30,
+    "z": -47.5,
+    "heading": 90
+  },
+  "pickup": {
+    "lot": 4,
+    "bay": 3,
+    "kind": "bay"
+  },
+  "dropoff": {
+    "lot": 5,
+    "bay": 1,
+    "kind": "bay"
+  },
+  "traffic": {
+    "circuit": "loop",
+    "cars": 5
+  },
+  "coins": [
+    {"from": {"x": -2.5, "z": -32}, "to": {"x": -2.5, "z": -14}, "count": 4}
+  ]
+}
+)";
+
+// The file above with one piece of it replaced.
 std::string edited(const std::string& from, const std::string& to) {
-    std::string t = shipped(3);
+    std::string t = kLevel;
     const size_t at = t.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos) t.replace(at, from.size(), to);
@@ -57,7 +87,8 @@ TEST(LevelFiles, ShippedLevelsReadAndKeepTheFixedTimeLimits) {
 
 TEST(LevelFiles, BrokenTextIsRefusedWithLineColumnAndField) {
     const BrokenText cases[] = {
-        {"cut short", shipped(3).substr(0, 40), "L.json:3:"},
+        {"as written", kLevel, ""},
+        {"cut short", std::string(kLevel).substr(0, 40), "L.json:3:"},
         {"not JSON at all", "level three", "L.json:1:1: (file): not JSON"},
         {"bay out of range", edited("\"bay\": 3,", "\"bay\": 7,"), "L.json:12:12: pickup.bay: must be from 0 to 4"},
         {"misspelt field", edited("\"challenge\"", "\"challange\""), "L.json:4:16: challange: is not a field"},
@@ -75,13 +106,17 @@ TEST(LevelFiles, BrokenTextIsRefusedWithLineColumnAndField) {
     for (const BrokenText& c : cases) {
         SCOPED_TRACE(c.what);
         const LevelLoad l = parseLevel(c.text, "L.json");
+        if (!*c.expect) {
+            EXPECT_TRUE(l.level) << l.error;
+            continue;
+        }
         EXPECT_FALSE(l.level);
         EXPECT_NE(l.error.find(c.expect), std::string::npos) << l.error;
     }
 }
 
 TEST(LevelFiles, AMissingFieldPointsAtTheObjectThatLacksIt) {
-    nlohmann::json j = nlohmann::json::parse(shipped(2));
+    nlohmann::json j = nlohmann::json::parse(kLevel);
     j["pickup"].erase("kind");
     const std::string text = j.dump(2);
     const LevelLoad l = parseLevel(text, "L.json");
@@ -135,9 +170,11 @@ TEST_F(LevelCheckCommand, TheFirstProblemEndsItWithFileLineAndField) {
          "level04.json:1:13: (file): not JSON"},
         {"crate in the pick-up bay",
          [](const LevelCheckCommand& t) {
-             t.change(5, [](nlohmann::ordered_json& j) { j["props"] = {{{"type", "crate"}, {"x", -15.6}, {"z", 22.5}}}; });
+             t.change(4, [](nlohmann::ordered_json& j) {
+                 j["props"].push_back({{"type", "crate"}, {"x", j["pickup"]["x"]}, {"z", j["pickup"]["z"]}});
+             });
          },
-         "level05.json:10:13: pickup: the bay is not clear: Prop0Crate stands in it"},
+         "level04.json:10:13: pickup: the bay is not clear: Prop2Crate stands in it"},
         {"start in a field",
          [](const LevelCheckCommand& t) {
              t.change(6, [](nlohmann::ordered_json& j) { j["start"] = {{"x", 150}, {"z", 150}}; });
