@@ -116,12 +116,8 @@ InputSystem::InputSystem(EventPump& pump, InputSettings settings)
         return;
     }
     platform_->subsystemsOpen = true;
-    const std::string& mappings = settings_.controllerMappingFile;
-    std::error_code ec;
-    if (!mappings.empty() && std::filesystem::is_regular_file(mappings, ec)) {
-        if (SDL_GameControllerAddMappingsFromFile(mappings.c_str()) < 0)
-            Log::warning("input: controller mappings " + mappings + ": " + SDL_GetError());
-    }
+    // Read now, handed to SDL pad by pad as they are plugged in (see ControllerMappings.h).
+    mappings_.loadFile(settings_.controllerMappingFile);
     // Controllers already plugged in arrive as device-added events, like hot-plugged ones.
     for (int i = 0; i < SDL_NumSensors(); ++i) {
         if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
@@ -206,6 +202,20 @@ void InputSystem::releaseAllKeys() {
     }
 }
 
+void InputSystem::openController(int deviceIndex) {
+    if (!platform_->subsystemsOpen) return;
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (!c) return;
+    SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    if (platform_->controllers.count(id)) {
+        SDL_GameControllerClose(c);  // already open: SDL reports a pad once more at start-up
+        return;
+    }
+    platform_->controllers[id] = c;
+    pads_[id];
+    Log::info(std::string("input: controller connected: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
+}
+
 void InputSystem::handleEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_KEYDOWN:
@@ -267,19 +277,18 @@ void InputSystem::handleEvent(const SDL_Event& e) {
         }
         break;
     }
-    case SDL_CONTROLLERDEVICEADDED:
-        if (platform_->subsystemsOpen) {
-            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
-                SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
-                if (platform_->controllers.count(id)) {
-                    SDL_GameControllerClose(c);  // already open: SDL reports a pad once more at start-up
-                } else {
-                    platform_->controllers[id] = c;
-                    pads_[id];
-                    Log::info(std::string("input: controller connected: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
-                }
-            }
+    case SDL_JOYDEVICEADDED:
+        // A pad SDL knows no mapping for, but the player's file does: SDL
+        // takes the mapping now, and the pad opens as a controller.
+        if (platform_->subsystemsOpen && mappings_.size() > 0 && !SDL_IsGameController(e.jdevice.which)) {
+            char guid[33];
+            SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(e.jdevice.which), guid, sizeof guid);
+            if (const std::string* line = mappings_.find(guid); line && SDL_GameControllerAddMapping(line->c_str()) >= 0)
+                openController(e.jdevice.which);
         }
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+        openController(e.cdevice.which);
         break;
     case SDL_CONTROLLERDEVICEREMOVED: {
         auto it = platform_->controllers.find(e.cdevice.which);

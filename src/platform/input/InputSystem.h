@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input/ControllerMappings.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputBindings.h"
@@ -142,9 +143,11 @@ private:
     bool anyWentDown(const std::vector<int>& codes) const;
     int cachedCode(std::string_view keyName) const;
     void warnOnce(const std::string& text) const;
+    void openController(int deviceIndex);
 
     EventPump& pump_;
     InputSettings settings_;
+    ControllerMappings mappings_;
     InputBindings bindings_;
     std::shared_ptr<Platform> platform_;   // shared with the pump's listener, which may outlive us
     std::unique_ptr<ScriptedInput> script_;
