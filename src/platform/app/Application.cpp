@@ -23,6 +23,7 @@
 #include "platform/host/RunReport.h"
 #include "platform/host/Screen.h"
 #include "platform/host/UserSettings.h"
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/input/InputSystem.h"
@@ -138,13 +139,12 @@ bool writeReport(const std::string& path, const std::string& outcome, const Engi
         for (const auto& field : s.fields) std::visit([&](const auto& v) { obj[field.first] = v; }, field.second);
         j[s.name] = obj;
     }
-    std::ofstream out(path, std::ios::trunc);
-    if (!out) {
-        Log::error("cannot write report " + path);
+    std::string why;
+    if (!writeWholeFile(path, j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", why)) {
+        Log::error("cannot write report " + path + " (" + why + ")");
         return false;
     }
-    out << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-    return static_cast<bool>(out);
+    return true;
 }
 
 void openPrefs(const AppOptions& o) {
@@ -316,6 +316,8 @@ int runGame(const AppOptions& o, const GameHooks& hooks, std::chrono::steady_clo
             render->requestScreenshot(o.screenshot);
             engine.frame(o.headless ? o.frameTime : 1.0f / 60.0f);
         }
+        // Said in the log where it failed; the run still writes its report.
+        const bool screenshotFailed = render && render->screenshotFailed();
         if (listAtEnd) listControls();
         if (!RunReport::outcome().empty()) outcome = RunReport::outcome();
         else if (outcome.empty()) outcome = "quit";
@@ -323,7 +325,7 @@ int runGame(const AppOptions& o, const GameHooks& hooks, std::chrono::steady_clo
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         if (!o.report.empty() && !writeReport(o.report, outcome, engine, wall, startupMs, spool ? spool->lines() : Log::lines()))
             return 1;
-        return 0;
+        return screenshotFailed ? 1 : 0;
     };
 #ifdef __EMSCRIPTEN__
     // The browser calls the frames; the page hears when the run is over.

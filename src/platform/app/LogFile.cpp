@@ -1,5 +1,7 @@
 #include "platform/app/LogFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,7 +61,17 @@ bool LogFile::open(const fs::path& dir, LogLevel level, int keep) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
     path_ = dir / (std::string(kPrefix) + stamp + "-" + std::to_string(getpid()) + kSuffix);
-    file_ = std::fopen(path_.c_str(), "w");
+    // Close-on-exec, so a link opener the game starts does not hold the log
+    // open; never through a link, and never a FIFO or device put in its place.
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
+                          0644);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+    } else if (fd >= 0) {
+        file_ = ::fdopen(fd, "w");
+        if (!file_) ::close(fd);
+    }
     if (!file_) {
         Log::warning("no log file: cannot write " + path_.string());
         path_.clear();

@@ -141,7 +141,14 @@ bool apply(int key, const std::string& v, AppOptions& o, const OptionLimits& lim
     case kListControls: o.listControls = true; return true;
     case kCheckLevels: o.checkLevels = true; return true;
     case kGles: o.gles = true; return true;
-    case kDataDir: o.dataDir = v; return true;
+    case kDataDir:
+        // An empty folder name would save nowhere, or somewhere other than asked.
+        if (v.empty()) {
+            error = "--data-dir wants a folder, not an empty value";
+            return false;
+        }
+        o.dataDir = v;
+        return true;
     case kInputScript: o.inputScript = v; return true;
     case kScreenshot: o.screenshot = v; return true;
     case kReport: o.report = v; return true;

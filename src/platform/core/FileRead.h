@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace curbside {
 
@@ -23,6 +24,11 @@ struct FileRead {
 /// The whole of `path` if it is a regular file of at most `maxBytes`. The
 /// descriptor is close-on-exec and closed before the call returns.
 FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
+
+/// Writes `bytes` as the whole of `path` (created or truncated), every write
+/// and the close checked, so a full disk or /dev/full is an error, not a
+/// file said to be written; false with the system's reason in `why`.
+bool writeWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string& why);
 
 /// What stands at `path` when it is something other than a regular file
 /// ("a FIFO", "a folder", "a character device", ...); empty for a regular

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 
 namespace curbside {
@@ -123,11 +124,13 @@ void UserSettings::load() {
         Log::warning("settings " + p.string() + ": not a settings file (a regular file of at most 64 KB); defaults used");
         return;
     }
-    std::ifstream in(p);
-    std::stringstream text;
-    text << in.rdbuf();
+    const FileRead text = readRegularFile(p, kMaxBytes);
+    if (!text) {
+        Log::warning("settings " + p.string() + ": " + text.error + "; defaults used");
+        return;
+    }
     std::string error;
-    if (!fromJson(text.str(), current(), error)) Log::warning("settings " + p.string() + ": " + error);
+    if (!fromJson(text.bytes, current(), error)) Log::warning("settings " + p.string() + ": " + error);
 }
 
 bool UserSettings::save() {
@@ -139,15 +142,10 @@ bool UserSettings::save() {
     std::error_code ec;
     fs::create_directories(p.parent_path(), ec);
     const fs::path tmp = p.string() + ".new";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        out << toJson(current());
-        out.flush();
-        if (!out) {
-            Log::warning("settings not saved: cannot write " + tmp.string());
-            fs::remove(tmp, ec);
-            return false;
-        }
+    if (std::string why; !writeWholeFile(tmp, toJson(current()), why)) {
+        Log::warning("settings not saved: cannot write " + tmp.string() + " (" + why + ")");
+        fs::remove(tmp, ec);
+        return false;
     }
     fs::rename(tmp, p, ec);
     if (ec) {

@@ -272,18 +272,14 @@ void writeCached(const CacheHeader& head, const unsigned char* data) {
     const std::filesystem::path target = cacheFile({head.keyA, head.keyB});
     std::filesystem::path temp = target;
     temp += ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return;
-        const uint64_t sum = checksum(head, data);
-        out.write(reinterpret_cast<const char*>(&head), sizeof head);
-        out.write(reinterpret_cast<const char*>(data), head.dataSize);
-        out.write(reinterpret_cast<const char*>(&sum), sizeof sum);
-        if (!out) {
-            out.close();
-            std::filesystem::remove(temp, ec);
-            return;
-        }
+    std::string file(reinterpret_cast<const char*>(&head), sizeof head);
+    file.append(reinterpret_cast<const char*>(data), static_cast<size_t>(head.dataSize));
+    const uint64_t sum = checksum(head, data);
+    file.append(reinterpret_cast<const char*>(&sum), sizeof sum);
+    std::string why;
+    if (!writeWholeFile(temp, file, why)) {
+        std::filesystem::remove(temp, ec);
+        return;
     }
     std::filesystem::rename(temp, target, ec);
     if (ec) std::filesystem::remove(temp, ec);

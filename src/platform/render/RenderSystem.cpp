@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 #include "platform/core/SanitizerSupport.h"
 #include "platform/host/Assets.h"
@@ -311,8 +312,26 @@ FrameImage RenderSystem::captureFrame() {
 }
 
 bool RenderSystem::writePng(const std::string& path, const FrameImage& image) {
-    if (image.empty()) return false;
-    return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+    std::string why;
+    return writePng(path, image, why);
+}
+
+bool RenderSystem::writePng(const std::string& path, const FrameImage& image, std::string& why) {
+    if (image.empty()) {
+        why = "no picture";
+        return false;
+    }
+    // Made in memory and written with every write checked: the image
+    // writer's own file output takes a full disk for success.
+    std::string png;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
+        why = "the picture could not be encoded";
+        return false;
+    }
+    return writeWholeFile(path, png, why);
 }
 
 bool RenderSystem::writeScreenshotNow(const std::string& path) {
@@ -320,9 +339,11 @@ bool RenderSystem::writeScreenshotNow(const std::string& path) {
         Log::warning("screenshot needs a window: " + path + " not written");
         return false;
     }
-    bool ok = writePng(path, captureFrame());
+    std::string why;
+    const bool ok = writePng(path, captureFrame(), why);
     if (ok) Log::info("screenshot written: " + path);
-    else Log::error("screenshot could not be written: " + path);
+    else Log::error("screenshot could not be written: " + path + " (" + why + ")");
+    screenshotFailed_ = screenshotFailed_ || !ok;
     return ok;
 }
 

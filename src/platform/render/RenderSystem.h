@@ -74,6 +74,10 @@ public:
     /// Draws the scene and overlays now and returns the pixels (empty headless).
     FrameImage captureFrame();
     static bool writePng(const std::string& path, const FrameImage& image);
+    /// The same, saying why it failed (a full disk, no such folder).
+    static bool writePng(const std::string& path, const FrameImage& image, std::string& why);
+    /// True once a screenshot of this run could not be written (the run then ends non-zero).
+    bool screenshotFailed() const { return screenshotFailed_; }
 
     /// Refresh rate of the display the window is on, in Hz; 0 when unknown
     /// (and headless).
@@ -126,6 +130,7 @@ private:
     std::vector<Overlay> overlays_;
     int nextOverlay_ = 1;
     std::string pendingScreenshot_;
+    bool screenshotFailed_ = false;
 };
 
 } // namespace curbside

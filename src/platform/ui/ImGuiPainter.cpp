@@ -5,6 +5,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 #include "platform/ui/FontFiles.h"
 #include "platform/ui/UiGlBackend.h"
@@ -200,6 +202,19 @@ std::vector<unsigned char> coverageAndEdge(const ImFontAtlas& atlas, const std::
 
 namespace {
 
+// The font file read by us rather than by the atlas: a regular file within
+// the size a font can have, through a close-on-exec descriptor.
+ImFont* addFontFile(ImFontAtlas& atlas, const std::string& file, float size, const ImFontConfig& cfg,
+                    const ImWchar* ranges) {
+    constexpr std::size_t kMaxFontFileBytes = 64u << 20;
+    FileRead r = readRegularFile(file, kMaxFontFileBytes);
+    if (!r || r.bytes.empty()) return nullptr;
+    // The atlas frees it (FontDataOwnedByAtlas).
+    void* data = IM_ALLOC(r.bytes.size());
+    std::memcpy(data, r.bytes.data(), r.bytes.size());
+    return atlas.AddFontFromMemoryTTF(data, static_cast<int>(r.bytes.size()), size, &cfg, ranges);
+}
+
 // Glyph rasterising and the RGBA copy the GL back end uploads: pure CPU work
 // that needs neither a GL nor a UI context.
 std::unique_ptr<ImGuiPainter::FontBake> bakeFonts() {
@@ -217,13 +232,13 @@ std::unique_ptr<ImGuiPainter::FontBake> bakeFonts() {
             cfg.OversampleH = 1;  // scaled anyway; oversampling would only triple the atlas
             cfg.OversampleV = 1;
             cfg.PixelSnapH = false;
-            ImFont* f = bake->atlas->AddFontFromFileTTF(file.c_str(), size, &cfg, bake->ranges.data());
+            ImFont* f = addFontFile(*bake->atlas, file, size, cfg, bake->ranges.data());
             if (!f) continue;
             // Characters the face lacks come from the fallbacks, merged into the same font.
             for (const std::string& extra : files.fallbacks) {
                 ImFontConfig merge = cfg;
                 merge.MergeMode = true;
-                bake->atlas->AddFontFromFileTTF(extra.c_str(), size, &merge, bake->ranges.data());
+                addFontFile(*bake->atlas, extra, size, merge, bake->ranges.data());
             }
             bake->fonts.push_back({f, size, bold});
         }

@@ -93,6 +93,33 @@ TEST_F(CommandLine, BadOptionsExitWithCodeTwoAndSayWhy) {
     }
 }
 
+TEST_F(CommandLine, OutputThatCannotBeWrittenIsSaidAndTheRunEndsNonZero) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+        bool needsWindow;
+    };
+    const Case cases[] = {
+        {{"--headless", "--max-seconds", "0.2", "--report", "/dev/full"},
+         "cannot write report /dev/full (No space left on device)", false},
+        {{"--max-seconds", "0.5", "--screenshot", "/dev/full"},
+         "screenshot could not be written: /dev/full (No space left on device)", true},
+    };
+    for (const Case& c : cases) {
+        if (c.needsWindow && !std::getenv("DISPLAY")) continue;
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--data-dir", dir.string()});
+        const GameRun r = game.run(args);
+        EXPECT_EQ(r.code, 1) << c.says << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("screenshot written"), std::string::npos) << r.output;
+    }
+    // An empty data folder would save nowhere, or somewhere not asked for.
+    const GameRun empty = game.run({"--headless", "--max-seconds", "0.2", "--data-dir", ""});
+    EXPECT_EQ(empty.code, 2) << empty.output;
+    EXPECT_NE(empty.output.find("--data-dir wants a folder, not an empty value"), std::string::npos) << empty.output;
+}
+
 TEST_F(CommandLine, ScriptErrorsNameTheirLineAndStopTheRun) {
     std::ofstream(dir / "bad.txt") << "# fine\n1.0 key down W\n0.5 key up W\n";
     GameRun r = run("--headless --data-dir " + dir.string() + " --input-script " + (dir / "bad.txt").string());
