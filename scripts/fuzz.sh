@@ -5,7 +5,8 @@
 # build/fuzz/findings/ and makes the script exit 1. Copy a finding into the
 # target's fuzz/corpus folder once fixed: the normal test run replays it.
 #   scripts/fuzz.sh [SECONDS]
-# FUZZ_JOBS=N runs N processes per target (default 1).
+# FUZZ_JOBS=N runs N processes per target (default 1); FUZZ_TARGETS="a b"
+# runs only those targets (names without the fuzz_ prefix).
 set -euo pipefail
 shopt -s nullglob
 cd "$(dirname "$0")/.."
@@ -15,20 +16,25 @@ jobs=${FUZZ_JOBS:-1}
 ./scripts/setup.sh
 ./scripts/setup-fuzz.sh
 cmake --preset fuzz >/dev/null
-targets=(input_script menu_config ad_config input_bindings command_line pref_rows level_file)
+targets=(input_script menu_config ad_config input_bindings command_line pref_rows level_file
+         nav_cache strings_file controller_mappings save_file)
+[ -n "${FUZZ_TARGETS:-}" ] && read -r -a targets <<<"$FUZZ_TARGETS"
 cmake --build --preset fuzz --target "${targets[@]/#/fuzz_}"
 
 declare -A dict=([input_script]=input_script [menu_config]=json [ad_config]=json [input_bindings]=json
-                 [command_line]=command_line [pref_rows]=pref_rows [level_file]=json)
+                 [command_line]=command_line [pref_rows]=pref_rows [level_file]=json
+                 [strings_file]=json [controller_mappings]=controller_mappings [save_file]=pref_rows)
 out="$root/build/fuzz"
 mkdir -p "$out/findings"
 status=0
 for t in "${targets[@]}"; do
   mkdir -p "$out/corpus/$t"
   log="$out/fuzz_$t.log"
-  args=("$out/corpus/$t" "$root/fuzz/corpus/$t" -dict="$root/fuzz/dict/${dict[$t]}.dict"
+  args=("$out/corpus/$t" "$root/fuzz/corpus/$t"
         -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048
         -artifact_prefix="$out/findings/$t-" -print_final_stats=1)
+  # A binary format (the mesh cache) has no dictionary.
+  [ -n "${dict[$t]:-}" ] && args+=(-dict="$root/fuzz/dict/${dict[$t]}.dict")
   # Parallel workers write their own logs (fuzz-N.log) in the folder they run in.
   [ "$jobs" -gt 1 ] && args+=(-jobs="$jobs" -workers="$jobs")
   # The shipped level files are the level reader's seeds too.
