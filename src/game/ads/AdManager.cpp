@@ -27,12 +27,16 @@ void AdManager::awake() {
 }
 
 void AdManager::record(const char* op) {
-    requests_.emplace_back(op);
+    if (auto it = counts_.find(std::string_view(op)); it != counts_.end()) ++it->second;
+    else counts_.emplace(op, 1);
+    recent_.emplace_back(op);
+    if (recent_.size() > kRecentRequests) recent_.pop_front();
     Log::info(std::string("ad request: ") + op);
 }
 
 int AdManager::count(const std::string& op) const {
-    return static_cast<int>(std::count(requests_.begin(), requests_.end(), op));
+    const auto it = counts_.find(op);
+    return it == counts_.end() ? 0 : it->second;
 }
 
 namespace {

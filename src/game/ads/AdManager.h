@@ -4,6 +4,8 @@
 // request to the first whose wrapper has something ready. The three wrappers
 // live on the facade's own object, so they last exactly as long as it does;
 // a missing wrapper counts as a network with nothing to show.
+#include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,13 +37,19 @@ public:
     void NetworkB_Show_Intrestitial();
     void NetworkC_VideoAd();
 
-    /// Every operation called on the facade, in order (for tests and the log).
-    const std::vector<std::string>& requests() const { return requests_; }
+    /// The last kRecentRequests operations called on the facade, oldest
+    /// first; the log has them all. The facade lives for the whole run, so
+    /// it keeps a count per operation rather than a list that grows with
+    /// every level played.
+    static constexpr std::size_t kRecentRequests = 32;
+    const std::deque<std::string>& recentRequests() const { return recent_; }
+    /// How many times `op` was called in this run.
     int count(const std::string& op) const;
 
 private:
     void record(const char* op);
-    std::vector<std::string> requests_;
+    std::map<std::string, int, std::less<>> counts_;
+    std::deque<std::string> recent_;
 };
 
 /// Finds the facade, or creates its object in the current scene with the

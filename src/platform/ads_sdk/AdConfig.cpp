@@ -1,10 +1,13 @@
 #include "platform/ads_sdk/AdConfig.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/core/Printable.h"
 #include "platform/host/Assets.h"
 
 namespace curbside {
@@ -67,6 +70,46 @@ const json* section(const json& doc, const char* key) {
     return &doc[key];
 }
 
+// Every field the reader takes, by where it sits. Anything else (a typing
+// slip such as "fillrate", or a field of a newer game) is named in one line,
+// so it is not silently without effect.
+void warnUnknownFields(const json& doc) {
+    static const std::vector<std::string> kFormatFields = {"loadSeconds", "fillRate", "failureText", "showSeconds",
+                                                           "pacingSeconds"};
+    static const std::vector<std::pair<std::string, std::vector<std::string>>> kSections = {
+        {"", {"frequencyCapSeconds", "closeButtonSeconds", "newInstallGrace", "networkA", "networkB", "networkC"}},
+        {"newInstallGrace", {"untilSavedKey"}},
+        {"networkA", {"appId", "bannerId", "interstitialId", "rewardedId", "rewardedInterstitialId", "testDeviceId",
+                      "formats"}},
+        {"networkB", {"bannerId", "interstitialId", "formats"}},
+        {"networkC", {"gameId", "testMode", "videoPlacement", "rewardedVideoPlacement", "formats"}},
+    };
+    std::vector<std::string> unknown;
+    auto check = [&](const json& obj, const std::vector<std::string>& known, const std::string& where) {
+        for (const auto& item : obj.items())
+            if (std::find(known.begin(), known.end(), item.key()) == known.end())
+                unknown.push_back(where + (where.empty() ? "" : ".") + printable(item.key(), 40));
+    };
+    std::vector<std::string> formatNames;
+    for (int f = 0; f < kAdFormatCount; ++f) formatNames.emplace_back(adFormatName(AdFormat(f)));
+    for (const auto& [where, known] : kSections) {
+        const json* obj = where.empty() ? &doc : (doc.contains(where) && doc[where].is_object() ? &doc[where] : nullptr);
+        if (!obj) continue;
+        check(*obj, known, where);
+        if (!obj->contains("formats") || !(*obj)["formats"].is_object()) continue;
+        const json& formats = (*obj)["formats"];
+        check(formats, formatNames, where + ".formats");
+        for (const auto& item : formats.items())
+            if (item.value().is_object()) check(item.value(), kFormatFields, where + ".formats." + printable(item.key(), 40));
+    }
+    if (unknown.empty()) return;
+    constexpr std::size_t kNamed = 5;
+    std::string names;
+    for (std::size_t i = 0; i < unknown.size() && i < kNamed; ++i) names += (i ? ", " : "") + unknown[i];
+    if (unknown.size() > kNamed) names += " and " + std::to_string(unknown.size() - kNamed) + " more";
+    Log::warning("ads.json: " + std::to_string(unknown.size()) + " unknown field(s) ignored: " + names);
+}
+
 } // namespace
 
 bool isTestDeviceId(const std::string& id) {
@@ -83,6 +126,7 @@ AdConfig parseAdConfig(const std::string& jsonText) {
         Log::error("ads.json: not a JSON object; using the built-in advertising configuration");
         return cfg;
     }
+    warnUnknownFields(doc);
     readNumber(doc, "frequencyCapSeconds", cfg.frequencyCapSeconds, 0, 3600, "");
     readNumber(doc, "closeButtonSeconds", cfg.closeButtonSeconds, 0, 5, "");
     if (const json* g = section(doc, "newInstallGrace")) readString(*g, "untilSavedKey", cfg.graceUntilSavedKey, "newInstallGrace");

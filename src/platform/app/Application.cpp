@@ -1,5 +1,7 @@
 #include "platform/app/Application.h"
 
+#include <fcntl.h>
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -51,7 +53,7 @@ constexpr int kMinimisedWaitMs = 250;
 // only the newest lines, so the report reads its own spool instead.
 class ReportSpool {
 public:
-    ReportSpool() : file_(std::tmpfile()) {
+    ReportSpool() : file_(closeOnExecTempFile()) {
         if (!file_) return;
         std::FILE* f = file_;
         sink_ = Log::addSink([f](const LogLine& l) {
@@ -87,6 +89,13 @@ public:
     }
 
 private:
+    // Close-on-exec, or a link opener would inherit it.
+    static std::FILE* closeOnExecTempFile() {
+        std::FILE* f = std::tmpfile();
+        if (f) ::fcntl(::fileno(f), F_SETFD, FD_CLOEXEC);
+        return f;
+    }
+
     std::FILE* file_ = nullptr;
     int sink_ = 0;
 };

@@ -136,3 +136,19 @@ TEST_F(AdsTest, ASecondFacadeWithAReloadedSceneRemovesItsOwnObject) {
 }
 
 } // namespace curbside::test
+
+namespace curbside::test {
+
+TEST_F(AdsTest, TheFacadeKeepsCountsNotAListThatGrowsWithEveryLevel) {
+    // The facade lives for the whole run; a long session asks thousands of times.
+    start(configFilling(AllSources));
+    for (int i = 0; i < 2000; ++i) facade().NetworkA_Hide_Banner();
+    facade().NetworkB_Hide_Banner();
+    EXPECT_EQ(facade().count("NetworkA_Hide_Banner"), 2000);
+    EXPECT_EQ(facade().count("NetworkB_Hide_Banner"), 1);
+    EXPECT_EQ(facade().count("NetworkC_VideoAd"), 0);
+    ASSERT_EQ(facade().recentRequests().size(), AdManager::kRecentRequests);
+    EXPECT_EQ(facade().recentRequests().back(), "NetworkB_Hide_Banner");
+}
+
+} // namespace curbside::test
