@@ -17,6 +17,7 @@
 #include "content/menu/MenuConfig.h"
 #include "game/level/G_manager.h"
 #include "platform/core/Engine.h"
+#include "platform/ads_sdk/AdTypes.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -338,6 +339,9 @@ GameObject* buildCompletePanel(GameObject* canvas, const Commands& c, const Menu
            c.op(&G_manager::AdLink3), "AdLink3", 36);
     button("MoreGame2Button", box, {0.5f, 0}, {230, 40}, {420, 100}, cfg.adLinkTitles[1], kPurple,
            c.op(&G_manager::AdLink4), "AdLink4", 36);
+    if (!kAdvertsBuilt)  // the edition without advertising promotes no other games
+        for (const char* promo : {"MoreGamesLabel", "MoreGame1Button", "MoreGame2Button"})
+            if (Transform* t = box->transform().find(promo)) t->gameObject().setActive(false);
     panel->setActive(false);
     return panel;
 }

@@ -36,6 +36,7 @@
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/ads_sdk/AdTypes.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
@@ -64,7 +65,8 @@ struct Built {
 
 // The ad network's banner strip at the top (900 x 100 units, centred; where it
 // sits is the network's, not ours): titles start below it, with a little air.
-constexpr float kBannerHeight = 100;
+// The edition without advertising keeps no strip for a banner.
+constexpr float kBannerHeight = kAdvertsBuilt ? 100 : 0;
 constexpr float kBelowBanner = kBannerHeight + 10;
 
 // Moves a centred dialog box down just enough that its top edge clears the
@@ -259,8 +261,9 @@ GameObject* buildMainMenu(const MenuUi& ui, Button*& moreGames) {
     Button* play = button("PlayButton", mainmenu, {0.5f, 0.5f}, {0, 0}, {560, 180}, tr("PlayButton"), kGreen,
                           ui.op(&Menumanager::Play), "Play", 92);
     play->cornerRadius = 48;
-    button("SettingsButton", mainmenu, {0.5f, 0.5f}, {-430, -200}, {390, 130}, tr("SettingsButton"), kBlue,
-           ui.op(&Menumanager::Setting), "Setting", 48);
+    // Without advertising there is no rating, sharing or cross-promotion: settings stand alone, centred.
+    button("SettingsButton", mainmenu, {0.5f, 0.5f}, {kAdvertsBuilt ? -430.0f : 0.0f, -200}, {390, 130},
+           tr("SettingsButton"), kBlue, ui.op(&Menumanager::Setting), "Setting", 48);
     button("RateButton", mainmenu, {0.5f, 0.5f}, {0, -200}, {390, 130}, tr("RateButton"), kOrange,
            ui.op(&Menumanager::Rateus), "Rateus", 48);
     // Opens the cross-promotion panel; the developer's page is one step further, inside it.
@@ -275,6 +278,10 @@ GameObject* buildMainMenu(const MenuUi& ui, Button*& moreGames) {
            ui.op(&Menumanager::AdLink1), "AdLink1", 44);
     button("AdLink2Button", mainmenu, {0.5f, 0}, {250, 40}, {470, 120}, ui.cfg.adLinkTitles[1], kPurple,
            ui.op(&Menumanager::AdLink2), "AdLink2", 44);
+    if (!kAdvertsBuilt)
+        for (const char* storeFurniture : {"RateButton", "MoreGamesButton", "ShareButton", "PromoTitle", "AdLink1Button",
+                                           "AdLink2Button"})
+            if (Transform* t = mainmenu->transform().find(storeFurniture)) t->gameObject().setActive(false);
     ui.m->mainmenu = mainmenu;
     // What the rating, sharing and advertised-game buttons open.
     ui.m->rateLink = ui.cfg.rateLink;
@@ -287,6 +294,7 @@ GameObject* buildMainMenu(const MenuUi& ui, Button*& moreGames) {
 // ------------------------------------------------------------ cross-promotion
 void buildCrossPromotionPanel(const MenuUi& ui, GameObject* mainmenu, Button* moreGames, BackClosesPanel* panelBack) {
     CrossPromotion promo = buildCrossPromotion(ui.canvas, mainmenu, ui.cfg, ui.op(&Menumanager::MoreApps));
+    if (!kAdvertsBuilt) promo.featured->setActive(false);  // the edition without advertising promotes nothing
     Ref<GameObject> panel(promo.panel);
     panelBack->panel = panel;
     moreGames->removeAllListeners();

@@ -13,6 +13,7 @@
 #include "game/progress/PrefKeys.h"
 #include "game/progress/Progress.h"
 #include "game/world/followCar.h"
+#include "platform/ads_sdk/AdTypes.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -206,7 +207,7 @@ void G_manager::TimeCalculation() {
         if (gauge) gauge->color = Color::green();
     } else if (t > red) {
         if (gauge) gauge->color = Color::yellow();
-        setActive(getFuelBtn, true);
+        setActive(getFuelBtn, kAdvertsBuilt || !plainRefillUsed);
     } else if (t > 0) {
         if (gauge) gauge->color = Color::red();
     }
@@ -269,7 +270,8 @@ void G_manager::levelcompleted() {
     RunReport::setLevel(storedLevel());
 
     ++levelCount;
-    if (levelCount % 2 == 0 && Prefs::getInt(PrefKeys::ratenow) != 1) {
+    // The edition without advertising opens no store pages, so it asks for no rating either.
+    if (kAdvertsBuilt && levelCount % 2 == 0 && Prefs::getInt(PrefKeys::ratenow) != 1) {
         Log::info(std::to_string(levelCount));
         invoke(&G_manager::rateus, 0.5f, "rateus");
         setActive(levelcomplete_panel, false);
@@ -427,6 +429,13 @@ void G_manager::AdLink3() { Url::open(adLink3); }
 void G_manager::AdLink4() { Url::open(adLink4); }
 
 void G_manager::ShowRewardedAd() {
+    // Without advertising the refill is a plain one, once a level run.
+    if (!kAdvertsBuilt) {
+        if (plainRefillUsed) return;
+        plainRefillUsed = true;
+        OnWatchRewardedAd();
+        return;
+    }
     AdManager& facade = ads();
     AdNetworkA* a = AdNetworkA::Instance();
     AdNetworkC* c = AdNetworkC::Instance();

@@ -70,6 +70,7 @@ public:
     float red = 0;                ///< and red at or below this many
     Ref<GameObject> getFuelBtn;   ///< rewarded refill button, shown from the yellow band
     float maxFuel = 0;            ///< the level's time limit (s), restored by the refill
+    bool plainRefillUsed = false; ///< the edition without advertising: its one refill a run is taken
     bool isgame = false;          ///< the clock runs
 
     // Store pages (configuration).

@@ -32,6 +32,11 @@ SdkEventThread& AdService::networkAThread() {
 // ------------------------------------------------------------------ loads
 
 uint64_t AdService::startLoad(AdNetwork n, AdFormat f, LoadDone done, double notBefore) {
+    // Without advertising a load is never answered: nothing is ever ready, and nothing asks again.
+    if (!kAdvertsBuilt) {
+        ++count(n, f).requested;
+        return nextId_++;
+    }
     const AdFormatSettings& s = config_.settings(n, f);
     double begin = std::max(now(), notBefore);
     if (isCappedFormat(f)) begin = std::max(begin, lastCappedShow_ + config_.frequencyCapSeconds);
@@ -79,6 +84,7 @@ bool AdService::inGrace() const {
 double AdService::playTime() const { return engine_.time(); }
 
 AdShowResult AdService::show(AdNetwork n, AdFormat f, AdShowHooks hooks) {
+    if (!kAdvertsBuilt) return AdShowResult::Suppressed;
     if (showing_) return AdShowResult::Busy;
     const std::string what = std::string("ad service: ") + adNetworkName(n) + " " + adFormatName(f);
     if (isCappedFormat(f)) {
@@ -222,7 +228,7 @@ uint64_t AdService::createBanner(AdNetwork n) {
 
 void AdService::displayBanner(uint64_t id, BannerPlace place) {
     auto it = banners_.find(id);
-    if (it == banners_.end()) return;
+    if (it == banners_.end() || !kAdvertsBuilt) return;
     if (!it->second.place) ++count(it->second.network, AdFormat::Banner).shown;
     it->second.place = place;
 }

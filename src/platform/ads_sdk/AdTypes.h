@@ -2,6 +2,13 @@
 // The networks and formats the simulated ad service knows.
 namespace curbside {
 
+#ifndef CURBSIDE_ADVERTS
+#define CURBSIDE_ADVERTS 1
+#endif
+/// The edition with advertising (the default) or without (-DCURBSIDE_ADVERTS=OFF, for distributions): in
+/// the second every call site stays, the networks never have anything ready and nothing is shown.
+inline constexpr bool kAdvertsBuilt = CURBSIDE_ADVERTS != 0;
+
 enum class AdNetwork { A, B, C };
 enum class AdFormat { Banner, Interstitial, Rewarded, RewardedInterstitial, Video, RewardedVideo };
 
