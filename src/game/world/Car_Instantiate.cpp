@@ -23,7 +23,11 @@ constexpr int kBackwardSteps = 11;
 constexpr float kRemoveDistance = 60.0f;
 constexpr float kReleaseDistance = 70.0f;
 constexpr float kSpawnLift = 2.0f;
-constexpr float kSpawnRoom = 5.0f;     // m from the checkpoint that must be free of the player and other cars
+constexpr float kSpawnRoom = 5.0f;     // m from the checkpoint that must be free of other cars
+// m from the checkpoint that must be free of the player's car: a bus put
+// down in its lane beside the checkpoint reaches 4 m along and 3.5 m aside,
+// and a car dropped onto the player's would throw it off the road.
+constexpr float kPlayerRoom = 10.0f;
 constexpr float kOutOfSight = 30.0f;   // m from the player, for cars that join once the level is under way
 } // namespace
 
@@ -111,7 +115,7 @@ bool Car_Instantiate::roomAt(int i) const {
     if (Vec3::distance(at, player) >= kRemoveDistance - kSpawnRoom) return false;
     // Never on top of the player or of a car already there (a chain that runs
     // round a circuit more than once has several indices at one spot).
-    if (Vec3::distance(at, player) < (filled_ ? kOutOfSight : kSpawnRoom)) return false;
+    if (Vec3::distance(at, player) < (filled_ ? kOutOfSight : kPlayerRoom)) return false;
     // Later cars join heading toward the player, or they would be gone again
     // within a second, past 60 m.
     if (filled_ && static_cast<size_t>(i) + 1 < checkPoints.size())

@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "game/level/G_manager.h"
 #include "game/world/Car_Instantiate.h"
+#include "game/world/NavigationScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Log.h"
 #include "platform/host/RunReport.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace curbside {
 
@@ -27,6 +32,7 @@ void TrafficCensus::publish() {
     RunReport::setField("traffic", "removed", g_totals.removed);
     RunReport::setField("traffic", "mean_speed", std::round(g_totals.meanSpeed() * 100.0) / 100.0);
     RunReport::setField("traffic", "longest_still_seconds", std::round(g_totals.longestStill * 10.0) / 10.0);
+    RunReport::setField("traffic", "player_struck", g_totals.playerStruck);
 }
 
 bool TrafficCensus::heldByPlayer(const Tracked& t, Vec3 player) const {
@@ -36,6 +42,36 @@ bool TrafficCensus::heldByPlayer(const Tracked& t, Vec3 player) const {
     const float ahead = Vec3::dot(rel, fwd);
     const float aside = std::fabs(Vec3::dot(rel, Vec3{fwd.z, 0, -fwd.x}));
     return ahead > 0 && ahead < holdAhead && aside < holdAside;
+}
+
+void TrafficCensus::fixedUpdate() {
+    const float dt = Engine::current().deltaTime();
+    GameObject* player = G_manager::car.get();
+    Rigidbody* body = player ? player->getComponent<Rigidbody>() : nullptr;
+    const std::vector<BodyContact> contacts = body ? Physics::contactsOf(*body) : std::vector<BodyContact>{};
+    for (Tracked& t : cars_) {
+        if (!t.car || t.car->destroyPending()) continue;
+        // Its speed over the ground in the step the contacts come from (the
+        // agents move their cars after this, just before each physics step);
+        // a car just placed drops onto the road, which is no drive at anyone.
+        const Vec3 now = flat(t.car->transform().position());
+        const Vec3 velocity = t.stepped && dt > 0 ? (now - t.stepLast) * (1.0f / dt) : Vec3{};
+        t.stepLast = now;
+        t.stepped = true;
+        const Rigidbody* own = t.car->getComponent<Rigidbody>();
+        auto c = std::find_if(contacts.begin(), contacts.end(), [&](const BodyContact& k) { return k.other == own; });
+        const bool touching = own && c != contacts.end();
+        if (touching && !t.touching) {
+            // The normal points from the player's car toward this one.
+            const float closing = -Vec3::dot(velocity, c->normal);
+            if (closing > strikeSpeed) {
+                ++g_totals.playerStruck;
+                Log::info("traffic: " + t.car->name + " struck the player's car at " +
+                          std::to_string(static_cast<int>(std::lround(closing * 3.6f))) + " km/h");
+            }
+        }
+        t.touching = touching;
+    }
 }
 
 void TrafficCensus::lateUpdate() {
@@ -56,7 +92,10 @@ void TrafficCensus::lateUpdate() {
             if (known) continue;
             ++g_totals.spawned;
             // Measured from its next frame: the first one drops it onto the road.
-            cars_.push_back({car, flat(car->transform().position())});
+            Tracked t;
+            t.car = car;
+            t.last = flat(car->transform().position());
+            cars_.push_back(t);
         }
 
     GameObject* player = G_manager::car.get();
@@ -69,7 +108,10 @@ void TrafficCensus::lateUpdate() {
         g_totals.metres += moved;
         g_totals.carSeconds += dt;
         t.moving = moved / dt >= stillSpeed;
-        t.held = !t.moving && player && heldByPlayer(t, player->transform().position());
+        // Held by the player: waiting for its car, by the car's own say or by where the player stands.
+        const NavigationScript* nav = t.car->getComponent<NavigationScript>();
+        t.held = !t.moving && player &&
+                 ((nav && nav->yieldingToPlayer()) || heldByPlayer(t, player->transform().position()));
     }
     // A car queued behind one the player holds is held by the player too.
     for (bool changed = true; changed;) {

@@ -4,6 +4,8 @@
 // the transform along its path and turns it toward its velocity (heading 0
 // faces +z). Moving the transform from outside (a spawner placing the car)
 // puts the agent down at the new place, keeping its destination.
+#include <array>
+
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
 
@@ -45,6 +47,12 @@ public:
     /// Distance still to drive along the path; 0 while there is no destination.
     float remainingDistance() const { return hasDestination_ ? remaining_ : 0.0f; }
     Vec3 velocity() const { return velocity_; }
+    static constexpr int kMaxCorners = 4;
+    /// The next turns of the path the crowd steers along, nearest first, as
+    /// of the last step (the last one is the destination when it is that
+    /// near); none without a path.
+    int cornerCount() const { return cornerCount_; }
+    Vec3 corner(int i) const { return corners_[static_cast<size_t>(i)]; }
     bool isOnNavMesh() const { return crowdIndex_ >= 0; }
     /// Puts the agent (and its object) at the mesh point nearest `position`;
     /// a destination it had stays. False when no mesh lies near.
@@ -64,6 +72,8 @@ private:
     Vec3 destination_{};
     float remaining_ = 0;
     Vec3 velocity_{};
+    std::array<Vec3, kMaxCorners> corners_{};
+    int cornerCount_ = 0;
     float heading_ = 0;            // degrees, what was last written to the transform
     uint64_t writtenStamp_ = 0;    // transform stamp after our last write
     Vec3 writtenPosition_{};

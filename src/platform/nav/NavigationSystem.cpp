@@ -140,6 +140,7 @@ void NavigationSystem::clear() {
             a->hasDestination_ = false;
             a->remaining_ = 0;
             a->velocity_ = {};
+            a->cornerCount_ = 0;
         }
     impl_->crowd.reset();
     mesh_.clear();
@@ -169,6 +170,7 @@ void NavigationSystem::removeFromCrowd(NavAgent& a) {
     if (a.crowdIndex_ >= 0 && impl_->crowd) impl_->crowd->removeAgent(a.crowdIndex_);
     a.crowdIndex_ = -1;
     a.velocity_ = {};
+    a.cornerCount_ = 0;
 }
 
 void NavigationSystem::pushParameters(NavAgent& a) {
@@ -295,6 +297,7 @@ void NavigationSystem::clearDestination(NavAgent& a) {
     if (a.crowdIndex_ >= 0 && impl_->crowd) impl_->crowd->resetMoveTarget(a.crowdIndex_);
     a.hasDestination_ = false;
     a.remaining_ = 0;
+    a.cornerCount_ = 0;
 }
 
 void NavigationSystem::updateRemaining(NavAgent& a) {
@@ -322,6 +325,7 @@ void NavigationSystem::updateRemaining(NavAgent& a) {
 
 void NavigationSystem::readBack(NavAgent& a, float dt) {
     dtCrowdAgent* ag = impl_->crowd->getEditableAgent(a.crowdIndex_);
+    const Vec3 before = a.velocity_;
     a.velocity_ = {ag->vel[0], ag->vel[1], ag->vel[2]};
     // A car-like agent turns toward where it wants to go; its own velocity only ever points ahead.
     const float* aim = a.carLike ? ag->dvel : ag->vel;
@@ -339,7 +343,11 @@ void NavigationSystem::readBack(NavAgent& a, float dt) {
         const float rad = heading * kDeg2Rad;
         const Vec3 f{std::sin(rad), 0, std::cos(rad)};
         const Vec3 moved{ag->npos[0] - a.meshPos_.x, 0, ag->npos[2] - a.meshPos_.z};
-        const float along = std::max(Vec3::dot(moved, f), 0.3f * moved.length());
+        // A car held at a standstill stays put: the crowd's pushing apart of
+        // agents that crowd each other would otherwise shove a waiting queue
+        // on into whatever it waits for.
+        const bool held = (a.isStopped || !(a.speed > 0)) && Vec3{before.x, 0, before.z}.length() < kTurnMinSpeed;
+        const float along = held ? 0.0f : std::max(Vec3::dot(moved, f), 0.3f * moved.length());
         const float target[3] = {a.meshPos_.x + f.x * along, ag->npos[1], a.meshPos_.z + f.z * along};
         if (ag->corridor.movePosition(target, mesh_.detourQuery(), &impl_->filter)) dtVcopy(ag->npos, ag->corridor.getPos());
         const float speed = std::sqrt(ag->vel[0] * ag->vel[0] + ag->vel[2] * ag->vel[2]);
@@ -360,6 +368,9 @@ void NavigationSystem::readBack(NavAgent& a, float dt) {
         a.writtenStamp_ = t.changeStamp();
     }
     updateRemaining(a);
+    a.cornerCount_ = a.hasDestination_ ? std::min(ag->ncorners, NavAgent::kMaxCorners) : 0;
+    for (int i = 0; i < a.cornerCount_; ++i)
+        a.corners_[static_cast<size_t>(i)] = {ag->cornerVerts[i * 3], ag->cornerVerts[i * 3 + 1], ag->cornerVerts[i * 3 + 2]};
 }
 
 void NavigationSystem::physicsStep(float dt) {

@@ -25,6 +25,11 @@ std::vector<RaycastHit> Physics::raycastAll(Vec3 origin, Vec3 direction, float m
     return s ? s->raycastAll(origin, direction, maxDistance, hitTriggers, layerMask) : std::vector<RaycastHit>{};
 }
 
+std::vector<BodyContact> Physics::contactsOf(const Rigidbody& rb) {
+    PhysicsSystem* s = PhysicsSystem::find();
+    return s ? s->contactsOf(rb) : std::vector<BodyContact>{};
+}
+
 Vec3 Physics::gravity() {
     PhysicsSystem* s = PhysicsSystem::find();
     return s ? s->gravity() : Vec3{0, -9.81f, 0};

@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "platform/math/Math.h"
+#include "platform/physics/BodyContact.h"
 #include "platform/physics/RaycastHit.h"
 
 namespace curbside {
+
+class Rigidbody;
 
 class Physics {
 public:
@@ -26,6 +29,9 @@ public:
     static std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
                                               bool hitTriggers = false,
                                               uint32_t layerMask = kDefaultRaycastLayers);
+
+    /// The bodies `rb` touched at the end of the last step (PhysicsSystem::contactsOf).
+    static std::vector<BodyContact> contactsOf(const Rigidbody& rb);
 
     static Vec3 gravity();
     static void setGravity(Vec3 g);

@@ -21,6 +21,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/math/Math.h"
+#include "platform/physics/BodyContact.h"
 #include "platform/physics/RaycastHit.h"
 
 namespace curbside {
@@ -48,6 +49,11 @@ public:
                  uint32_t layerMask);
     std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance, bool hitTriggers,
                                        uint32_t layerMask);
+
+    /// The bodies `rb` touched at the end of the last step (solid colliders
+    /// within a centimetre of each other), one entry a body, in the order the
+    /// world keeps its contacts.
+    std::vector<BodyContact> contactsOf(const Rigidbody& rb) const;
 
     /// Brings moved transforms and pending additions into the world now
     /// (ray casts do this themselves).

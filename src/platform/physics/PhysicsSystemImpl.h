@@ -6,6 +6,7 @@
 //   PhysicsWheels.cpp    wheel colliders joined to their body's vehicle, read back after the step
 //   TyreModel.cpp        the cars' tyre grip (limits in TyreModel.h)
 //   PhysicsQueries.cpp   ray casts
+//   PhysicsContacts.cpp  which bodies touch after a step
 //   PhysicsTriggers.cpp  trigger overlaps and their events
 // Only those files include this header: it brings in Bullet, which nothing
 // outside src/platform/physics sees.

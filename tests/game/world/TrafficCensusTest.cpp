@@ -2,10 +2,14 @@
 // speed, and standing time that the player is not to blame for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/level/G_manager.h"
 #include "game/world/TrafficCensus.h"
 #include "game/world/TrafficTestWorld.h"
 #include "platform/host/RunReport.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace curbside::test {
 namespace {
@@ -81,6 +85,55 @@ TEST_F(TrafficCensusTest, StandingCountsOnlyWhileThePlayerIsNotWhatHoldsTheCarUp
         w.seconds(3);
         EXPECT_NEAR(TrafficCensus::totals().longestStill, c.longest, 0.1);
         destroy(player);
+    }
+}
+
+// A strike is a touch begun by a car driving at the player's car, however
+// long the touch lasts; the player's car rolling into a standing one, or a
+// car creeping up on it, is none.
+TEST_F(TrafficCensusTest, CountsTheTimesACarDroveIntoThePlayersCar) {
+    struct Case {
+        const char* what;
+        float carSpeed;     // m/s toward the player's car, along -z
+        float playerSpeed;  // m/s toward the car, along +z
+        long long struck;
+    };
+    const Case cases[] = {
+        {"driven at it at town speed, and on against it", 6, 0, 1},
+        {"creeping up on it", 0.5f, 0, 0},
+        {"standing, the player's car rolling into it", 0, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TrafficCensus::resetTotals();
+        GameObject* player = w.engine->createObject("PlayerCar");
+        auto* pb = player->addComponent<Rigidbody>();
+        pb->mass = 1200;
+        pb->useGravity = false;
+        player->addComponent<BoxCollider>()->size = {1.8f, 1.4f, 4};
+        G_manager::car = player;
+        GameObject* traffic = car({0, 0, 7});
+        auto* rb = traffic->addComponent<Rigidbody>();
+        rb->isKinematic = true;
+        rb->useGravity = false;
+        traffic->addComponent<BoxCollider>()->size = {1.8f, 1.4f, 4};
+        w.steps(2);
+        pb->setVelocity({0, 0, c.playerSpeed});
+        float closest = 1e9f;
+        for (int s = 0; s < 400; ++s) {
+            traffic->transform().setPosition(traffic->transform().position() +
+                                              Vec3{0, 0, -c.carSpeed * w.engine->settings().fixedDeltaTime});
+            w.steps(1);
+            closest = std::min(closest, traffic->transform().position().z - player->transform().position().z - 4);
+        }
+        EXPECT_LT(closest, 0.05f) << "they met";
+        EXPECT_EQ(TrafficCensus::totals().playerStruck, c.struck);
+        TrafficCensus::publish();
+        EXPECT_EQ(RunReport::sections()[0].fields.back().first, "player_struck");
+        destroy(player);
+        destroy(traffic);
+        spawner->Instantiated_Cars.clear();
+        w.frames(1);
     }
 }
 

@@ -148,8 +148,9 @@ TEST_F(TrafficSpawnerTest, KeepsAsManyCarsAsThePlayersTrafficSettingAllowsUpToIt
     const Case table[] = {
         {std::nullopt, 120, 8, 8}, {8, 120, 8, 8}, {2, 120, 2, 2}, {0, 120, 0, 0}, {5, 120, 5, 5},
         {16, 120, 16, 16},
-        // Ten candidates on a short chain (12 to 48): no more are kept; two are too near the player.
-        {16, 50, 10, 8},
+        // Ten candidates on a short chain (12 to 48): no more are kept; four
+        // are too near the player (within 10 m, where a bus would land on it).
+        {16, 50, 10, 6},
     };
     for (const Case& c : table) {
         SCOPED_TRACE("setting " + (c.setting ? std::to_string(*c.setting) : std::string("unset")) + ", chain " +

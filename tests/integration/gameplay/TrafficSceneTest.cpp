@@ -1,7 +1,10 @@
 // Traffic in the real gameplay scene: every level's spawner on its chain
 // round its circuit of roads, cars driving their lane near the player and
-// keeping on the move, and a car holding for the player's car in its way.
+// keeping on the move, and cars yielding to the player's car, the one the
+// level spawned, wherever it stands in or across their lane.
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <cmath>
 #include <map>
 #include <string>
@@ -13,6 +16,8 @@
 #include "game/world/TrafficCensus.h"
 #include "integration/gameplay/GameplaySceneFixture.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/core/Random.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/physics/Physics.h"
 
 namespace curbside::testing {
@@ -31,6 +36,38 @@ protected:
         for (GameObject* o : findObjectsWithTag("Traffic_Car"))
             if (!o->destroyPending()) out.push_back(o);
         return out;
+    }
+    /// A traffic car under way on a straight stretch of its lane, near the player's car.
+    GameObject* carUnderWay() {
+        Car_Instantiate* s = spawner();
+        GameObject* t = nullptr;
+        runUntil(
+            [&] {
+                for (GameObject* c : traffic()) {
+                    const Transform& ct = c->transform();
+                    if (c->getComponent<NavAgent>()->velocity().length() > 2.5f &&
+                        flatDistance(ct.position(), car()->transform().position()) < 50.0f &&
+                        std::fabs(offCentre(*s, ct.position() + ct.forward() * 8.0f) - 2.5f) < 0.5f &&
+                        std::fabs(offCentre(*s, ct.position() + ct.forward() * 16.0f) - 2.5f) < 0.5f)
+                        t = c;
+                }
+                return t != nullptr;
+            },
+            30.0f);
+        return t;
+    }
+    /// Watches every traffic car while `s` seconds go by: how many yielded to the player's car.
+    int watchYields(float s) {
+        std::vector<Ref<GameObject>> yielded;
+        const double end = engine->time() + s;
+        while (engine->time() < end) {
+            frames(1);
+            for (GameObject* c : traffic())
+                if (c->getComponent<NavigationScript>()->yieldingToPlayer() &&
+                    std::none_of(yielded.begin(), yielded.end(), [&](const Ref<GameObject>& r) { return r.get() == c; }))
+                    yielded.emplace_back(c);
+        }
+        return static_cast<int>(yielded.size());
     }
     /// Horizontal distance from `p` to the chain's line (the road's centre line).
     float offCentre(const Car_Instantiate& s, Vec3 p) const {
@@ -117,23 +154,9 @@ TEST_F(TrafficSceneTest, EveryLevelHasCarsDrivingTheirLaneNearThePlayerAndKeepin
 TEST_F(TrafficSceneTest, ACarHoldsForThePlayersCarInItsWayAndDrivesOnOnceItHasGone) {
     play(1);
     ASSERT_NE(car(), nullptr);
-    // Wait for a car under way on a straight stretch of its lane.
-    Car_Instantiate* s = spawner();
-    ASSERT_NE(s, nullptr);
-    GameObject* t = nullptr;
-    ASSERT_TRUE(runUntil(
-        [&] {
-            for (GameObject* c : traffic()) {
-                const Transform& ct = c->transform();
-                if (c->getComponent<NavAgent>()->velocity().length() > 2.5f &&
-                    flatDistance(ct.position(), car()->transform().position()) < 50.0f &&
-                    std::fabs(offCentre(*s, ct.position() + ct.forward() * 8.0f) - 2.5f) < 0.5f &&
-                    std::fabs(offCentre(*s, ct.position() + ct.forward() * 16.0f) - 2.5f) < 0.5f)
-                    t = c;
-            }
-            return t != nullptr;
-        },
-        30.0f));
+    ASSERT_NE(spawner(), nullptr);
+    GameObject* t = carUnderWay();
+    ASSERT_NE(t, nullptr);
     Ref<GameObject> held = t;
     auto* agent = t->getComponent<NavAgent>();
 
@@ -170,6 +193,111 @@ TEST_F(TrafficSceneTest, ACarHoldsForThePlayersCarInItsWayAndDrivesOnOnceItHasGo
     EXPECT_EQ(hit.gameObject(), t);
     ASSERT_NE(hit.rigidbody, nullptr);
     EXPECT_TRUE(hit.rigidbody->isKinematic);
+}
+
+// The spawned car driven as a player drives it, by keys: off its spawn point
+// and swerved into the oncoming lane, where it stands. The cars of that lane
+// brake and wait behind it, and none drives into it. (Before, the probe's
+// one ray down the middle of each car missed a car standing off that line,
+// and once touching it started inside it and saw nothing, so cars shoved
+// the player's car down the road; the fixture test above put the car dead
+// on the ray's line and never saw it.)
+TEST_F(TrafficSceneTest, CarsWaitForTheSpawnedCarDrivenIntoTheirLaneAndLeftStanding) {
+    const char* script = "1.0 click SteerButtons\n2.0 key down W\n2.0 key down A\n2.8 key up A\n"
+                         "2.95 key down D\n3.35 key up D\n3.35 key up W\n";
+    int yields = 0;
+    for (const auto& [level, vehicle] : {std::pair{1, 0}, std::pair{3, 3}, std::pair{5, 1}}) {
+        SCOPED_TRACE("level " + std::to_string(level) + ", vehicle " + std::to_string(vehicle));
+        Log::clear();
+        TrafficCensus::resetTotals();
+        Random::seed(1);  // as the game's --seed 1 draws its traffic
+        play(level, vehicle);
+        ASSERT_NE(car(), nullptr);
+        ScriptedInput::setClickHandler([this](const std::string& n) { return click(n); });
+        ScriptedInput::Parsed p = ScriptedInput::parse(script, "swerve.txt");
+        ASSERT_TRUE(p.error.empty()) << p.error;
+        engine->system<InputSystem>()->setScript(std::make_unique<ScriptedInput>(std::move(p.commands)));
+        const Vec3 spawn = car()->transform().position();
+        seconds(4);
+        ASSERT_TRUE(runUntil([&] { return carBody()->velocity().length() < 0.05f; }, 10)) << "it comes to rest";
+        EXPECT_GT(flatDistance(car()->transform().position(), spawn), 3.0f) << "the keys drove it";
+        const Vec3 parked = car()->transform().position();
+        yields += watchYields(30);
+        EXPECT_EQ(TrafficCensus::totals().playerStruck, 0);
+        EXPECT_LT(flatDistance(car()->transform().position(), parked), 0.3f) << "never pushed";
+    }
+    EXPECT_GE(yields, 1) << "cars came up to it and waited";
+}
+
+// A car coming down its lane meets the player's car standing half in it,
+// off the line down the middle of the lane, facing every way: it stops short
+// without a touch, whichever of the four vehicles it is.
+TEST_F(TrafficSceneTest, ACarStopsShortOfThePlayersCarStandingHalfInItsLane) {
+    struct Case {
+        int vehicle;
+        float aside;    // m of the player's car's middle off the lane's middle (+ toward the kerb)
+        float turn;     // degrees from facing the oncoming car
+    };
+    const Case cases[] = {{0, 1.4f, 0}, {1, -1.4f, 180}, {2, 1.2f, 90}, {3, -1.0f, 35}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("vehicle " + std::to_string(c.vehicle) + ", aside " + std::to_string(c.aside) + ", turn " +
+                     std::to_string(c.turn));
+        TrafficCensus::resetTotals();
+        play(1, c.vehicle);
+        ASSERT_NE(car(), nullptr);
+        GameObject* t = carUnderWay();
+        ASSERT_NE(t, nullptr);
+        Ref<GameObject> held = t;
+        const Transform& ct = t->transform();
+        // 14 m ahead: further than it needs to stop from town speed.
+        const Vec3 at = ct.position() + ct.forward() * 14.0f + ct.right() * c.aside;
+        car()->transform().setPosition(at + Vec3{0, 0.1f, 0});
+        car()->transform().setRotation(Quat::angleAxis(180 + c.turn, Vec3::up()) * ct.rotation());
+        carBody()->setVelocity({0, 0, 0});
+        carBody()->setAngularVelocity({0, 0, 0});
+        seconds(0.5f);
+        const Vec3 parked = car()->transform().position();
+        seconds(5);
+        ASSERT_TRUE(held);
+        EXPECT_TRUE(t->getComponent<NavigationScript>()->yieldingToPlayer());
+        EXPECT_LT(t->getComponent<NavAgent>()->velocity().length(), 0.1f) << "stopped";
+        EXPECT_TRUE(Physics::contactsOf(*carBody()).empty()) << "short of it";
+        EXPECT_EQ(TrafficCensus::totals().playerStruck, 0);
+        EXPECT_LT(flatDistance(car()->transform().position(), parked), 0.1f) << "never pushed";
+    }
+}
+
+// The player's car driving across the lane in front of a car, as at a
+// junction or pulling out of a car park: the car brakes for it while it
+// crosses and goes on once it has crossed, never touching it.
+TEST_F(TrafficSceneTest, ACarBrakesForThePlayersCarCrossingItsLaneAndGoesOnOnceItHasCrossed) {
+    play(1, 2);
+    ASSERT_NE(car(), nullptr);
+    GameObject* t = carUnderWay();
+    ASSERT_NE(t, nullptr);
+    Ref<GameObject> held = t;
+    const Transform& ct = t->transform();
+    // 16 m ahead and 5 m to its left, heading across to its right at 4 m/s.
+    const Vec3 at = ct.position() + ct.forward() * 16.0f - ct.right() * 5.0f;
+    car()->transform().setPosition(at + Vec3{0, 0.1f, 0});
+    car()->transform().setRotation(Quat::angleAxis(90, Vec3::up()) * ct.rotation());
+    carBody()->setAngularVelocity({0, 0, 0});
+    bool yielded = false;
+    for (int f = 0; f < 90; ++f) {
+        carBody()->setVelocity(ct.right() * 4.0f);
+        frames(1);
+        ASSERT_TRUE(held);
+        yielded = yielded || t->getComponent<NavigationScript>()->yieldingToPlayer();
+    }
+    EXPECT_TRUE(yielded);
+    EXPECT_EQ(TrafficCensus::totals().playerStruck, 0);
+    // Parked well clear on the far side: the car drives on.
+    car()->transform().setPosition(ct.position() + ct.forward() * 8.0f + ct.right() * 14.0f + Vec3{0, 0.1f, 0});
+    carBody()->setVelocity({0, 0, 0});
+    seconds(2);
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(t->getComponent<NavigationScript>()->yieldingToPlayer());
+    EXPECT_GT(t->getComponent<NavAgent>()->velocity().length(), 2.0f);
 }
 
 } // namespace
