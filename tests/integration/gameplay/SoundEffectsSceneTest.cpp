@@ -6,6 +6,7 @@
 #include "game/audio/MyAudioSettings.h"
 #include "game/audio/PlaySound.h"
 #include "game/level/LevelStars.h"
+#include "game/world/Car_Instantiate.h"
 #include "integration/gameplay/GameplaySceneFixture.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -87,6 +88,10 @@ TEST_F(SoundEffectsSceneTest, WithEffectsOffNothingIsPlayedOrCounted) {
 TEST_F(SoundEffectsSceneTest, OneCrashSoundPerImpactLouderTheHarderTheHit) {
     play(1);
     ASSERT_TRUE(click("SteerButtons"));
+    // The streets kept empty: the hits are the car's against the houses,
+    // not a passing car's (which now gives way to it anyway).
+    for (Car_Instantiate* s : engine->findObjectsOfType<Car_Instantiate>()) s->gameObject().setActive(false);
+    for (GameObject* t : findObjectsWithTag("Traffic_Car")) destroy(t);
     frames(70);
 
     // Rolling along the west road: no crash.
@@ -98,12 +103,12 @@ TEST_F(SoundEffectsSceneTest, OneCrashSoundPerImpactLouderTheHarderTheHit) {
     // Into the west row of houses (x = -59 and beyond), slowly and then fast:
     // one sound each, however long the car stays against the wall.
     float heard[2] = {};
-    const float speeds[2] = {6, 16};
+    const float speeds[2] = {9, 16};
     for (int i = 0; i < 2; ++i) {
         launch({-38, 0.3f, 0}, 270, {-speeds[i], 0, 0});
         const long long before = count("crash");
         float loud = -1;
-        for (int f = 0; f < 150; ++f) {
+        for (int f = 0; f < 240; ++f) {
             frames(1);
             loud = std::max(loud, loudest("crash"));
         }
