@@ -196,7 +196,7 @@ TEST_F(TrafficSceneTest, ACarHoldsForThePlayersCarInItsWayAndDrivesOnOnceItHasGo
 }
 
 // The spawned car driven as a player drives it, by keys: off its spawn point
-// and swerved into the oncoming lane, where it stands. The cars of that lane
+// and swerved into the oncoming lane, where it stands on its handbrake. The cars of that lane
 // brake and wait behind it, and none drives into it. (Before, the probe's
 // one ray down the middle of each car missed a car standing off that line,
 // and once touching it started inside it and saw nothing, so cars shoved
@@ -204,7 +204,7 @@ TEST_F(TrafficSceneTest, ACarHoldsForThePlayersCarInItsWayAndDrivesOnOnceItHasGo
 // on the ray's line and never saw it.)
 TEST_F(TrafficSceneTest, CarsWaitForTheSpawnedCarDrivenIntoTheirLaneAndLeftStanding) {
     const char* script = "1.0 click SteerButtons\n2.0 key down W\n2.0 key down A\n2.8 key up A\n"
-                         "2.95 key down D\n3.35 key up D\n3.35 key up W\n";
+                         "2.95 key down D\n3.35 key up D\n3.35 key up W\n3.35 button down Jump\n";
     int yields = 0;
     for (const auto& [level, vehicle] : {std::pair{1, 0}, std::pair{3, 3}, std::pair{5, 1}}) {
         SCOPED_TRACE("level " + std::to_string(level) + ", vehicle " + std::to_string(vehicle));
