@@ -29,14 +29,24 @@ void Tunnel_camera::onTriggerEnter(Collider& other) {
     inside_.emplace_back(&other);
     if (!firstIn) return;
     if (auto* cam = Engine::current().findObjectOfType<VehicleCamera>()) {
+        before_ = static_cast<int>(cam->cameraMode());
         cam->NextCameraMode();
+        tunnelView_ = static_cast<int>(cam->cameraMode());
     } else {
         Log::warning("Tunnel_camera: no driving camera to switch");
     }
 }
 
 void Tunnel_camera::onTriggerExit(Collider& other) {
+    const bool wasIn = !inside_.empty();
     std::erase_if(inside_, [&](const Ref<Collider>& c) { return !c || c.get() == &other; });
+    if (!wasIn || !inside_.empty() || before_ < 0) return;
+    // Out again: the view the player had before the tunnel, unless they
+    // picked another one on the way through (that one is theirs to keep).
+    auto* cam = Engine::current().findObjectOfType<VehicleCamera>();
+    if (cam && static_cast<int>(cam->cameraMode()) == tunnelView_)
+        cam->setCameraMode(static_cast<VehicleCamera::Mode>(before_));
+    before_ = -1;
 }
 
 } // namespace curbside

@@ -136,31 +136,39 @@ protected:
     int mode() const { return static_cast<int>(cam->cameraMode()); }
 };
 
-TEST_F(TunnelFixture, EachEntryOfThePlayersVehicleAdvancesTheViewOnceHoweverManyCollidersItHas) {
+TEST_F(TunnelFixture, EachPassageShowsTheNextViewInsideAndGivesTheOldOneBackOutside) {
     GameObject* car = slider("Car", "Player", 0, 3);
     w.steps(2);
     EXPECT_EQ(mode(), 0);
-    slide(car, 30);  // in: four colliders cross the boundary
+    slide(car, 30);  // in: four colliders cross the boundary, one new view
     EXPECT_EQ(mode(), 1);
     EXPECT_EQ(tunnel->playerCollidersInside(), 4);
-    slide(car, 55);  // out the far end: leaving does nothing
-    EXPECT_EQ(mode(), 1);
+    slide(car, 55);  // out the far end: the view from before
+    EXPECT_EQ(mode(), 0);
     EXPECT_EQ(tunnel->playerCollidersInside(), 0);
 
-    // Back to the start and through again: a second entry, a second view.
-    car->transform().setPosition({0, 1, 5});
-    w.steps(2);
-    slide(car, 30);
-    EXPECT_EQ(mode(), 2);
-
-    // Round past the last view to the first.
-    for (int pass = 0; pass < 2; ++pass) {
-        slide(car, 55);
-        car->transform().setPosition({0, 1, 5});
-        w.steps(2);
-        slide(car, 30);
+    // Passages do not walk the view round, from whichever view the player drives in.
+    for (int start : {0, 2, 3}) {
+        SCOPED_TRACE(start);
+        cam->setCameraMode(static_cast<VehicleCamera::Mode>(start));
+        for (int pass = 0; pass < 2; ++pass) {
+            car->transform().setPosition({0, 1, 5});
+            w.steps(2);
+            slide(car, 30);
+            EXPECT_EQ(mode(), (start + 1) % VehicleCamera::kModeCount);
+            slide(car, 55);
+            EXPECT_EQ(mode(), start);
+        }
     }
-    EXPECT_EQ(mode(), 0);
+}
+
+TEST_F(TunnelFixture, AViewChosenInsideIsKeptOnTheWayOut) {
+    GameObject* car = slider("Car", "Player", 0, 1);
+    slide(car, 30);
+    EXPECT_EQ(mode(), 1);
+    cam->setCameraMode(VehicleCamera::Mode::Hood);  // the player presses VIEW in the tunnel
+    slide(car, 55);
+    EXPECT_EQ(mode(), 3);
 }
 
 TEST_F(TunnelFixture, TrafficAndOtherBodiesLeaveThePlayersViewAlone) {
@@ -186,9 +194,10 @@ TEST_F(TunnelFixture, AVehicleDestroyedInsideDoesNotHoldTheNextEntryBack) {
     EXPECT_EQ(mode(), 1);
     destroy(first);
     w.steps(2);
+    const int before = mode();
     GameObject* second = slider("Car2", "Player", 0, 1);
     slide(second, 30);
-    EXPECT_EQ(mode(), 2);
+    EXPECT_EQ(mode(), before + 1);
 }
 
 TEST_F(TunnelFixture, WithNoDrivingCameraAnEntrySaysSoAndNothingBreaks) {
