@@ -1,7 +1,8 @@
 #pragma once
 // One level ends at a finish line instead of a parked drop-off: once the
 // passenger is aboard, a chequered gate stands over the drop-off bay and
-// driving into it completes the level (Finishpoint). Before then the gate is
+// driving into it is the drop-off (Finishpoint): the passenger gets out, and
+// the level is complete once they have walked off. Before then the gate is
 // not there, so nothing can finish the level early; it stands in a car park
 // bay, where no traffic drives. FinishGateLink puts it up.
 

@@ -1,6 +1,8 @@
 #pragma once
 // A trigger volume that completes the level when anything drives into it,
-// then removes itself two seconds later.
+// then removes itself two seconds later. With the passenger aboard it is the
+// drop-off instead: the car stops there, the passenger gets out, and the
+// level completes once they have.
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 

@@ -61,6 +61,28 @@ TEST_F(FinishpointTest, TwoEntriesCompleteTheLevelOnceAndTheFinishGoes) {
     EXPECT_EQ(Log::count("LevelComplete"), 1);
 }
 
+// With the passenger aboard the line is where they get out: the car is held
+// as at a full drop-off zone and the level is not complete on entry; the
+// run manager's drop-off fade follows and the passenger is let out.
+TEST_F(FinishpointTest, WithThePassengerAboardTheLineIsTheDropOffNotTheEnd) {
+    startLevel(10);
+    chooseSteering();
+    addFinish();
+    frames(2);
+    s.gm->isDropOnce = true;  // Pickupdone: the passenger is aboard
+    const float drag = carBody()->drag;
+    G_manager::car->transform().setPosition({100, 0.5f, 100});
+    frames(3);
+    EXPECT_FALSE(s.gm->isComplete) << "completed as the car entered, with the passenger still inside";
+    EXPECT_TRUE(s.gm->isAnimation) << "the drop-off starts";
+    EXPECT_FALSE(carController()->enabled()) << "the car is held for the drop-off";
+    EXPECT_EQ(carBody()->drag, 500);
+    EXPECT_EQ(s.gm->drag, drag) << "the drag from before is kept for later";
+    run(3.0f);  // the fade and Dropdone's 2 s
+    EXPECT_TRUE(s.gm->isDropAnim) << "the passenger is getting out";
+    EXPECT_FALSE(s.gm->isDropOnce);
+    EXPECT_EQ(Log::count("LevelComplete"), 0) << "only the passenger's SetComplete ends the level";
+}
 
 TEST_F(FinishpointTest, EveryEntryPlaysTheFinishSoundFromItsStart) {
     engine->addSystem(std::make_unique<AudioSystem>(AudioSettings{.headless = true}));

@@ -5,8 +5,6 @@
 #include <tuple>
 #include <utility>
 
-#include "content/gameplay/FinishGate.h"
-#include "content/gameplay/LevelData.h"
 #include "game/level/G_manager.h"
 #include "game/progress/PrefKeys.h"
 #include "game/world/CoinPickup.h"
@@ -28,8 +26,8 @@ TEST_P(AutopilotLevel, ParksAtBothZonesAndCompletesTheLevel) {
     std::printf("[ autopilot ] level %d vehicle %d: %s after %.1f s, phase %s, zones %d\n", level, vehicle,
                 r.outcome.c_str(), r.simSeconds, r.phase.c_str(), r.zonesParked);
     EXPECT_EQ(r.outcome, "complete");
-    // The finish-line level ends as the car crosses the line in the drop-off bay.
-    EXPECT_EQ(r.zonesParked, level == content::finishGateLevel() ? 1 : 2);
+    // On the finish-line level crossing the line in the drop-off bay is the drop-off.
+    EXPECT_EQ(r.zonesParked, 2);
     EXPECT_TRUE(r.quit) << "the autopilot never asked the game to quit";
     // Fresh progress: the first completion pays and opens the next level.
     EXPECT_EQ(Prefs::getInt(PrefKeys::LockLevel), level);

@@ -1,5 +1,6 @@
 // The level that ends at a finish line: the gate over the drop-off bay stands
-// only once the passenger is aboard, and driving into it completes the level.
+// only once the passenger is aboard, and driving into it lets the passenger
+// out, which completes the level.
 #include <string>
 
 #include "content/gameplay/FinishGate.h"
@@ -17,7 +18,7 @@ GameObject* under(GameObject* root, const std::string& name) {
     return nullptr;
 }
 
-TEST_F(GameplaySceneTest, TheFinishGateCompletesItsLevelOnceThePassengerIsAboard) {
+TEST_F(GameplaySceneTest, TheFinishGateIsTheDropOffOnceThePassengerIsAboard) {
     play(content::finishGateLevel());
     ASSERT_TRUE(click("SteerButtons"));
     frames(2);
@@ -49,7 +50,14 @@ TEST_F(GameplaySceneTest, TheFinishGateCompletesItsLevelOnceThePassengerIsAboard
     EXPECT_FALSE(gm()->isComplete);
     car()->transform().setPosition(dropZone->transform().position() + Vec3{0, 0.05f, 0});
     carBody()->setVelocity({0, 0, 0});
-    ASSERT_TRUE(runUntil([&] { return shown("LevelCompletePanel"); }, 4)) << "the finish line did not complete the level";
+    const double crossed = engine->time();
+    frames(3);
+    EXPECT_FALSE(gm()->isComplete) << "the level ended with the passenger still in the car";
+    EXPECT_TRUE(gm()->isAnimation) << "crossing the line is the drop-off";
+    // The passenger gets out and walks off; the panel comes after that.
+    ASSERT_TRUE(runUntil([&] { return shown("LevelCompletePanel"); }, 10)) << "the finish line did not complete the level";
+    EXPECT_TRUE(gm()->isDropAnim) << "the passenger got out first";
+    EXPECT_GE(engine->time() - crossed, 3.0) << "completed before the passenger's walk";
     EXPECT_EQ(RunReport::outcome(), "complete");
     seconds(2.5f);
     EXPECT_EQ(under(level, "FinishLine"), nullptr) << "the line takes itself away";
