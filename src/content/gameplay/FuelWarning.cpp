@@ -18,7 +18,9 @@ void FuelWarning::lateUpdate() {
     blink_ += Engine::current().unscaledDeltaTime();
     if (blink_ >= blinkPeriod) blink_ -= blinkPeriod * static_cast<float>(static_cast<int>(blink_ / blinkPeriod));
     const bool critical = band_ == FuelBand::Critical;
-    if (GameObject* t = lowTag.get()) t->setActive(band_ != FuelBand::Full && (!critical || blink_ < blinkPeriod / 2));
+    // LOW belongs to the last band only: at 75 % the tank is not low, and
+    // the refill offer that comes with the yellow band says enough there.
+    if (GameObject* t = lowTag.get()) t->setActive(critical && blink_ < blinkPeriod / 2);
     if (GameObject* b = badge.get()) b->setActive(critical);
     if (Palette::colourSafe())
         if (Image* f = fill.get()) f->color = Palette::fuel(band_, true);

@@ -1,7 +1,8 @@
 #pragma once
-// Low fuel that reads without colour: from the yellow band on a "LOW" tag
-// sits on the gauge, and in the red band it blinks beside a "!" badge, so the
-// two bands differ by shape and motion as well as by hue. It also paints the
+// Low fuel that reads without colour: in the red band, the last, a "LOW" tag
+// blinks on the gauge beside a "!" badge, so that band differs by shape and
+// motion as well as by hue (the yellow band brings the "+ FUEL" offer and no
+// tag: three quarters of the time is not low). It also paints the
 // gauge in the colour-blind-safe palette when the player chose it (the level
 // keeps setting its own colours; this runs after it, before drawing).
 #include "content/Palette.h"
@@ -15,7 +16,7 @@ namespace curbside::content {
 class FuelWarning : public Behaviour {
 public:
     Ref<Image> fill;          ///< the gauge's fill
-    Ref<GameObject> lowTag;   ///< "LOW", shown from the yellow band on
+    Ref<GameObject> lowTag;   ///< "LOW", blinking in the red band
     Ref<GameObject> badge;    ///< "!" shown in the red band
     float blinkPeriod = 0.8f; ///< real seconds of one on-off cycle in the red band
 

@@ -1,5 +1,5 @@
-// Low fuel reads without colour: a LOW tag from the yellow band, blinking with
-// a "!" badge in the red band; and the colour-blind-safe palette when chosen.
+// Low fuel reads without colour: a LOW tag blinking with a "!" badge in the
+// red band, none in the yellow one; and the colour-blind-safe palette when chosen.
 #include "content/Palette.h"
 #include "content/gameplay/FuelWarning.h"
 #include "integration/gameplay/GameplaySceneFixture.h"
@@ -10,7 +10,7 @@ namespace curbside::testing {
 using content::FuelBand;
 using content::Palette;
 
-TEST_F(GameplaySceneTest, LowFuelShowsATagAndTheLastBandBlinksWithABadge) {
+TEST_F(GameplaySceneTest, OnlyTheLastBandSaysLowBlinkingWithABadge) {
     for (bool safe : {false, true}) {
         SCOPED_TRACE(safe ? "safe palette" : "standard palette");
         Palette::setColourSafe(safe);
@@ -21,14 +21,15 @@ TEST_F(GameplaySceneTest, LowFuelShowsATagAndTheLastBandBlinksWithABadge) {
         EXPECT_FALSE(shown("FuelLow"));
         EXPECT_FALSE(shown("FuelBadge"));
 
-        gm()->set_time = gm()->yellow - 1;  // into the yellow band
+        gm()->set_time = gm()->yellow - 1;  // into the yellow band: 74 % left, not low
         int lowFrames = 0;
         for (int i = 0; i < 60; ++i) {
             frames(1);
             lowFrames += shown("FuelLow");
             EXPECT_FALSE(shown("FuelBadge"));
         }
-        EXPECT_EQ(lowFrames, 60) << "a steady tag in the yellow band";
+        EXPECT_EQ(lowFrames, 0) << "LOW with three quarters of the time left";
+        EXPECT_TRUE(shown("FuelButton")) << "the yellow band offers the refill";
         EXPECT_EQ(fill->color.g, Palette::fuel(FuelBand::Low, safe).g);
 
         gm()->set_time = gm()->red - 1;  // into the red band
