@@ -2,8 +2,10 @@
 
 #include "content/Strings.h"
 #include "game/menu/Menumanager.h"
+#include "game/progress/PrefKeys.h"
 #include "game/progress/Progress.h"
 #include "platform/core/GameObject.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/ui/Text.h"
 
 namespace curbside::content {
@@ -15,6 +17,13 @@ void GarageShop::ask() {
     const size_t v = static_cast<size_t>(m->vehicleCounter);
     const std::string name = v < names.size() ? names[v] : tr("BuyThisVehicle");
     const std::string price = v < m->vehiclePrices.size() ? m->vehiclePrices[v] : "";
+    // A car the cash does not reach: say so at once rather than ask first
+    // and refuse after (the menu's own purchase shows the message).
+    int cost = 0;
+    if (Menumanager::parsePrice(price, cost) && Prefs::getInt(PrefKeys::Cash) < cost) {
+        m->buyVehicle();
+        return;
+    }
     if (Text* t = confirmText.get()) t->text = trFill("BuyQuestion", {name, price});
     c->setActive(true);
 }

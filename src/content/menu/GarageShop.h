@@ -3,7 +3,8 @@
 // vehicle the player already has (the free one included), without the coin
 // that only belongs beside a price, and the buy button
 // first asks to confirm, naming the vehicle and the price, before the menu's
-// own purchase runs.
+// own purchase runs; a vehicle the cash does not reach gets the
+// not-enough-cash message at once instead of the question.
 #include <string>
 #include <vector>
 

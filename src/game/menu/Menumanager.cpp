@@ -62,6 +62,7 @@ void Menumanager::refreshGarage() {
 void Menumanager::start() {
     isnext = true;
     ismenu = true;
+    showSelectedVehicle();
     if (Prefs::getInt(PrefKeys::claimcar) == 1) setActive(Claim_panel, false);
     // The level may have paused every sound on its way out.
     AudioListener::pause = false;
@@ -86,6 +87,16 @@ void Menumanager::start() {
     // Leaving a level from its pause panel leaves time nearly stopped.
     Time::setTimeScale(1);
     setActive(Loading, false);
+}
+
+void Menumanager::showSelectedVehicle() {
+    // The garage opens on the car the player drives, not always on the first;
+    // a stored car that is no longer theirs leaves the free one on display.
+    const int chosen = Prefs::getInt(PrefKeys::SelectedVehicle);
+    if (chosen <= 0 || chosen >= kVehicleCount || chosen == vehicleCounter || !Progress::ownsVehicle(chosen)) return;
+    setEntry(planes, static_cast<size_t>(vehicleCounter), false);
+    vehicleCounter = chosen;
+    setEntry(planes, static_cast<size_t>(chosen), true);
 }
 
 void Menumanager::keepSoundPlayerInStep() {

@@ -72,7 +72,7 @@ public:
     std::string selectVehicleMessage;
 
     // --- garage: state -------------------------------------------------------
-    int vehicleCounter = 0;
+    int vehicleCounter = 0;  ///< at start, the stored "SelectedVehicle" when the player owns it
 
     void start() override;
     void update() override;
@@ -117,6 +117,7 @@ private:
     void click();
     void keepSoundPlayerInStep();
     void refreshGarage();
+    void showSelectedVehicle();
     std::shared_ptr<AsyncSceneLoad> loadOp_;
 };
 

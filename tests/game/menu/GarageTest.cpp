@@ -163,12 +163,14 @@ TEST_F(GarageTest, BuyingWithExactlyThePriceLeavesNothingAndHidesTheButton) {
     EXPECT_FALSE(click("BuyButton"));
 }
 
-TEST_F(GarageTest, NotEnoughCashShowsTheMessageForThreeSecondsAndStoresNothing) {
+TEST_F(GarageTest, NotEnoughCashShowsTheMessageAtOnceForThreeSecondsAndStoresNothing) {
     openGarage();
     showVehicle(3);
     Prefs::setInt(PrefKeys::Cash, 3999);
     menu()->vehiclePrices[3] = "4000";
-    ASSERT_TRUE(buy());
+    ASSERT_TRUE(click("BuyButton"));
+    frames(1);
+    EXPECT_FALSE(shown("BuyConfirm")) << "asked to confirm a purchase the cash does not reach";
     EXPECT_EQ(Prefs::getInt(PrefKeys::Cash), 3999);
     EXPECT_FALSE(Prefs::hasKey(PrefKeys::vehicleOwned(3)));
     EXPECT_TRUE(shown("NotEnoughCashMessage"));
@@ -299,17 +301,32 @@ TEST_F(GarageTest, BackReturnsToTheMainMenu) {
     EXPECT_EQ(menu()->vehicleCounter, 2);
 }
 
-TEST_F(GarageTest, ComingBackShowsVehicleZeroWhateverWasSelected) {
-    Prefs::setInt(PrefKeys::FirstTime, 1);
-    Prefs::setInt(PrefKeys::SelectedVehicle, 3);
-    Prefs::setInt(PrefKeys::vehicleOwned(3), 1);
-    Menumanager::next = true;
-    open();
-    EXPECT_TRUE(shown("PlaneSelection"));
-    EXPECT_EQ(menu()->vehicleCounter, 0);
-    EXPECT_EQ(visibleVehicle(), 0);
-    EXPECT_FALSE(shown("BuyButton"));
-    EXPECT_FLOAT_EQ(fill("SpeedBar"), 0.5f);
+// The garage opens on the car the player drives, from the menu's PLAY and on
+// the way back from a level; a stored car they do not own shows the free one.
+TEST_F(GarageTest, TheGarageOpensOnTheSelectedVehicle) {
+    struct Row {
+        int selected;
+        bool owned;
+        bool fromLevel;  // Next on the completion panel, else PLAY in the menu
+        int shows;
+    } rows[] = {{3, true, true, 3}, {2, true, false, 2}, {2, false, false, 0}, {0, false, true, 0}, {7, true, false, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << "selected " << r.selected << (r.owned ? " owned" : "")
+                                        << (r.fromLevel ? " from a level" : ""));
+        Prefs::setStore(std::make_unique<PrefStore>());
+        Prefs::setInt(PrefKeys::FirstTime, 1);
+        Prefs::setInt(PrefKeys::SelectedVehicle, r.selected);
+        if (r.owned && r.selected < 4) Prefs::setInt(PrefKeys::vehicleOwned(r.selected), 1);
+        Menumanager::next = r.fromLevel;
+        if (r.fromLevel) open();
+        else openGarage();
+        EXPECT_TRUE(shown("PlaneSelection"));
+        EXPECT_EQ(menu()->vehicleCounter, r.shows);
+        EXPECT_EQ(visibleVehicle(), r.shows);
+        EXPECT_FALSE(shown("BuyButton")) << "a car the player owns is not for sale";
+        const float speedBars[] = {0.5f, 0.65f, 0.75f, 0.85f};
+        EXPECT_FLOAT_EQ(fill("SpeedBar"), speedBars[r.shows]);
+    }
 }
 
 TEST_F(GarageTest, LessCashMessageTakesTheConfiguredText) {

@@ -106,6 +106,8 @@ TEST_F(MenuBannerLayoutTest, TheTopBannerCoversNothingOnAnyScreenAtAnySize) {
     }
     ASSERT_TRUE(click("ClaimButton"));
     frames(1);
+    // Cash for any car: the buy question comes only for one the player can pay for.
+    Prefs::setInt(PrefKeys::Cash, 1000000);
 
     for (const Screenful& s : screens) {
         Screen::setSize(1920, 1080);
