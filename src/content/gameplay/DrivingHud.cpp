@@ -150,7 +150,10 @@ void DrivingHud::pickControls() {
                       Input::getButton("Jump");
     if (Input::pointerDown()) touchShown_ = true;
     else if (keys) touchShown_ = false;
-    show(touchControls, touchShown_);
+    G_manager* gm = G_manager::Instance();
+    const bool cutScene = gm && (gm->isAnimation || gm->isDropAnim);
+    show(touchControls, touchShown_ && !cutScene);
+    show(viewButton, !cutScene);
 }
 
 } // namespace curbside::content

@@ -4,7 +4,8 @@
 // its distance, how well the car stands in the bay (per cent and the one
 // correction that helps most) and a label on the park gauge. It also hides
 // the on-screen pedals and arrows while keys or a gamepad drive, and shows
-// them again at the first touch or click.
+// them again at the first touch or click; while the passenger gets in or out
+// (the cut-scene, the car not the player's to drive) they hide with VIEW.
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -34,6 +35,7 @@ public:
     Ref<GameObject> gaugeLabel;
     Ref<Text> gaugePercent;
     Ref<GameObject> touchControls;   ///< the on-screen pedals and arrows
+    Ref<GameObject> viewButton;      ///< VIEW: stays when keys drive, goes with the rest in a cut-scene
     Ref<Transform> view;             ///< the driving camera: the arrow points as seen through it
 
     /// Within this distance of the zone (m) the read-out takes over from the arrow.

@@ -7,6 +7,7 @@
 #include "content/Strings.h"
 #include "content/UiBuild.h"
 #include "content/gameplay/DrivingHud.h"
+#include "content/gameplay/FailureReason.h"
 #include "content/gameplay/FuelWarning.h"
 #include "content/links/BackKeyPause.h"
 #include "content/gameplay/SensorBars.h"
@@ -234,6 +235,7 @@ DrivingHud* addDrivingHud(GameObject* play, const InPlay& parts, const HudObject
     hud->gaugeLabel = parts.gaugeLabel;
     hud->gaugePercent = parts.gaugePercent;
     hud->touchControls = h.drivingControls;
+    hud->viewButton = h.viewButton;
     return hud;
 }
 
@@ -250,6 +252,7 @@ void buildInPlay(HudObjects& h, const Commands& c) {
     buildParkFit(play, parts);
     buildEngineSign(play, parts);
     h.drivingControls = buildDrivingControls(play);
+    if (Button* view = h.drivingControls->getComponent<DrivingControls>()->camera) h.viewButton = &view->gameObject();
     buildSensorBars(play);
     h.drivingHud = addDrivingHud(play, parts, h);
 }
@@ -307,8 +310,9 @@ GameObject* buildPausePanel(GameObject* canvas, const Commands& c) {
 GameObject* buildFailedPanel(GameObject* canvas, const Commands& c, const MenuConfig& cfg) {
     GameObject* box = nullptr;
     GameObject* panel = dialog("LevelFailedPanel", canvas, {1100, 640}, &box);
-    label("FailedTitle", box, {0.5f, 1}, {0, -50}, {1000, 130}, tr("FailedTitle"), 100, kRed);
-    label("FailedText", box, {0.5f, 1}, {0, -190}, {1000, 70}, tr("FailedText"), 44);
+    auto* why = panel->addComponent<FailureReason>();
+    why->title = label("FailedTitle", box, {0.5f, 1}, {0, -50}, {1000, 130}, tr("FailedTitle"), 100, kRed);
+    why->text = label("FailedText", box, {0.5f, 1}, {0, -190}, {1000, 70}, tr("FailedText"), 44);
     button("FailRestartButton", box, {0.5f, 0}, {-220, 70}, {380, 140}, tr("FailRestartButton"), kOrange,
            c.op(&G_manager::Restart), "Restart", 56)->defaultFocus = true;
     button("FailMainMenuButton", box, {0.5f, 0}, {220, 70}, {380, 140}, tr("FailMainMenuButton"), kBlue,

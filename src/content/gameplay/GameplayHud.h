@@ -26,6 +26,7 @@ struct HudObjects {
     GameObject* fuelButton = nullptr;
     Image* parkGauge = nullptr;
     GameObject* drivingControls = nullptr;
+    GameObject* viewButton = nullptr;  ///< the driving camera's VIEW button, on the in-play display
     GameObject* controlsPanel = nullptr;
     GameObject* pausePanel = nullptr;
     GameObject* failedPanel = nullptr;

@@ -30,6 +30,7 @@
 #include "game/level/LevelManager.h"
 #include "game/level/LevelStars.h"
 #include "game/level/PlayerOdometer.h"
+#include "game/world/WorldEdge.h"
 #include "game/world/followCar.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioListener.h"
@@ -37,6 +38,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/minimap/Minimap.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/VehicleCamera.h"
@@ -51,6 +54,7 @@ struct Built {
     GameObject* drivingCamera = nullptr;
     VehicleCamera* vehicleCamera = nullptr;
     Camera* miniMap = nullptr;
+    MinimapPlayerLink* minimapLink = nullptr;
     G_manager* gm = nullptr;
     AudioSource* click = nullptr;
     GameObject* completeSound = nullptr;
@@ -116,7 +120,8 @@ void buildMinimap(Built& b) {
     const bool safe = Palette::colourSafe();
     map->addMarker({"pick", Palette::pickUpMarker(safe), MarkerShape::Square, 22});
     map->addMarker({"Traffic_Car", Palette::trafficMarker(safe), MarkerShape::Dot, 12});
-    kit->addComponent<MinimapPlayerLink>()->minimap = map;
+    b.minimapLink = kit->addComponent<MinimapPlayerLink>();
+    b.minimapLink->minimap = map;
 }
 
 void buildSounds(Built& b) {
@@ -143,6 +148,7 @@ void buildCamerasAndManager(Built& b) {
     b.gm = manager->addComponent<G_manager>();
     manager->addComponent<LevelStars>();
     manager->addComponent<PlayerOdometer>();
+    manager->addComponent<WorldEdge>();  // the town's ground is at y = 0
     for (int v = 0; v < kVehicleCount; ++v) b.gm->cars.push_back(playerVehicleTemplate(v));
     for (const LevelObjects& l : b.levels) b.gm->levels.emplace_back(l.root);
 }
@@ -195,6 +201,9 @@ void wireLevels(Built& b, const HudObjects& h) {
 void buildHudAndWire(Built& b) {
     const HudObjects h = buildHud(b.gm);
     if (h.drivingHud) h.drivingHud->view = &b.drivingCamera->transform();
+    b.minimapLink->shownWith = h.gamePlay;
+    b.minimapLink->canvas = h.canvas->getComponent<Canvas>();
+    if (h.viewButton) b.minimapLink->under = h.viewButton->getComponent<UiRect>();
     wireManager(b, h);
 
     buildRadar(h.gamePlay);

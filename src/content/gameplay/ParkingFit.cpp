@@ -93,18 +93,21 @@ ParkFit parkFit(Vec3 bayCentre, Quat bayRotation, Vec3 frontWorld, Vec3 rearWorl
     out.inside = e <= 1.0f;
     const float pct = e <= 1.0f ? 100.0f - 25.0f * e : 75.0f - 37.5f * (e - 1.0f);
     out.percent = static_cast<int>(std::lround(std::clamp(pct, 0.0f, 100.0f)));
-    if (out.percent >= 97) return out;
+    // Accepted: the gauge is filling, and a nudge now would only empty it.
+    if (out.inside) return out;
 
-    // The one correction that helps most, in the driver's own terms.
+    // The one correction that helps most, in the driver's own terms: the
+    // furthest the car is out, along the bay or across it. A car a whole bay
+    // to the side is told to move over, not further into the wrong bay.
     const float shortBy = std::max(fw.lo - deep.z, rw.lo - shallow.z);   // further into the bay
     const float overBy = std::max(deep.z - fw.hi, shallow.z - rw.hi);    // too far in
     const float sign = noseIn ? 1.0f : -1.0f;  // bay +z as the car's forward
     const float centre = (deep.x + shallow.x) * 0.5f;
     const float skew = (deep.x - shallow.x) * 0.5f;
-    if (shortBy > 0 && shortBy >= overBy) {
-        out.hint = noseIn ? ParkFit::Hint::Forward : ParkFit::Hint::Back;
-    } else if (overBy > 0) {
-        out.hint = noseIn ? ParkFit::Hint::Back : ParkFit::Hint::Forward;
+    const float along = std::max(shortBy, overBy);
+    const float aside = std::fabs(centre) - slack;  // the car's middle past what still counts
+    if (along > 0 && along >= aside) {
+        out.hint = (shortBy >= overBy) == noseIn ? ParkFit::Hint::Forward : ParkFit::Hint::Back;
     } else if (std::fabs(skew) > std::fabs(centre)) {
         out.hint = ParkFit::Hint::Straighten;
     } else {

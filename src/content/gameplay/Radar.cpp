@@ -102,9 +102,10 @@ void trackOnRadar(GameObject* o, RadarBlip kind) {
 }
 
 MApRadar* buildRadar(GameObject* gamePlay) {
-    // Left side, under the coins and clear of the steering buttons.
-    GameObject* radar = placed("Radar", gamePlay, {0, 1}, {40 + kRadarRadius, -236 - kRadarRadius},
-                               {kRadarRadius * 2, kRadarRadius * 2});
+    // Left side, under the coins and beside the refill button: high enough
+    // to clear the steering wheel's top at 16:9 and wider, where the screen
+    // is only 1080 units tall.
+    GameObject* radar = placed("Radar", gamePlay, {0, 1}, {40, -270}, {kRadarRadius * 2, kRadarRadius * 2});
     shapeAt(radar, "RadarRim", {0, 0}, {kRadarRadius * 2 + 8, kRadarRadius * 2 + 8}, kRing, ImageShape::Ellipse);
     shapeAt(radar, "RadarFace", {0, 0}, {kRadarRadius * 2, kRadarRadius * 2}, kFace, ImageShape::Ellipse);
     shapeAt(radar, "RadarHalfRing", {0, 0}, {kRadarRadius + 2, kRadarRadius + 2}, kRing, ImageShape::Ellipse);

@@ -1,7 +1,7 @@
 #pragma once
-// A slider fuel bar that drains with scaled time and fails the level on its
-// own (panel shown, time stopped) when it runs dry. Independent of the level
-// run manager's fuel gauge.
+// A slider fuel bar that drains with scaled time while the level's clock
+// runs and fails the level on its own (panel shown, time stopped) when it
+// runs dry. Independent of the level run manager's fuel gauge.
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 

@@ -148,6 +148,9 @@ void G_manager::start() {
     maxFuel = limit;
     yellow = limit * 0.25f * 3;
     red = limit * 0.25f * 2;
+    // While the steering chooser is up the clock stands still: it shows the
+    // time the player will have, not a blank "00:00".
+    writeClock();
 
     invokeRepeating(&G_manager::TimeCalculation, 0.0f, 1.0f, "TimeCalculation");
 }
@@ -168,6 +171,7 @@ void G_manager::update() {
     // that must not turn a completed level into a failed one.
     if (set_time <= 0 && !isComplete && isTimeFinish && isCompleteOnce) {
         Log::info("TimeFinished");
+        if (failure == LevelFailure::None) failure = LevelFailure::OutOfTime;
         LevelFailed();
         isTimeFinish = false;
     }
@@ -187,11 +191,7 @@ void G_manager::update() {
 void G_manager::TimeCalculation() {
     if (!isgame) return;
 
-    const int w = static_cast<int>(set_time);  // truncates toward zero
-    minutes = w / 60;
-    seconds = w % 60;
-    if (Text* t = timer.get()) t->text = twoDigits(minutes) + ":" + twoDigits(seconds);
-
+    writeClock();
     set_time -= 1;
 
     Image* gauge = fuelFillImg.get();
@@ -213,13 +213,36 @@ void G_manager::TimeCalculation() {
     }
 }
 
+void G_manager::writeClock() {
+    const int w = static_cast<int>(set_time);  // truncates toward zero
+    minutes = w / 60;
+    seconds = w % 60;
+    if (Text* t = timer.get()) t->text = twoDigits(minutes) + ":" + twoDigits(seconds);
+}
+
 void G_manager::LevelFailed() {
     if (VehicleCamera* cam = cameraOn(vhc_cam)) cam->setEnabled(false);
     isLevelFailed = false;
     islevel_failed = true;
     RunReport::setOutcome("failed");
     RunReport::setLevel(storedLevel());
+    RunReport::setField("failure", "reason", std::string(failureName(failure)));
     invoke(&G_manager::destroyvehicle, 1.0f, "destroyvehicle");
+}
+
+void G_manager::requestFailure(LevelFailure why) {
+    if (failure == LevelFailure::None) failure = why;
+    isLevelFailed = true;
+}
+
+const char* G_manager::failureName(LevelFailure why) {
+    switch (why) {
+    case LevelFailure::OutOfTime: return "time";
+    case LevelFailure::Water: return "water";
+    case LevelFailure::OffTheWorld: return "off_world";
+    case LevelFailure::None: break;
+    }
+    return "";
 }
 
 void G_manager::freezeCar() {

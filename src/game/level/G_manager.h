@@ -18,6 +18,14 @@ class Camera;
 class Image;
 class Text;
 
+/// Why a level failed, for the failure panel and the run report.
+enum class LevelFailure {
+    None,
+    OutOfTime,    ///< the clock (the fuel) ran out
+    Water,        ///< a water volume was entered
+    OffTheWorld,  ///< the car left the town's ground and fell
+};
+
 class G_manager : public Behaviour {
 public:
     // --- class-wide ----------------------------------------------------------
@@ -72,6 +80,7 @@ public:
     float maxFuel = 0;            ///< the level's time limit (s), restored by the refill
     bool plainRefillUsed = false; ///< the edition without advertising: its one refill a run is taken
     bool isgame = false;          ///< the clock runs
+    LevelFailure failure = LevelFailure::None;  ///< why the level failed; the first reason stands
 
     // Store pages (configuration).
     std::string rateLink;
@@ -121,7 +130,15 @@ public:
     /// from where it stood, no refill.
     void OnRewardedAdClosed();
 
+    // --- called by what fails a level (water, the edge of the world) --------
+    /// Raises the failure request with its reason; a reason already given stands.
+    void requestFailure(LevelFailure why);
+    /// The reason as the run report names it ("time", "water", "off_world"; "" for none).
+    static const char* failureName(LevelFailure why);
+
 private:
+    /// Writes `set_time` to the clock text, as minutes and seconds.
+    void writeClock();
     /// Freezes the player's vehicle where it stands.
     void freezeCar();
     /// The level number stored for this run (1 to 10), for the run report.

@@ -12,7 +12,7 @@ void Water_collision::onTriggerEnter(Collider&) {
     // Anything counts, traffic cars included; the run manager plays out the
     // failure on its next frame.
     if (AudioSource* s = playsound.get()) s->play();
-    if (G_manager* gm = G_manager::Instance()) gm->isLevelFailed = true;
+    if (G_manager* gm = G_manager::Instance()) gm->requestFailure(LevelFailure::Water);
 }
 
 } // namespace curbside

@@ -35,6 +35,7 @@ protected:
         // frame steps stay out of these tests.
         gm = createObject("GameManager")->addComponent<G_manager>();
         gm->setEnabled(false);
+        gm->isgame = true;  // the clock runs
         bar = createObject("EnergyBar")->addComponent<Energy_Bar>();
         bar->energybar = slider;
         bar->levelfailed = failed;
@@ -76,6 +77,34 @@ TEST_F(EnergyBarTest, EmptyBarDoesNothingWhileTheLevelIsComplete) {
     EXPECT_FALSE(hasFailed());
     EXPECT_TRUE(gameplay->activeSelf());
     EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+// The bar starts and stops with the level's clock: still while the steering
+// chooser is up or a rewarded refill plays, and once the level has failed.
+TEST_F(EnergyBarTest, DrainsOnlyWhileTheClockRuns) {
+    struct Row {
+        bool clockRuns, failed;
+        bool drains;
+    } rows[] = {{false, false, false}, {true, false, true}, {true, true, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "clock " << r.clockRuns << " failed " << r.failed);
+        slider->setValue(1);
+        gm->isgame = r.clockRuns;
+        gm->islevel_failed = r.failed;
+        engine.runFor(10.0f);
+        if (r.drains) EXPECT_NEAR(slider->value(), 1 - 10.0f / 60.0f, 0.01f);
+        else EXPECT_EQ(slider->value(), 1.0f);
+    }
+    // Chosen late: a full bar still lasts its whole time from the choice.
+    slider->setValue(1);
+    gm->isgame = false;
+    gm->islevel_failed = false;
+    // Frames, not scaled seconds: a bar that ran dry would stop scaled time.
+    engine.runFrames(30 * 60);
+    gm->isgame = true;
+    engine.runFrames(59 * 60);
+    EXPECT_FALSE(hasFailed());
+    EXPECT_GT(slider->value(), 0.0f);
 }
 
 TEST_F(EnergyBarTest, WithoutAPositiveDivisorTheBarStaysFull) {

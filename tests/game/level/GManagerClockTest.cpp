@@ -22,8 +22,10 @@ TEST_P(GManagerTimeLimit, TakesTheLimitOfTheActiveRoot) {
     EXPECT_FLOAT_EQ(s.gm->maxFuel, c.limit);
     EXPECT_FLOAT_EQ(s.gm->yellow, c.limit * 0.75f);
     EXPECT_FLOAT_EQ(s.gm->red, c.limit * 0.5f);
-    // The clock shows nothing new until a steering mode is chosen.
-    EXPECT_EQ(s.timer->text, "--:--");
+    // Before a steering mode is chosen the clock stands at the limit.
+    EXPECT_EQ(s.timer->text, c.shows);
+    run(2.0f);
+    EXPECT_EQ(s.timer->text, c.shows);
     chooseSteering();
     run(1.0f);
     EXPECT_EQ(s.timer->text, c.shows);
@@ -121,7 +123,7 @@ TEST_F(GManagerClock, DoesNotCountBeforeASteeringModeIsChosen) {
     run(5.0f);
     EXPECT_FLOAT_EQ(s.gm->set_time, 180);
     EXPECT_EQ(s.fuel->fillAmount(), 1.0f);
-    EXPECT_EQ(s.timer->text, "--:--");
+    EXPECT_EQ(s.timer->text, "03:00");
 
     chooseSteering(1);
     // The repeating call keeps its own phase; within a second it counts.

@@ -11,6 +11,7 @@
 #include "content/gameplay/DrivingHud.h"
 #include "content/gameplay/ParkingFit.h"
 #include "platform/host/EventPump.h"
+#include "platform/minimap/Minimap.h"
 #include "platform/physics/RigidbodyConstraints.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -165,6 +166,63 @@ TEST_F(DrivingHudTest, TheRefillButtonCoversNothingAtEverySize) {
     }
 }
 
+// The minimap is drawn over the UI by its own kit: at no window size may it
+// cover VIEW, and with the steering wheel up the radar keeps clear of it.
+TEST_F(DrivingHudTest, TheMapsKeepClearOfViewAndTheWheelAtEverySize) {
+    const std::pair<int, int> sizes[] = {{800, 600},   {1024, 768},  {1280, 720},  {1280, 1024},
+                                         {1366, 768},  {1920, 1080}, {2560, 1080}, {3840, 2160}};
+    play(1);
+    ASSERT_TRUE(click("SteerWheel"));
+    const Minimap* map = Minimap::instance();
+    ASSERT_NE(map, nullptr);
+    for (auto [w, h] : sizes) {
+        Screen::setSize(w, h);
+        frames(2);
+        const MinimapRect m = map->screenRect(w, h);
+        const UiPixelRect mapRect{m.x, m.y, m.size, m.size};
+        const UiPixelRect view = obj("CameraButton")->getComponent<UiRect>()->pixelRect();
+        EXPECT_FALSE(overlap(mapRect, view)) << w << "x" << h << ": the minimap over VIEW";
+        EXPECT_LT(view.y - (m.y + m.size), 0.1f * static_cast<float>(h)) << w << "x" << h << ": VIEW strayed from the map";
+        EXPECT_LE(view.bottom(), static_cast<float>(h));
+        ASSERT_TRUE(shown("SteeringWheel"));
+        EXPECT_FALSE(overlap(obj("Radar")->getComponent<UiRect>()->pixelRect(),
+                             obj("SteeringWheel")->getComponent<UiRect>()->pixelRect()))
+            << w << "x" << h << ": the radar over the steering wheel";
+    }
+}
+
+// While the passenger gets in (the car is not the player's to drive) the
+// on-screen controls and VIEW give way to the cut-scene, and come back after.
+// The minimap, drawn over everything, goes whenever a panel covers the level.
+TEST_F(DrivingHudTest, TheControlsHideForTheBoardingAndTheMinimapForThePanels) {
+    play(1);
+    ASSERT_TRUE(click("SteerButtons"));
+    frames(70);
+    ASSERT_TRUE(shown("DrivingControls"));
+    ASSERT_TRUE(shown("CameraButton"));
+    EXPECT_TRUE(Minimap::instance()->isActiveAndEnabled());
+    parkIn("PickupZone");
+    ASSERT_TRUE(runUntil([&] { return gm()->isAnimation; }, 3));
+    frames(1);
+    EXPECT_FALSE(shown("DrivingControls")) << "controls over the boarding cut-scene";
+    EXPECT_FALSE(shown("CameraButton"));
+    ASSERT_TRUE(runUntil([&] { return gm()->isDropOnce; }, 15));
+    frames(1);
+    EXPECT_TRUE(shown("DrivingControls"));
+    EXPECT_TRUE(shown("CameraButton"));
+
+    gm()->Pause();
+    frames(1);
+    EXPECT_FALSE(Minimap::instance()->isActiveAndEnabled()) << "the minimap over the pause panel";
+    gm()->Resume();
+    frames(1);
+    EXPECT_TRUE(Minimap::instance()->isActiveAndEnabled());
+    gm()->isComplete = true;
+    ASSERT_TRUE(runUntil([&] { return shown("LevelCompletePanel"); }, 3));
+    frames(1);
+    EXPECT_FALSE(Minimap::instance()->isActiveAndEnabled()) << "the minimap over the results";
+}
+
 // The read-out's figure and hint for cars placed round a bay 3.2 by 5.6 m.
 TEST(ParkFitTest, PercentAndHintFollowThePose) {
     struct Row {
@@ -176,13 +234,20 @@ TEST(ParkFitTest, PercentAndHintFollowThePose) {
     using H = content::ParkFit::Hint;
     const Row rows[] = {
         {0, 0, 0, true, 97, 100, H::None},
-        {0.3f, 0, 0, true, 75, 85, H::Left},        // to the bay's right: move left
-        {-0.3f, 0, 0, true, 75, 85, H::Right},
-        {0, 0, 8, true, 75, 95, H::Straighten},
-        {1.0f, 0, 0, false, 0, 74, H::Left},
+        {0.3f, 0, 0, true, 75, 85, H::None},        // off centre but accepted: no nudge out of it
+        {-0.3f, 0, 0, true, 75, 85, H::None},
+        {0, 0, 8, true, 75, 95, H::None},
+        {1.0f, 0, 0, false, 0, 74, H::Left},        // to the bay's right: move left
+        {-1.0f, 0, 0, false, 0, 74, H::Right},
+        {0.3f, 0, 14, false, 0, 74, H::Straighten},
         {0, -2.0f, 0, false, 0, 74, H::Forward},     // short of the bay: further in
         {0, 1.0f, 0, false, 0, 74, H::Back},         // over the back line
+        {0.5f, -8.0f, 0, false, 0, 74, H::Forward},  // coming up to it, a little aside: further in first
+        {3.2f, -1.0f, 0, false, 0, 74, H::Left},     // in the next bay, short of its line: move over
+        {-3.2f, 0.8f, 0, false, 0, 74, H::Right},    // in the bay on the other side, deep in it
+        {3.2f, -1.0f, 180, false, 0, 74, H::Right},  // backed into the next bay: its right is the bay's left
         {0, 0, 180, true, 97, 100, H::None},         // backed in counts as well
+        {0, -2.0f, 180, false, 0, 74, H::Back},      // backed in, not far enough: back further
     };
     for (const Row& r : rows) {
         const Quat q = Quat::angleAxis(r.skew, Vec3::up());

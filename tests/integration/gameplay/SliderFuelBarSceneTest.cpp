@@ -7,7 +7,9 @@
 #include "content/gameplay/LevelData.h"
 #include "game/level/Energy_Bar.h"
 #include "integration/gameplay/GameplaySceneFixture.h"
+#include "platform/physics/RigidbodyConstraints.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 
 namespace curbside::testing {
 namespace {
@@ -47,6 +49,37 @@ TEST_F(GameplaySceneTest, TheSliderBarDrainsWithTheClockRefillsAndOutlastsIt) {
     ASSERT_TRUE(runUntil([&] { return shown("LevelFailedPanel"); }, 8));
     EXPECT_EQ(RunReport::outcome(), "failed");
     EXPECT_GT(bar->value(), 0.0f) << "the bar still had a little left when the clock ran out";
+}
+
+// A player who takes their time over the steering chooser loses none of it:
+// the bar waits for the clock, and when time runs out it is the clock's own
+// time-out (its log line, the frozen car, the failure advert) that ends it.
+TEST_F(GameplaySceneTest, TheSliderBarWaitsForTheClockWhileTheSteeringIsChosen) {
+    play(content::kSliderFuelLevel);
+    auto* bar = obj("FuelSlider")->getComponent<Slider>();
+    seconds(20);
+    EXPECT_FLOAT_EQ(bar->value(), 1.0f) << "the bar drained before the clock started";
+    EXPECT_EQ(obj("ClockText")->getComponent<Text>()->text, "02:30") << "the clock shows the level's limit";
+    ASSERT_TRUE(click("SteerButtons"));
+    seconds(10);
+    const float spare = Energy_Bar::energybartimer;
+    EXPECT_NEAR(bar->value(), 1 - 10.0f / spare, 0.01f);
+
+    // A rewarded refill stops the clock while it plays, and the bar with it.
+    gm()->isgame = false;
+    const float held = bar->value();
+    seconds(5);
+    EXPECT_FLOAT_EQ(bar->value(), held);
+    gm()->isgame = true;
+
+    gm()->set_time = 3;
+    bar->setValueWithoutNotify((3.0f + content::kSliderFuelSpare) / spare);
+    ASSERT_TRUE(runUntil([&] { return shown("LevelFailedPanel"); }, 8));
+    EXPECT_EQ(Log::count("TimeFinished"), 1) << "the clock's time-out ended the level";
+    EXPECT_EQ(carBody()->constraints, RigidbodyConstraints::FreezeAll);
+    frames(300);  // frames: a bar that ran dry would stop scaled time
+    EXPECT_GT(bar->value(), 0.0f) << "the bar stops with the clock once the level has failed";
+    EXPECT_GT(Time::timeScale(), 0.0f);
 }
 
 } // namespace
