@@ -1,6 +1,7 @@
 // One level shows its fuel as a slider bar that drains on its own: shown
 // there in place of the gauge (and nowhere else), draining with the clock,
 // filled again by a refill, and never running dry before the clock does.
+#include <cstdio>
 #include <string>
 
 #include "content/gameplay/SliderFuelBar.h"
@@ -55,11 +56,14 @@ TEST_F(GameplaySceneTest, TheSliderBarDrainsWithTheClockRefillsAndOutlastsIt) {
 // the bar waits for the clock, and when time runs out it is the clock's own
 // time-out (its log line, the frozen car, the failure advert) that ends it.
 TEST_F(GameplaySceneTest, TheSliderBarWaitsForTheClockWhileTheSteeringIsChosen) {
-    play(content::kSliderFuelLevel);
+    play(content::sliderFuelLevel());
     auto* bar = obj("FuelSlider")->getComponent<Slider>();
     seconds(20);
     EXPECT_FLOAT_EQ(bar->value(), 1.0f) << "the bar drained before the clock started";
-    EXPECT_EQ(obj("ClockText")->getComponent<Text>()->text, "02:30") << "the clock shows the level's limit";
+    const int limit = static_cast<int>(gm()->maxFuel);
+    char shows[8];
+    std::snprintf(shows, sizeof shows, "%02d:%02d", limit / 60, limit % 60);
+    EXPECT_EQ(obj("ClockText")->getComponent<Text>()->text, shows) << "the clock shows the level's limit";
     ASSERT_TRUE(click("SteerButtons"));
     seconds(10);
     const float spare = Energy_Bar::energybartimer;
