@@ -6,6 +6,7 @@
 #include "game/ads/AdManager.h"
 #include "game/ads/AdNetworkA.h"
 #include "game/ads/AdNetworkC.h"
+#include "game/audio/MyAudioSettings.h"
 #include "game/audio/PlaySound.h"
 #include "game/level/Character_Animation.h"
 #include "game/level/LevelStars.h"
@@ -127,10 +128,14 @@ void G_manager::start() {
     if (Camera* mm = miniMap.get())
         if (followCar* f = mm->getComponent<followCar>()) f->setEnabled(true);
 
+    // Music off silences the music alone: effects, engines and the town's
+    // ambience go on under the sound switch, so the listener is never paused for it.
     const int music = Prefs::getInt(PrefKeys::Music);
     if (music == 1) {
-        AudioListener::pause = true;
-    } else if (Prefs::getInt(PrefKeys::Music) == 0) {
+        AudioListener::pause = false;
+        MyAudioSettings::background = 0;
+        if (PlaySound* p = PlaySound::Instance()) p->PauseBgMusic();
+    } else if (music == 0) {
         AudioListener::pause = false;
     }
 

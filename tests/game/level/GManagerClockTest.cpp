@@ -266,7 +266,8 @@ struct MusicCase {
 
 class GManagerMusic : public GManagerScene, public ::testing::WithParamInterface<MusicCase> {};
 
-TEST_P(GManagerMusic, StoredMusicSwitchPausesOrResumesTheListener) {
+// Music off is the music alone: the listener plays on for effects and engines.
+TEST_P(GManagerMusic, StoredMusicSwitchNeverLeavesTheListenerPaused) {
     const MusicCase& c = GetParam();
     if (c.store) Prefs::setInt("Music", c.music);
     AudioListener::pause = c.pausedBefore;
@@ -275,7 +276,8 @@ TEST_P(GManagerMusic, StoredMusicSwitchPausesOrResumesTheListener) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GManagerMusic,
-                         ::testing::Values(MusicCase{true, 1, false, true},   // music off
+                         ::testing::Values(MusicCase{true, 1, false, false},  // music off
+                                           MusicCase{true, 1, true, false},   // ... and a pause left over is lifted
                                            MusicCase{true, 0, true, false},   // music on
                                            MusicCase{false, 0, true, false},  // absent reads 0
                                            MusicCase{true, 5, true, true},    // other values: untouched

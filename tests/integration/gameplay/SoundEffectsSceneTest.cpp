@@ -6,11 +6,14 @@
 #include "game/audio/MyAudioSettings.h"
 #include "game/audio/PlaySound.h"
 #include "game/level/LevelStars.h"
+#include "game/progress/PrefKeys.h"
 #include "game/world/Car_Instantiate.h"
 #include "integration/gameplay/GameplaySceneFixture.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/host/RunReport.h"
+#include "platform/vehicle/EngineSound.h"
 
 namespace curbside::testing {
 namespace {
@@ -117,6 +120,30 @@ TEST_F(SoundEffectsSceneTest, OneCrashSoundPerImpactLouderTheHarderTheHit) {
     }
     EXPECT_GT(heard[0], 0.0f);
     EXPECT_GT(heard[1], heard[0]) << "a harder hit is louder";
+}
+
+TEST_F(SoundEffectsSceneTest, MusicOffSilencesTheMusicAloneAndTheTownPlaysOn) {
+    // As the menu's music switch leaves the store.
+    Prefs::setInt(PrefKeys::FirstTime, 1);
+    Prefs::setInt(PrefKeys::Music, 1);
+    Prefs::setInt(PrefKeys::BackgroundSound, 0);
+    play(1);
+    ASSERT_TRUE(click("SteerButtons"));
+    seconds(2.0f);
+    EXPECT_FALSE(AudioListener::pause);
+    EXPECT_FALSE(obj("Music")->getComponent<AudioSource>()->isPlaying());
+    EXPECT_GT(obj("TownAmbience")->getComponent<AudioSource>()->effectiveVolume(), 0.0f);
+    EXPECT_GT(car()->getComponent<EngineSound>()->source()->effectiveVolume(), 0.0f);
+    gm()->OnWatchRewardedAd();
+    EXPECT_GT(loudest("fuel"), 0.0f);
+
+    // And with music on, it plays beside them.
+    Prefs::setInt(PrefKeys::Music, 0);
+    Prefs::setInt(PrefKeys::BackgroundSound, 1);
+    MyAudioSettings::background = 1;
+    play(1);
+    seconds(0.5f);
+    EXPECT_GT(obj("Music")->getComponent<AudioSource>()->effectiveVolume(), 0.0f);
 }
 
 } // namespace
