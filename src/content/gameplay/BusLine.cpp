@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/gameplay/Radar.h"
+#include "content/gameplay/TownSounds.h"
 #include "content/gameplay/Traffic.h"
 #include "game/level/Character_walk.h"
 #include "game/level/Gm.h"
@@ -153,6 +154,11 @@ void bus() {
     auto* nav = root->addComponent<NavigationScript_1>();
     nav->checkPoints = route;
     nav->raycastPoint = &probe->transform();
+    auto* hum = root->addComponent<TrafficHum>();
+    hum->idlePitch = 0.4f;
+    hum->maxPitch = 0.9f;
+    hum->volume = 0.75f;
+    hum->maxDistance = 55;
     trackOnRadar(root, RadarBlip::Traffic);
 }
 

@@ -6,6 +6,7 @@
 #include "game/progress/PrefKeys.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
@@ -19,10 +20,15 @@ void ParkingSensors::setMuted(bool m) { Prefs::setInt(PrefKeys::ParkSensorsOff, 
 
 void ParkingSensors::awake() {
     controller_ = getComponent<VehicleController>();
-    auto* s = gameObject().addComponent<AudioSource>();
+    // On a point of its own that moves to the bumper corner in question; it
+    // pans but does not fade, since the view may hang well behind the car.
+    auto* s = createObject("SensorBeep", &transform())->addComponent<AudioSource>();
     s->clip = AudioLibrary::get(AudioLibrary::kSensor);
     s->playOnAwake = false;
     s->volume = 0.6f;
+    s->spatialBlend = 1;
+    s->minDistance = 30;
+    s->maxDistance = 60;
     source_ = s;
 }
 
@@ -32,7 +38,7 @@ float ParkingSensors::intervalFor(float d) const {
     return 0.1f + (d - steadyWithin) / (range - steadyWithin) * 0.55f;
 }
 
-float ParkingSensors::measure(bool forward) const {
+float ParkingSensors::measure(bool forward, float& sideOut) const {
     const Transform& t = transform();
     const Vec3 dir = forward ? t.forward() : t.forward() * -1.0f;
     const Vec3 bumper = t.position() + dir * (length * 0.5f - 0.05f) + Vec3{0, 0.5f, 0};
@@ -42,7 +48,10 @@ float ParkingSensors::measure(bool forward) const {
         for (const RaycastHit& h : Physics::raycastAll(from, dir, range)) {
             const GameObject* o = h.gameObject();
             if (!o || o == &gameObject() || o->transform().isChildOf(&t)) continue;
-            best = std::min(best, h.distance);
+            if (h.distance < best) {
+                best = h.distance;
+                sideOut = side / 0.4f;
+            }
             break;
         }
     }
@@ -53,13 +62,17 @@ void ParkingSensors::update() {
     VehicleController* vc = controller_.get();
     sinceBeep_ += Time::deltaTime();
     const bool watching = vc && vc->enabled() && vc->engineRunning() && std::fabs(vc->forwardSpeed()) < maxSpeed;
-    nearest_ = watching ? measure(vc->gear() >= 0) : 1e9f;
+    const bool forward = vc && vc->gear() >= 0;
+    nearest_ = watching ? measure(forward, side_) : 1e9f;
     const float every = intervalFor(nearest_);
     if (every <= 0 || muted()) return;
     if (sinceBeep_ >= every) {
         sinceBeep_ = 0;
         ++beeps_;
-        if (AudioSource* s = source_.get()) s->playOneShot(s->clip);
+        if (AudioSource* s = source_.get()) {
+            s->transform().setLocalPosition({side_ * width * 0.5f, 0.5f, (forward ? 0.5f : -0.5f) * length});
+            s->playOneShot(s->clip);
+        }
     }
 }
 

@@ -2,7 +2,9 @@
 // Parking sensors on the player's car: at parking speeds, rays from the
 // bumper the car is moving toward feel for obstacles, and a beep repeats
 // faster the closer the nearest one is, turning into one steady tone at a
-// hand's breadth. Off when the player mutes them in the settings.
+// hand's breadth. Each beep comes from the corner of the bumper nearest the
+// obstacle, so it is heard from that side. Off when the player mutes them in
+// the settings.
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 
@@ -33,11 +35,14 @@ public:
     void update() override;
 
 private:
-    float measure(bool forward) const;
+    /// Distance to the nearest obstacle ahead of the bumper; `side` gets
+    /// where along the bumper it was felt (-1 left .. 1 right).
+    float measure(bool forward, float& side) const;
 
     Ref<VehicleController> controller_;
     Ref<AudioSource> source_;
     float nearest_ = 1e9f;
+    float side_ = 0;
     float sinceBeep_ = 1e9f;
     int beeps_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "content/gameplay/TownSounds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/math/Math.h"
 
 namespace curbside::content {
@@ -97,6 +99,45 @@ PlaySound* buildTownSoundPlayer(AudioSource* music, Transform* ears) {
     player->mission_complete = AudioLibrary::get(AudioLibrary::kComplete);
     player->mission_failed = AudioLibrary::get(AudioLibrary::kFailed);
     return player;
+}
+
+std::unique_ptr<Component> TrafficHum::cloneSettings() const {
+    auto c = std::make_unique<TrafficHum>(*this);
+    c->source_ = nullptr;  // the copy finds its own object's at awake
+    c->haveLast_ = false;
+    c->speed_ = 0;
+    return c;
+}
+
+void TrafficHum::awake() {
+    auto* s = getComponent<AudioSource>();
+    if (!s) s = gameObject().addComponent<AudioSource>();
+    s->clip = AudioLibrary::get(AudioLibrary::kEngine);
+    s->loop = true;
+    s->spatialBlend = 1;
+    s->minDistance = minDistance;
+    s->maxDistance = maxDistance;
+    s->pitch = idlePitch;
+    s->volume = volume;
+    source_ = s;
+}
+
+void TrafficHum::update() {
+    AudioSource* s = source_.get();
+    if (!s) return;
+    const Vec3 p = transform().position();
+    const float dt = Time::deltaTime();
+    if (haveLast_ && dt > 0) {
+        const float now = Vec3::distance(p, last_) / dt;
+        // Smoothed, so a car that stops at a probe winds down rather than cuts.
+        speed_ += (std::min(now, 30.0f) - speed_) * std::min(1.0f, dt * 4.0f);
+    }
+    last_ = p;
+    haveLast_ = true;
+    s->pitch = std::min(maxPitch, idlePitch + pitchPerSpeed * speed_);
+    s->volume = volume * (0.66f + 0.34f * std::min(1.0f, speed_ / 8.0f));
+    s->mute = MyAudioSettings::soundEffects != 1;
+    if (!s->isClipPlaying() && !s->mute) s->play();
 }
 
 } // namespace curbside::content

@@ -7,6 +7,7 @@
 
 #include "content/VehicleLooks.h"
 #include "content/gameplay/Radar.h"
+#include "content/gameplay/TownSounds.h"
 #include "game/world/NavigationScript.h"
 #include "game/world/TrafficCensus.h"
 #include "platform/core/Engine.h"
@@ -93,6 +94,13 @@ GameObject* buildTrafficCar(int index) {
     probe->transform().setLocalPosition({0, 0.45f, o.length * 0.5f + 0.15f});
 
     root->addComponent<NavigationScript>()->speed = kTownSpeed;
+    auto* hum = root->addComponent<TrafficHum>();
+    if (o.bus) {  // a bigger, slower-turning engine, heard from further off
+        hum->idlePitch = 0.42f;
+        hum->maxPitch = 0.95f;
+        hum->volume = 0.7f;
+        hum->maxDistance = 55;
+    }
     trackOnRadar(root, RadarBlip::Traffic);
     return root;
 }

@@ -52,6 +52,7 @@ std::string usageText(const OptionLimits& limits) {
            "  --max-seconds S       stop after S seconds of run time (headless: frames times frame time)\n"
            "  --frame-time S        real seconds per headless frame (default 1/60)\n"
            "  --screenshot FILE     write a PNG of the last frame\n"
+           "  --audio-capture FILE  write what is heard during the run to a WAV file (stereo; headless too)\n"
            "  --report FILE         write a JSON record of the run\n"
            "  --list-controls       print the clickable controls of the start scene (of the end, when a run is given)\n"
            "  --check-levels        check every level file against the town, print what each asks for and exit\n"
@@ -83,7 +84,7 @@ namespace {
 // Long options without a short form take keys past any character.
 enum Key : int {
     kHeadless = 256, kAutoplay, kListControls, kCheckLevels, kAdEnding, kGles, kDataDir, kInputScript, kScreenshot,
-    kReport, kLogLevel, kSeed, kLevel, kSession, kVehicle, kMaxSeconds, kFrameTime, kWindow,
+    kAudioCapture, kReport, kLogLevel, kSeed, kLevel, kSession, kVehicle, kMaxSeconds, kFrameTime, kWindow,
 };
 
 const option kLongOptions[] = {
@@ -99,6 +100,7 @@ const option kLongOptions[] = {
     {"data-dir", required_argument, nullptr, kDataDir},
     {"input-script", required_argument, nullptr, kInputScript},
     {"screenshot", required_argument, nullptr, kScreenshot},
+    {"audio-capture", required_argument, nullptr, kAudioCapture},
     {"report", required_argument, nullptr, kReport},
     {"log-level", required_argument, nullptr, kLogLevel},
     {"seed", required_argument, nullptr, kSeed},
@@ -151,6 +153,7 @@ bool apply(int key, const std::string& v, AppOptions& o, const OptionLimits& lim
         return true;
     case kInputScript: o.inputScript = v; return true;
     case kScreenshot: o.screenshot = v; return true;
+    case kAudioCapture: o.audioCapture = v; return true;
     case kReport: o.report = v; return true;
     case kAdEnding:
         if (v != "watched" && v != "closed-early") {

@@ -21,6 +21,7 @@ struct AppOptions : WindowOptions {
     std::string inputScript;
     double maxSeconds = 0;        ///< seconds of run time (unscaled: a paused game still ends; headless, frames x frame time); 0: no limit
     std::string screenshot;
+    std::string audioCapture;     ///< WAV file that gets everything heard during the run; empty: none
     std::string report;
     float frameTime = 1.0f / 60.0f;  ///< real frame time of a headless frame
     bool listControls = false;

@@ -18,7 +18,10 @@ PlatformSystems addPlatformSystems(Engine& engine, const AppOptions& options, In
     s.input = engine.addSystem(std::make_unique<InputSystem>(*s.pump, input));
     s.nav = engine.addSystem(std::make_unique<NavigationSystem>());
     s.physics = engine.addSystem(std::make_unique<PhysicsSystem>());
-    s.audio = engine.addSystem(std::make_unique<AudioSystem>(options.headless));
+    AudioSettings audio;
+    audio.headless = options.headless;
+    audio.captureFile = options.audioCapture;
+    s.audio = engine.addSystem(std::make_unique<AudioSystem>(audio));
     // Before the UI, so a showing that goes up at the end of a frame is laid out and drawn in it.
     s.ads = engine.addSystem(std::make_unique<AdService>(engine, shippedAdConfig(), options.seed, options.headless));
     if (options.adsClosedEarly) s.ads->setHeadlessEnding(AdEnding::ClosedEarly);

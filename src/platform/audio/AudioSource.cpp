@@ -11,6 +11,16 @@ namespace curbside {
 
 AudioSource::~AudioSource() { release(); }
 
+std::unique_ptr<Component> AudioSource::cloneSettings() const {
+    std::unique_ptr<AudioSource> c(new AudioSource(*this));
+    c->system_ = nullptr;
+    c->voice_ = 0;
+    c->oneShots_.clear();
+    c->paused_ = false;
+    c->destroyWhenDone_ = false;
+    return c;
+}
+
 void AudioSource::onEnable() {
     if (!Engine::hasCurrent()) return;
     system_ = Engine::current().system<AudioSystem>();
@@ -44,9 +54,25 @@ float AudioSource::sourceGain() const {
     return g;
 }
 
+float AudioSource::stereoPan() const {
+    const float blend = std::clamp(spatialBlend, 0.0f, 1.0f);
+    Vec3 ear, right;
+    if (blend <= 0 || !system_ || !system_->listenerPosition(ear) || !system_->listenerRight(right)) return 0.0f;
+    const Vec3 d = transform().position() - ear;
+    const float dist = d.length();
+    if (dist < 1e-4f) return 0.0f;
+    // The sine of the bearing: full to one side when level with an ear;
+    // within a metre of the listener it eases to the middle, so nothing
+    // flips from ear to ear as it passes through the head.
+    const float side = Vec3::dot(d, right) / dist;
+    const float near = std::min(1.0f, dist);
+    return std::clamp(side * near * blend * std::clamp(maxPan, 0.0f, 1.0f), -1.0f, 1.0f);
+}
+
 Mixer::VoiceParams AudioSource::params() const {
     Mixer::VoiceParams p;
     p.gain = sourceGain();
+    p.pan = stereoPan();
     p.pitch = std::clamp(pitch, 0.0f, 3.0f);
     p.loop = loop;
     p.paused = paused_;

@@ -28,8 +28,12 @@ public:
     float spatialBlend = 0;    ///< 0: heard the same everywhere; 1: rolls off with distance to the listener
     float minDistance = 5;     ///< metres; full volume up to here
     float maxDistance = 100;   ///< metres; silent from here on (linear roll-off in between)
+    float maxPan = 0.8f;       ///< how far to one side a 3D source may sit: the far ear keeps 1 - maxPan
 
+    AudioSource() = default;
     ~AudioSource() override;
+    /// The fields above; nothing of what is playing.
+    std::unique_ptr<Component> cloneSettings() const override;
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
@@ -56,6 +60,9 @@ public:
     float effectiveVolume() const;
     /// Mixer gain of this source alone (volume, mute, roll-off), before the listener volume.
     float sourceGain() const;
+    /// Where it sits between the ears, -1 (left) to 1 (right): 0 unless it is
+    /// a 3D source off to one side of the listener.
+    float stereoPan() const;
 
     /// Plays `clip` once at `position` on a temporary object that is destroyed
     /// when the clip ends. Returns that object, or null when nothing plays.
@@ -68,6 +75,7 @@ public:
     bool finished() const;
 
 private:
+    AudioSource(const AudioSource&) = default;  // for cloneSettings, which clears what is playing
     Mixer::VoiceParams params() const;
     void release();
 

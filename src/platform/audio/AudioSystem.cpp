@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioListener.h"
@@ -15,10 +17,43 @@ namespace curbside {
 
 namespace {
 
-void deviceCallback(void* user, Uint8* stream, int len) {
-    auto* self = static_cast<AudioSystem*>(user);
-    self->mixer().render(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
+void putU32(std::FILE* f, uint32_t v) {
+    const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                                static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+    std::fwrite(b, 1, 4, f);
 }
+void putU16(std::FILE* f, uint16_t v) {
+    const unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
+    std::fwrite(b, 1, 2, f);
+}
+
+// A canonical 44-byte header of 16-bit stereo PCM holding `frames` frames.
+void wavHeader(std::FILE* f, int rate, uint32_t frames) {
+    const uint32_t data = frames * 4;
+    std::fwrite("RIFF", 1, 4, f);
+    putU32(f, 36 + data);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    putU32(f, 16);
+    putU16(f, 1);  // PCM
+    putU16(f, 2);
+    putU32(f, static_cast<uint32_t>(rate));
+    putU32(f, static_cast<uint32_t>(rate) * 4);
+    putU16(f, 4);
+    putU16(f, 16);
+    std::fwrite("data", 1, 4, f);
+    putU32(f, data);
+}
+
+} // namespace
+
+void AudioSystem::deviceCallback(void* user, unsigned char* stream, int len) {
+    auto* self = static_cast<AudioSystem*>(user);
+    const int frames = len / static_cast<int>(2 * sizeof(float));
+    self->mixer().render(reinterpret_cast<float*>(stream), frames);
+    if (self->captureRate_ > 0) self->capture(reinterpret_cast<const float*>(stream), frames);
+}
+
+namespace {
 
 } // namespace
 
@@ -27,6 +62,18 @@ AudioSystem::AudioSystem(bool headless) : AudioSystem(AudioSettings{.headless = 
 AudioSystem::AudioSystem(AudioSettings settings) : settings_(settings), mixer_(settings.sampleRate) {
     // The clips are made when first played (or heard by a test), not here.
     syncMaster();
+    if (!settings_.captureFile.empty()) {
+        captureOut_ = std::fopen(settings_.captureFile.c_str(), "wb");
+        if (!captureOut_) {
+            Log::error("cannot write the sound capture " + settings_.captureFile + ": " + std::strerror(errno));
+        } else {
+            // The header is written again with the length once the run ends.
+            wavHeader(captureOut_, mixer_.sampleRate(), 0);
+            captureRate_ = mixer_.sampleRate();
+            // Without a device the frames are mixed on the frame clock for it.
+            settings_.mixWithoutDevice = true;
+        }
+    }
     if (settings_.headless) {
         mixer_.setPrepareClips(settings_.mixWithoutDevice);
         return;
@@ -81,6 +128,8 @@ void AudioSystem::openDevice() {
         return;
     }
     mixer_.setSampleRate(have.freq);
+    // The capture is at the rate the device plays at (what was mixed before it opened is a few frames at most).
+    if (captureRate_ > 0) captureRate_ = have.freq;
     const char* driver = SDL_GetCurrentAudioDriver();
     SDL_PauseAudioDevice(id, 0);
     device_.store(id);
@@ -134,9 +183,42 @@ AudioSystem::~AudioSystem() {
         SDL_CloseAudioDevice(id);
         SDL_AudioQuit();
     }
+    finishCapture();
     // Components that outlive us must not call back.
     sources_.clear();
     listeners_.clear();
+}
+
+void AudioSystem::capture(const float* samples, int frames) {
+    if (frames <= 0) return;
+    std::lock_guard<std::mutex> lock(captureMutex_);
+    captured_.insert(captured_.end(), samples, samples + static_cast<size_t>(frames) * 2);
+}
+
+void AudioSystem::writeCapture() {
+    if (!captureOut_) return;
+    std::vector<float> batch;
+    {
+        std::lock_guard<std::mutex> lock(captureMutex_);
+        batch.swap(captured_);
+    }
+    std::vector<int16_t> pcm(batch.size());
+    for (size_t i = 0; i < batch.size(); ++i)
+        pcm[i] = static_cast<int16_t>(std::lround(std::clamp(batch[i], -1.0f, 1.0f) * 32767.0f));
+    // Little-endian on every machine we build for, as the format wants.
+    if (!pcm.empty()) std::fwrite(pcm.data(), sizeof(int16_t), pcm.size(), captureOut_);
+    capturedFrames_ += static_cast<uint32_t>(pcm.size() / 2);
+}
+
+void AudioSystem::finishCapture() {
+    if (!captureOut_) return;
+    writeCapture();
+    std::fseek(captureOut_, 0, SEEK_SET);
+    wavHeader(captureOut_, captureRate_, capturedFrames_);
+    if (std::fclose(captureOut_) != 0)
+        Log::error("cannot write the sound capture " + settings_.captureFile + ": " + std::strerror(errno));
+    captureOut_ = nullptr;
+    captureRate_ = 0;
 }
 
 void AudioSystem::addSource(AudioSource* s) {
@@ -158,6 +240,13 @@ bool AudioSystem::listenerPosition(Vec3& out) const {
     AudioListener* l = listener();
     if (!l) return false;
     out = l->position();
+    return true;
+}
+
+bool AudioSystem::listenerRight(Vec3& out) const {
+    AudioListener* l = listener();
+    if (!l) return false;
+    out = l->transform().right();
     return true;
 }
 
@@ -206,10 +295,12 @@ void AudioSystem::lateFrame() {
         if (settings_.mixWithoutDevice) {
             lastFrame_.assign(static_cast<size_t>(frames) * 2, 0.0f);
             mixer_.render(lastFrame_.data(), frames);
+            if (captureRate_ > 0) capture(lastFrame_.data(), frames);
         } else {
             mixer_.advance(frames);
         }
     }
+    writeCapture();
     reapTemporaries();
 }
 

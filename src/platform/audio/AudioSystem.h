@@ -9,6 +9,7 @@
 // Construction: engine.addSystem(std::make_unique<AudioSystem>(headless)).
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -32,6 +33,10 @@ struct AudioSettings {
     bool advanceWithFrames = true; ///< without a device: voices advance by each frame's real time
     bool mixWithoutDevice = false; ///< and that time is mixed into lastFrameMix(), for tests that listen
     int deviceDelayMs = 0;         ///< with a device: the opening waits this long first, as a slow sound server would (tests)
+    /// A WAV file (16-bit stereo) that gets every sample mixed, from the
+    /// device or, without one, mixed on the frame clock as a device would
+    /// have played it. Empty: none.
+    std::string captureFile;
 };
 
 class AudioSystem : public EngineSystem {
@@ -54,6 +59,8 @@ public:
     /// Pulls `frames` interleaved stereo frames of what would be heard. Without
     /// a device this first brings the sources' fields and the listener up to date.
     void mix(float* out, int frames);
+    /// Writes out what the capture file still waits for and closes it (also done at destruction).
+    void finishCapture();
     /// Without a device and with mixWithoutDevice: the samples mixed during the last frame (stereo, interleaved).
     const std::vector<float>& lastFrameMix() const { return lastFrame_; }
 
@@ -64,6 +71,8 @@ public:
     AudioListener* listener() const;
     /// Where 3D sources are heard from: the listener's position, or null without one.
     bool listenerPosition(Vec3& out) const;
+    /// The listener's right-hand direction (where its right ear points), or false without one.
+    bool listenerRight(Vec3& out) const;
 
     /// Brings the mixer up to date with the sources and the listener.
     void sync();
@@ -76,6 +85,7 @@ public:
     void removeListener(AudioListener* l);
 
 private:
+    static void deviceCallback(void* user, unsigned char* stream, int len);
     void syncMaster();
     void reapTemporaries();
     /// On the worker: starts the driver and opens the default device.
@@ -86,6 +96,9 @@ private:
     /// Makes the built-in clips' samples while the window opens, so the first
     /// play (the menu music) finds them made instead of stalling a frame.
     void prepareClips(const std::vector<AudioClipPtr>& clips);
+    /// Keeps mixed samples for the capture file (any thread); written out on the main thread.
+    void capture(const float* samples, int frames);
+    void writeCapture();
 
     AudioSettings settings_;
     Mixer mixer_;
@@ -99,6 +112,11 @@ private:
     bool reported_ = false;    // main thread only
     double frameCarry_ = 0;
     std::vector<float> lastFrame_;
+    std::mutex captureMutex_;
+    std::vector<float> captured_;  // guarded by captureMutex_
+    std::FILE* captureOut_ = nullptr;
+    uint32_t capturedFrames_ = 0;
+    std::atomic<int> captureRate_{0};  // 0: no capture; read by the device's thread
     std::vector<AudioSource*> sources_;
     std::vector<AudioListener*> listeners_;
 };

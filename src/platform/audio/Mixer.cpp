@@ -92,9 +92,15 @@ std::vector<Mixer::VoiceInfo> Mixer::voices() const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<VoiceInfo> out;
     for (const Voice& v : voices_)
-        out.push_back({v.id, v.clip->name(), v.params.gain, v.params.pitch, v.params.paused,
+        out.push_back({v.id, v.clip->name(), v.params.gain, v.params.pitch, v.params.paused, v.params.pan,
                        v.pos / v.clip->sampleRate()});
     return out;
+}
+
+void Mixer::panGains(float pan, float& left, float& right) {
+    const float p = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
+    left = p > 0 ? 1.0f - p : 1.0f;
+    right = p < 0 ? 1.0f + p : 1.0f;
 }
 
 void Mixer::render(float* out, int frames) {
@@ -114,6 +120,10 @@ void Mixer::render(float* out, int frames) {
         const double step = static_cast<double>(pitch) * c.sampleRate() / sampleRate_;
         if (v.params.paused) continue;
         const float g = std::max(0.0f, v.params.gain) * master;
+        float gl = 1, gr = 1;
+        panGains(v.params.pan, gl, gr);
+        gl *= g;
+        gr *= g;
         const bool loop = v.params.loop;
         double pos = v.pos;
 
@@ -132,8 +142,8 @@ void Mixer::render(float* out, int frames) {
             const float k1 = (past && !loop) ? 0.0f : t;
             float l = data[i0 * ch] * (1 - t) + data[i1 * ch] * k1;
             float r = ch == 2 ? data[i0 * ch + 1] * (1 - t) + data[i1 * ch + 1] * k1 : l;
-            out[f * 2] += l * g;
-            out[f * 2 + 1] += r * g;
+            out[f * 2] += l * gl;
+            out[f * 2 + 1] += r * gr;
             pos += step;
         }
         if (loop && pos >= n) pos = std::fmod(pos, static_cast<double>(n));

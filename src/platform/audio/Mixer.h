@@ -21,6 +21,7 @@ public:
         float pitch = 1;     ///< playback rate; 2 is an octave up and twice as fast
         bool loop = false;
         bool paused = false;
+        float pan = 0;       ///< -1 all left .. 0 centre .. +1 all right; the far side fades, the near one keeps full gain
     };
 
     struct VoiceInfo {
@@ -29,6 +30,7 @@ public:
         float gain;
         float pitch;
         bool paused;
+        float pan;
         double position;     ///< seconds into the clip at pitch 1
     };
 
@@ -51,6 +53,9 @@ public:
     void setMaster(float gain, bool paused);
     float masterGain() const;
     bool masterPaused() const;
+
+    /// Gains of the left and right channel for `pan` (centre: both 1).
+    static void panGains(float pan, float& left, float& right);
 
     /// Writes `frames` interleaved stereo frames and advances every voice.
     void render(float* out, int frames);

@@ -3,6 +3,7 @@
 // effects switch), and counted for the run report.
 #include <string>
 
+#include "content/gameplay/TownSounds.h"
 #include "game/audio/MyAudioSettings.h"
 #include "game/audio/PlaySound.h"
 #include "game/level/LevelStars.h"
@@ -144,6 +145,45 @@ TEST_F(SoundEffectsSceneTest, MusicOffSilencesTheMusicAloneAndTheTownPlaysOn) {
     play(1);
     seconds(0.5f);
     EXPECT_GT(obj("Music")->getComponent<AudioSource>()->effectiveVolume(), 0.0f);
+}
+
+TEST_F(SoundEffectsSceneTest, TrafficAndTheBusAreHeardFromWhereTheyAre) {
+    play(1);
+    ASSERT_TRUE(click("SteerButtons"));
+    seconds(4.0f);
+    std::vector<GameObject*> cars = engine->findObjectsWithTag("Traffic_Car");
+    ASSERT_FALSE(cars.empty());
+    cars.push_back(obj("CityBus"));
+    Vec3 ear, right;
+    ASSERT_TRUE(engine->system<AudioSystem>()->listenerPosition(ear));
+    ASSERT_TRUE(engine->system<AudioSystem>()->listenerRight(right));
+    int left = 0, rightSide = 0;
+    for (GameObject* c : cars) {
+        ASSERT_NE(c, nullptr);
+        auto* hum = c->getComponent<content::TrafficHum>();
+        ASSERT_NE(hum, nullptr) << c->name;
+        AudioSource* s = hum->source();
+        ASSERT_NE(s, nullptr);
+        EXPECT_TRUE(s->isClipPlaying()) << c->name;
+        EXPECT_EQ(s->spatialBlend, 1.0f);
+        const Vec3 d = c->transform().position() - ear;
+        const float side = Vec3::dot(d, right);
+        if (side > 2) {
+            EXPECT_GT(s->stereoPan(), 0.0f) << c->name << " is on the right";
+            ++rightSide;
+        } else if (side < -2) {
+            EXPECT_LT(s->stereoPan(), 0.0f) << c->name << " is on the left";
+            ++left;
+        }
+        // Fades with distance: nothing past its far limit is heard.
+        if (d.length() >= s->maxDistance) EXPECT_EQ(s->sourceGain(), 0.0f) << c->name;
+    }
+    EXPECT_GT(left + rightSide, 0) << "some car is off to one side";
+
+    // Under the effects switch.
+    MyAudioSettings::soundEffects = 0;
+    frames(1);
+    for (GameObject* c : cars) EXPECT_EQ(c->getComponent<content::TrafficHum>()->source()->sourceGain(), 0.0f);
 }
 
 } // namespace

@@ -312,6 +312,47 @@ TEST_F(AudioSourceTest, SpatialSourcesRollOffWithDistanceToTheListener) {
     EXPECT_NEAR(pull(4)[0], 0.5f, 1e-4f);
 }
 
+TEST_F(AudioSourceTest, SpatialSourcesPanToTheSideTheyAreOnAsTheListenerTurns) {
+    GameObject* cam = engine_.createObject("camera");
+    cam->addComponent<AudioListener>();
+    AudioSource* s = source(constantClip(kRate, 0.5f), true);
+    s->spatialBlend = 1;
+    s->minDistance = 50;  // no roll-off: only the pan is measured
+    s->maxDistance = 100;
+    s->maxPan = 0.8f;
+    s->play();
+    struct Case {
+        const char* where;
+        Vec3 at;
+        float heading;       // the listener's, degrees
+        float left, right;   // channel gains
+    } cases[] = {
+        {"ahead", {0, 0, 10}, 0, 1, 1},
+        {"behind", {0, 0, -10}, 0, 1, 1},
+        {"to the right (+x)", {10, 0, 0}, 0, 0.2f, 1},
+        {"to the left", {-10, 0, 0}, 0, 1, 0.2f},
+        {"right, listener turned to face it", {10, 0, 0}, 90, 1, 1},
+        {"right, listener turned away", {10, 0, 0}, 180, 1, 0.2f},
+        {"ahead and to the right at 45 degrees", {10, 0, 10}, 0, 1 - 0.8f * 0.70710678f, 1},
+        {"right, within a metre: eased to the middle", {0.5f, 0, 0}, 0, 0.6f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        s->transform().setPosition(c.at);
+        cam->transform().setRotation(Quat::angleAxis(c.heading, Vec3::up()));
+        const std::vector<float> out = pull(4);
+        EXPECT_NEAR(out[0], 0.5f * c.left, 1e-3f);
+        EXPECT_NEAR(out[1], 0.5f * c.right, 1e-3f);
+    }
+    // A 2D source stays in the middle wherever it is.
+    s->spatialBlend = 0;
+    s->transform().setPosition({10, 0, 0});
+    cam->transform().setRotation(Quat::identity());
+    EXPECT_EQ(s->stereoPan(), 0.0f);
+    const std::vector<float> out = pull(4);
+    EXPECT_FLOAT_EQ(out[0], out[1]);
+}
+
 TEST_F(AudioSourceTest, DestroyedSourceLeavesNothingBehind) {
     AudioSource* s = source(sineClip(220, 1), true);
     s->play();
