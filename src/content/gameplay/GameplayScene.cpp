@@ -17,6 +17,7 @@
 #include "content/gameplay/SliderFuelBar.h"
 #include "content/gameplay/Town.h"
 #include "content/gameplay/TownSounds.h"
+#include "content/links/MusicPace.h"
 #include "content/links/SoundCue.h"
 #include "game/audio/PlaySound.h"
 #include "content/links/MinimapPlayerLink.h"
@@ -136,6 +137,7 @@ void buildSounds(Built& b) {
     // The sound player starts the music and the town's ambience, each as its switch says.
     GameObject* music = soundObject("Music", AudioLibrary::kMusic, true, 0.35f, true);
     music->getComponent<AudioSource>()->playOnAwake = false;
+    music->addComponent<MusicPace>()->music = music->getComponent<AudioSource>();
     buildTownSoundPlayer(music->getComponent<AudioSource>(), &b.drivingCamera->transform());
 }
 

@@ -225,7 +225,7 @@ struct MenuUi {
 void buildMenuSounds(Menumanager* m) {
     GameObject* music = createObject("MenuMusic");
     AudioSource* musicSrc = music->addComponent<AudioSource>();
-    musicSrc->clip = AudioLibrary::get(AudioLibrary::kMusic);
+    musicSrc->clip = AudioLibrary::get(AudioLibrary::kMenuMusic);
     musicSrc->loop = true;
     musicSrc->volume = 0.55f;
     m->musicSource = musicSrc;

@@ -24,6 +24,46 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, int frames,
     : name_(std::move(name)), sampleRate_(sampleRate), channels_(std::clamp(channels, 1, 2)),
       frames_(std::max(0, frames)), synth_(std::move(synth)) {}
 
+AudioClip::AudioClip(std::string name, std::vector<AudioClipPtr> sections)
+    : name_(std::move(name)), sampleRate_(0), channels_(1) {
+    for (AudioClipPtr& s : sections) {
+        if (!s || s->empty() || s->sectioned()) continue;
+        if (sections_.empty()) {
+            sampleRate_ = s->sampleRate();
+            channels_ = s->channels();
+        } else if (s->sampleRate() != sampleRate_ || s->channels() != channels_) {
+            continue;
+        }
+        sectionStarts_.push_back(frames_);
+        frames_ += s->frames();
+        sections_.push_back(std::move(s));
+    }
+    sectionStarts_.push_back(frames_);
+    // The joined copy, made only if someone asks for samples().
+    if (!sections_.empty())
+        synth_ = [this] {
+            std::vector<float> all;
+            all.reserve(static_cast<size_t>(frames_) * static_cast<size_t>(channels_));
+            for (const AudioClipPtr& s : sections_) all.insert(all.end(), s->samples().begin(), s->samples().end());
+            return all;
+        };
+    else
+        std::call_once(made_, [] {});
+}
+
+void AudioClip::prepare() const {
+    if (!sectioned()) {
+        samples();
+        return;
+    }
+    for (const AudioClipPtr& s : sections_) s->samples();
+}
+
+void AudioClip::prepareStart() const {
+    if (sectioned()) sections_.front()->samples();
+    else samples();
+}
+
 const std::vector<float>& AudioClip::samples() const {
     std::call_once(made_, [this] {
         if (synth_) samples_ = synth_();
@@ -35,9 +75,19 @@ const std::vector<float>& AudioClip::samples() const {
     return samples_;
 }
 
-bool AudioClip::synthesised() const { return !synth_; }
+bool AudioClip::synthesised() const {
+    if (!sectioned()) return !synth_;
+    for (const AudioClipPtr& s : sections_)
+        if (!s->synthesised()) return false;
+    return true;
+}
 
 int AudioClip::madeFrames() const {
+    if (sectioned()) {
+        int made = 0;
+        for (const AudioClipPtr& s : sections_) made += s->madeFrames();
+        return made;
+    }
     samples();
     return madeFrames_;
 }

@@ -29,7 +29,7 @@ void ensureBuiltIns() {
 
 const std::vector<std::string>& AudioLibrary::builtInNames() {
     static const std::vector<std::string> names = {kEngine, kClick,   kSensor,   kCrash,  kSplash, kCoin,
-                                                   kFuel,   kBalloon, kComplete, kFailed, kMusic};
+                                                   kFuel,   kBalloon, kComplete, kFailed, kMusic, kMenuMusic};
     return names;
 }
 
@@ -43,6 +43,7 @@ void AudioLibrary::loadBuiltIns() {
         {kCoin, &ClipFactory::coin},                {kFuel, &ClipFactory::fuelGain},
         {kBalloon, &ClipFactory::balloonGain},      {kComplete, &ClipFactory::levelComplete},
         {kFailed, &ClipFactory::levelFailed},       {kMusic, &ClipFactory::backgroundMusic},
+        {kMenuMusic, &ClipFactory::menuMusic},
     };
     for (auto& [name, make] : makers)
         if (!l.clips.count(name)) l.clips[name] = make();  // a loaded file overrides the built-in

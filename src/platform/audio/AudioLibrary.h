@@ -23,7 +23,8 @@ public:
     static constexpr const char* kBalloon = "balloon";    ///< balloon gained
     static constexpr const char* kComplete = "complete";  ///< level-complete jingle
     static constexpr const char* kFailed = "failed";      ///< level-failed sting
-    static constexpr const char* kMusic = "music";        ///< background music loop
+    static constexpr const char* kMusic = "music";        ///< the levels' music, over two minutes before it repeats
+    static constexpr const char* kMenuMusic = "menu_music";  ///< the menu's, calmer, as long
 
     /// The clip under `name`, or null (with a warning) when there is none.
     static AudioClipPtr get(std::string_view name);

@@ -88,9 +88,9 @@ AudioSystem::AudioSystem(AudioSettings settings) : settings_(settings), mixer_(s
     // for it. Until it is open, voices advance on the frame clock as without one.
     // Music first: it is the longest to make and the first to be played. The
     // library is looked up here: it belongs to the main thread.
-    std::vector<AudioClipPtr> clips{AudioLibrary::get(AudioLibrary::kMusic)};
+    std::vector<AudioClipPtr> clips{AudioLibrary::get(AudioLibrary::kMenuMusic), AudioLibrary::get(AudioLibrary::kMusic)};
     for (const std::string& name : AudioLibrary::builtInNames())
-        if (name != AudioLibrary::kMusic) clips.push_back(AudioLibrary::get(name));
+        if (name != AudioLibrary::kMusic && name != AudioLibrary::kMenuMusic) clips.push_back(AudioLibrary::get(name));
     worker_ = std::thread([this, clips = std::move(clips)] {
         if (settings_.deviceDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(settings_.deviceDelayMs));
         openDevice();
@@ -169,9 +169,15 @@ void AudioSystem::waitForDevice() {
 }
 
 void AudioSystem::prepareClips(const std::vector<AudioClipPtr>& clips) {
+    // The start of every clip first (the music's first sections are what
+    // plays first), then the music's later sections, long before they are due.
     for (const AudioClipPtr& c : clips) {
         if (stopWorking_) return;
-        if (c) c->samples();
+        if (c) c->prepareStart();
+    }
+    for (const AudioClipPtr& c : clips) {
+        if (stopWorking_) return;
+        if (c) c->prepare();
     }
 }
 

@@ -36,7 +36,7 @@ struct AudioSettings {
     /// A WAV file (16-bit stereo) that gets every sample mixed, from the
     /// device or, without one, mixed on the frame clock as a device would
     /// have played it. Empty: none.
-    std::string captureFile;
+    std::string captureFile = {};
 };
 
 class AudioSystem : public EngineSystem {

@@ -413,100 +413,261 @@ AudioClipPtr ClipFactory::levelFailed() {
     });
 }
 
-AudioClipPtr ClipFactory::backgroundMusic() {
-    // 16 s: eight bars of 4/4 at 120 bpm over C G Am F | C G F G. Steps are
-    // eighth notes; every tail wraps around to the start, so the loop is seamless.
-    const float step = 0.25f;
-    const int bars = 8;
-    return later(AudioLibrary::kMusic, step * 8 * bars, [=](Buffer& b) {
+namespace {
 
-        const float roots[bars] = {48, 43, 45, 41, 48, 43, 41, 43};
-        const bool minor[bars] = {false, false, true, false, false, false, false, false};
+// --- the music: pieces of several eight-bar sections, composed here ------------
+//
+// Each section has its own chords, arrangement and melody (drawn from its own
+// seed), so a piece runs over two minutes before anything repeats. Sections
+// are clips of their own, made on first read; they end on a bar line with
+// every note let go, so they join end to end, and the last back to the first.
 
-        // Melody: -1 holds the note before.
-        const int melody[bars][8] = {
-            {76, -1, 79, -1, 84, -1, 79, 76}, {74, -1, 79, -1, 83, -1, 79, 74},
-            {72, -1, 76, -1, 81, -1, 79, 76}, {77, 76, 74, 72, 74, -1, -1, -1},
-            {76, -1, 79, -1, 84, -1, 86, 84}, {83, -1, 79, -1, 74, -1, 79, -1},
-            {81, -1, 77, -1, 72, 74, 77, 81}, {79, -1, -1, -1, 74, -1, 71, -1},
-        };
-        std::vector<Note> lead, bass, arp;
-        for (int bar = 0; bar < bars; ++bar) {
-            for (int s = 0; s < 8; ++s) {
-                const int m = melody[bar][s];
-                if (m < 0) continue;
-                int len = 1;
-                while (s + len < 8 && melody[bar][s + len] == -1) ++len;
-                lead.push_back({static_cast<float>(bar * 8 + s), static_cast<float>(len), static_cast<float>(m)});
-            }
-            const float root = roots[bar];
-            for (int s = 0; s < 8; ++s)
-                bass.push_back({static_cast<float>(bar * 8 + s), 1, root + (s % 2 ? 12.0f : 0.0f)});
-            const float third = minor[bar] ? 3.0f : 4.0f;
-            const float chord[4] = {0, third, 7, 12};
-            for (int s = 0; s < 16; ++s)
-                arp.push_back({bar * 8 + s * 0.5f, 0.5f, root + 12 + chord[s % 4]});
+struct Chord {
+    float root;  ///< semitones above the key's tonic
+    bool minor;
+};
+constexpr Chord I{0, false}, ii{2, true}, iii{4, true}, IV{5, false}, V{7, false}, vi{9, true};
+
+struct Section {
+    Chord bars[8];
+    int drums;     ///< 0: none, 1: hats and a rim, 2: the whole kit
+    bool lead, arp, pad, counter;
+    uint32_t seed;
+};
+
+struct Piece {
+    float bpm;
+    float tonic;      ///< MIDI note of the key's tonic in the lead's octave
+    Wave leadWave;
+    float leadAmp;
+    float drumAmp;
+};
+
+constexpr int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
+constexpr float kMusicGain = 0.4f;  // one gain for every section, so none is louder than its neighbours
+
+float scaleNote(int degree, float tonic) {
+    const int octave = degree >= 0 ? degree / 7 : -((-degree + 6) / 7);
+    return tonic + 12.0f * octave + static_cast<float>(kMajor[degree - octave * 7]);
+}
+
+bool inChord(int degree, const Chord& c) {
+    const int semis = (((kMajor[((degree % 7) + 7) % 7] - static_cast<int>(c.root)) % 12) + 12) % 12;
+    return semis == 0 || semis == 7 || semis == (c.minor ? 3 : 4);
+}
+
+/// The chord tone of `c` nearest `degree` (scale steps), ties going up.
+int snapToChord(int degree, const Chord& c) {
+    for (int d = 0; d < 4; ++d) {
+        if (inChord(degree + d, c)) return degree + d;
+        if (inChord(degree - d, c)) return degree - d;
+    }
+    return degree;
+}
+
+// Eighth-note rhythms of a bar: 1 starts a note, 0 holds the one before (a rest at the start).
+constexpr int kRhythms[][8] = {
+    {1, 0, 1, 0, 1, 0, 1, 1}, {1, 0, 0, 1, 0, 0, 1, 0}, {1, 1, 1, 0, 1, 0, 0, 0}, {1, 0, 1, 1, 0, 1, 1, 0},
+    {1, 0, 0, 0, 1, 0, 1, 0}, {0, 0, 1, 0, 1, 1, 1, 0}, {1, 0, 1, 0, 0, 0, 0, 0}, {1, 1, 0, 1, 1, 0, 1, 0},
+};
+
+/// The lead of a section: a note on each start of the bar's rhythm, stepping
+/// through the scale and landing on a chord tone on the strong beats; bars
+/// 5-6 answer bars 1-2 in their rhythm, and the last bar comes to rest on a
+/// held chord tone. `sparse` keeps to the two calmest rhythms.
+std::vector<Note> melody(const Section& sec, float tonic, bool sparse) {
+    Noise rnd(sec.seed);
+    std::vector<Note> out;
+    int degree = 4;
+    std::vector<int> rhythmOf(8);  // bars 5-6 take the rhythm of bars 1-2
+    for (int bar = 0; bar < 8; ++bar) {
+        const bool answer = bar == 4 || bar == 5;
+        int r = answer ? rhythmOf[bar - 4] : static_cast<int>((rnd.next() * 0.5f + 0.5f) * 7.99f);
+        if (sparse && !answer) r = (r % 2 == 0) ? 6 : 4;
+        if (bar == 7) r = 6;
+        rhythmOf[bar] = r;
+        for (int st = 0; st < 8; ++st) {
+            if (kRhythms[r][st] != 1) continue;
+            int len = 1;
+            while (st + len < 8 && kRhythms[r][st + len] == 0) ++len;
+            if (bar == 7 && st == 0) len = 6;  // the closing note, held
+            static constexpr int kMoves[] = {-2, -1, -1, 0, 1, 1, 2, 3, -3, 1};
+            const int move = kMoves[static_cast<int>((rnd.next() * 0.5f + 0.5f) * 9.99f)];
+            degree = std::clamp(degree + move, -1, 10);
+            if (st == 0 || st == 4 || bar == 7) degree = snapToChord(degree, sec.bars[bar]);
+            if (bar == 7 && st == 0) degree = snapToChord(std::clamp(degree, 0, 7), sec.bars[bar]);
+            out.push_back({static_cast<float>(bar * 8 + st), static_cast<float>(len), scaleNote(degree, tonic)});
         }
+    }
+    return out;
+}
 
-        Tone leadVoice;
-        leadVoice.wave = Wave::Pulse;
-        leadVoice.duty = 0.25f;
-        leadVoice.amp = 0.32f;
-        leadVoice.decay = 0.12f;
-        leadVoice.sustain = 0.55f;
-        leadVoice.release = 0.04f;
-        leadVoice.vibratoHz = 5.5f;
-        leadVoice.vibratoDepth = 0.08f;
-        addNotes(b, lead, step, leadVoice, true);
+void drumsOf(Buffer& b, const Section& sec, float step, float amp, uint32_t seed) {
+    Noise noise(seed);
+    const int n = static_cast<int>(b.size());
+    auto hit = [&](float at, float seconds, auto&& sample) {
+        const int first = static_cast<int>(std::lround(at * kRate));
+        const int count = static_cast<int>(seconds * kRate);
+        for (int i = 0; i < count && first + i < n; ++i) b[first + i] += amp * sample(static_cast<float>(i) / kRate);
+    };
+    auto hat = [&](float at, float level) {
+        LowPass lp;
+        hit(at, 0.05f, [&](float s) {
+            const float x = noise.next();
+            return (x - lp(x, 6000.0f)) * level * expDecay(s, 0.012f);
+        });
+    };
+    auto snare = [&](float at, float level) {
+        LowPass lp;
+        hit(at, 0.18f, [&](float s) {
+            const float x = noise.next();
+            return (lp(x, 4000.0f) * 0.35f + 0.12f * std::sin(kTwoPi * 190.0f * s)) * level * expDecay(s, 0.05f);
+        });
+    };
+    for (int e = 0; e < 64; ++e) {
+        const float at = e * step;
+        const bool fill = sec.drums == 2 && e >= 60;  // the last beats of the section roll into the next
+        if (sec.drums == 2) hat(at, 0.12f);
+        else if (sec.drums == 1 && e % 2 == 1) hat(at, 0.09f);
+        if (sec.drums == 2 && e % 4 == 0 && !fill) {
+            float phase = 0;
+            hit(at, 0.2f, [&](float s) {
+                phase += (50.0f + 90.0f * expDecay(s, 0.03f)) / kRate;
+                return std::sin(kTwoPi * phase) * 0.6f * expDecay(s, 0.07f);
+            });
+        }
+        if (sec.drums == 2 && e % 4 == 2 && !fill) snare(at, 1.0f);
+        if (sec.drums == 1 && e % 8 == 6) snare(at, 0.45f);
+        if (fill) {
+            snare(at, 0.6f + 0.1f * static_cast<float>(e - 60));
+            snare(at + step * 0.5f, 0.5f);
+        }
+    }
+}
 
+AudioClipPtr sectionClip(std::string name, const Piece& piece, const Section& sec) {
+    const float step = 30.0f / piece.bpm;  // an eighth note
+    const float seconds = step * 64;
+    const int frames = static_cast<int>(framesFor(seconds));
+    return std::make_shared<const AudioClip>(std::move(name), ClipFactory::kSampleRate, 1, frames, [=] {
+        Buffer b = silence(seconds);
+        std::vector<Note> bass, pad, arp, counter;
+        for (int bar = 0; bar < 8; ++bar) {
+            const Chord c = sec.bars[bar];
+            const float root = piece.tonic - 24 + c.root;
+            const float third = c.minor ? 3.0f : 4.0f;
+            const float at = static_cast<float>(bar * 8);
+            if (sec.drums == 2) {
+                for (int st = 0; st < 8; ++st) bass.push_back({at + st, 1, root + (st % 2 ? 12.0f : 0.0f)});
+            } else if (sec.drums == 1) {
+                bass.push_back({at, 3, root});
+                bass.push_back({at + 4, 2, root + 7});
+                bass.push_back({at + 6, 2, root + 12});
+            } else {
+                bass.push_back({at, 8, root});
+            }
+            if (sec.pad)
+                for (float iv : {12.0f, 12.0f + third, 19.0f}) pad.push_back({at, 8, root + iv});
+            if (sec.arp) {
+                const float tones[4] = {0, third, 7, 12};
+                for (int k = 0; k < 16; ++k) arp.push_back({at + k * 0.5f, 0.5f, root + 24 + tones[k % 4]});
+            }
+            if (sec.counter) {
+                counter.push_back({at, 4, root + 24 + third});
+                counter.push_back({at + 4, 4, root + 24 + 7});
+            }
+        }
         Tone bassVoice;
         bassVoice.wave = Wave::Triangle;
-        bassVoice.amp = 0.45f;
+        bassVoice.amp = 0.42f;
         bassVoice.decay = 0.1f;
         bassVoice.sustain = 0.7f;
         bassVoice.release = 0.03f;
-        addNotes(b, bass, step, bassVoice, true);
-
+        addNotes(b, bass, step, bassVoice);
+        Tone padVoice;
+        padVoice.wave = Wave::Triangle;
+        padVoice.amp = 0.1f;
+        padVoice.attack = 0.25f;
+        padVoice.decay = 0.5f;
+        padVoice.sustain = 0.8f;
+        padVoice.release = 0.3f;
+        padVoice.vibratoHz = 4.5f;
+        padVoice.vibratoDepth = 0.05f;
+        addNotes(b, pad, step, padVoice);
         Tone arpVoice;
         arpVoice.wave = Wave::Pulse;
         arpVoice.duty = 0.125f;
-        arpVoice.amp = 0.09f;
+        arpVoice.amp = 0.08f;
         arpVoice.decay = 0.06f;
         arpVoice.sustain = 0.3f;
         arpVoice.release = 0.02f;
-        addNotes(b, arp, step, arpVoice, true);
-
-        // Drums: kick on 1 and 3, snare on 2 and 4, a closed hat on every eighth.
-        Noise noise(0xD4B5);
-        const int n = static_cast<int>(b.size());
-        auto hit = [&](float at, float seconds, auto&& sample) {
-            const int first = static_cast<int>(std::lround(at * kRate));
-            const int count = static_cast<int>(seconds * kRate);
-            for (int i = 0; i < count; ++i) b[(first + i) % n] += sample(static_cast<float>(i) / kRate);
-        };
-        for (int e = 0; e < bars * 8; ++e) {
-            const float at = e * step;
-            LowPass hatLp;
-            hit(at, 0.05f, [&](float s) {
-                const float x = noise.next();
-                return (x - hatLp(x, 6000.0f)) * 0.12f * expDecay(s, 0.012f);
-            });
-            if (e % 4 == 0) {
-                float phase = 0;
-                hit(at, 0.2f, [&](float s) {
-                    phase += (50.0f + 90.0f * expDecay(s, 0.03f)) / kRate;
-                    return std::sin(kTwoPi * phase) * 0.6f * expDecay(s, 0.07f);
-                });
-            } else if (e % 4 == 2) {
-                LowPass snLp;
-                hit(at, 0.18f, [&](float s) {
-                    const float x = noise.next();
-                    return (snLp(x, 4000.0f) * 0.35f + 0.12f * std::sin(kTwoPi * 190.0f * s)) * expDecay(s, 0.05f);
-                });
-            }
+        addNotes(b, arp, step, arpVoice);
+        Tone counterVoice;
+        counterVoice.wave = Wave::Triangle;
+        counterVoice.amp = 0.16f;
+        counterVoice.attack = 0.03f;
+        counterVoice.sustain = 0.6f;
+        counterVoice.release = 0.12f;
+        addNotes(b, counter, step, counterVoice);
+        if (sec.lead) {
+            Tone leadVoice;
+            leadVoice.wave = piece.leadWave;
+            leadVoice.duty = 0.25f;
+            leadVoice.amp = piece.leadAmp;
+            leadVoice.decay = 0.12f;
+            leadVoice.sustain = 0.55f;
+            leadVoice.release = 0.05f;
+            leadVoice.vibratoHz = 5.5f;
+            leadVoice.vibratoDepth = 0.08f;
+            addNotes(b, melody(sec, piece.tonic, sec.drums < 2), step, leadVoice);
         }
-        return 0.5f;
+        drumsOf(b, sec, step, piece.drumAmp, sec.seed ^ 0xD4B5u);
+        for (float& x : b) x = std::clamp(x * kMusicGain, -0.98f, 0.98f);
+        // Every note is let go by the bar line; what a drum leaves past it is faded out.
+        const int tail = std::min<int>(static_cast<int>(b.size()), static_cast<int>(0.004f * kRate));
+        for (int i = 0; i < tail; ++i) b[b.size() - 1 - i] *= static_cast<float>(i) / tail;
+        return b;
     });
+}
+
+AudioClipPtr piece(const char* name, const Piece& p, const std::vector<Section>& sections) {
+    std::vector<AudioClipPtr> parts;
+    for (size_t k = 0; k < sections.size(); ++k)
+        parts.push_back(sectionClip(std::string(name) + "_" + std::to_string(k + 1), p, sections[k]));
+    return std::make_shared<const AudioClip>(name, std::move(parts));
+}
+
+} // namespace
+
+AudioClipPtr ClipFactory::backgroundMusic() {
+    // C major at 124 bpm: eight sections of 15.5 s, from a light start to a full close.
+    const Piece p{124, 72, Wave::Pulse, 0.3f, 1.0f};
+    return piece(AudioLibrary::kMusic, p,
+                 {
+                     {{I, V, vi, IV, I, V, vi, IV}, 1, false, true, true, false, 0x1001},
+                     {{I, V, vi, IV, I, V, IV, V}, 2, true, false, false, false, 0x1002},
+                     {{vi, IV, I, V, vi, IV, V, V}, 2, true, true, false, false, 0x1003},
+                     {{I, V, vi, IV, I, V, IV, V}, 2, true, false, false, true, 0x1004},
+                     {{IV, V, iii, vi, ii, V, I, I}, 1, true, true, true, false, 0x1005},
+                     {{ii, V, I, vi, ii, V, iii, V}, 2, true, true, false, false, 0x1006},
+                     {{vi, IV, I, V, vi, IV, V, V}, 2, true, true, false, true, 0x1007},
+                     {{I, IV, I, V, vi, IV, V, I}, 2, true, false, true, false, 0x1008},
+                 });
+}
+
+AudioClipPtr ClipFactory::menuMusic() {
+    // G major at 96 bpm, soft lead and light drums: seven sections of 20 s.
+    const Piece p{96, 67, Wave::Triangle, 0.34f, 0.7f};
+    return piece(AudioLibrary::kMenuMusic, p,
+                 {
+                     {{I, IV, I, V, I, IV, V, V}, 0, false, true, true, false, 0x2001},
+                     {{I, IV, vi, V, I, IV, V, I}, 1, true, false, true, false, 0x2002},
+                     {{vi, IV, I, V, vi, IV, ii, V}, 1, true, true, false, false, 0x2003},
+                     {{IV, I, V, vi, IV, I, V, V}, 2, true, false, true, true, 0x2004},
+                     {{ii, V, I, vi, ii, V, I, I}, 1, true, true, true, false, 0x2005},
+                     {{I, iii, IV, V, I, iii, IV, I}, 2, true, true, false, true, 0x2006},
+                     {{IV, V, I, vi, IV, V, I, I}, 0, true, false, true, false, 0x2007},
+                 });
 }
 
 } // namespace curbside

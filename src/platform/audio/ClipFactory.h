@@ -19,7 +19,10 @@ public:
     static AudioClipPtr balloonGain();
     static AudioClipPtr levelComplete();
     static AudioClipPtr levelFailed();
+    /// The levels' music: eight sections of eight bars, 124 s before it repeats.
     static AudioClipPtr backgroundMusic();
+    /// The menu's: slower and lighter, seven sections, 140 s.
+    static AudioClipPtr menuMusic();
 };
 
 } // namespace curbside

@@ -20,7 +20,7 @@ void Mixer::setSampleRate(int rate) {
 
 Mixer::VoiceId Mixer::play(AudioClipPtr clip, const VoiceParams& params) {
     if (!clip || clip->empty()) return 0;
-    if (prepareClips_) clip->samples();
+    if (prepareClips_) clip->prepareStart();
     std::lock_guard<std::mutex> lock(mutex_);
     VoiceId id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
@@ -97,6 +97,43 @@ std::vector<Mixer::VoiceInfo> Mixer::voices() const {
     return out;
 }
 
+namespace {
+
+// The samples of one frame of a clip, plain or made of sections (the music):
+// a section is looked up only when the frame leaves the one in hand, and
+// made there if nothing made it before.
+class FrameReader {
+public:
+    explicit FrameReader(const AudioClip& c) : clip_(c), channels_(c.channels()) {
+        if (!c.sectioned()) {
+            data_ = c.samples().data();
+            end_ = c.frames();
+        }
+    }
+    const float* frame(int i) {
+        if (i < start_ || i >= end_) seek(i);
+        return data_ + static_cast<size_t>(i - start_) * static_cast<size_t>(channels_);
+    }
+
+private:
+    void seek(int i) {
+        const std::vector<int>& starts = clip_.sectionStarts();
+        // The last start at or before i; starts end with the clip's length.
+        const auto it = std::upper_bound(starts.begin(), starts.end() - 1, i);
+        const size_t k = static_cast<size_t>(std::max<std::ptrdiff_t>(0, (it - starts.begin()) - 1));
+        start_ = starts[k];
+        end_ = starts[k + 1];
+        data_ = clip_.sections()[k]->samples().data();
+    }
+
+    const AudioClip& clip_;
+    int channels_;
+    const float* data_ = nullptr;
+    int start_ = 0, end_ = 0;
+};
+
+} // namespace
+
 void Mixer::panGains(float pan, float& left, float& right) {
     const float p = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
     left = p > 0 ? 1.0f - p : 1.0f;
@@ -113,7 +150,7 @@ void Mixer::render(float* out, int frames) {
 
     for (Voice& v : voices_) {
         const AudioClip& c = *v.clip;
-        const float* data = c.samples().data();
+        FrameReader data(c);
         const int n = c.frames();
         const int ch = c.channels();
         const float pitch = std::clamp(v.params.pitch, 0.0f, 3.0f);
@@ -140,8 +177,10 @@ void Mixer::render(float* out, int frames) {
             const bool past = i1 >= n;
             if (past) i1 = 0;
             const float k1 = (past && !loop) ? 0.0f : t;
-            float l = data[i0 * ch] * (1 - t) + data[i1 * ch] * k1;
-            float r = ch == 2 ? data[i0 * ch + 1] * (1 - t) + data[i1 * ch + 1] * k1 : l;
+            const float* a = data.frame(i0);
+            const float* b = data.frame(i1);
+            float l = a[0] * (1 - t) + b[0] * k1;
+            float r = ch == 2 ? a[1] * (1 - t) + b[1] * k1 : l;
             out[f * 2] += l * gl;
             out[f * 2 + 1] += r * gr;
             pos += step;

@@ -186,5 +186,32 @@ TEST_F(SoundEffectsSceneTest, TrafficAndTheBusAreHeardFromWhereTheyAre) {
     for (GameObject* c : cars) EXPECT_EQ(c->getComponent<content::TrafficHum>()->source()->sourceGain(), 0.0f);
 }
 
+TEST_F(SoundEffectsSceneTest, TheMusicQuickensInTheGaugesLastBandAndCalmsAfterARefill) {
+    play(1);
+    ASSERT_TRUE(click("SteerButtons"));
+    seconds(1.0f);
+    AudioSource* music = obj("Music")->getComponent<AudioSource>();
+    ASSERT_TRUE(music->isClipPlaying());
+    EXPECT_FLOAT_EQ(music->pitch, 1.0f);
+    const float calmVolume = music->volume;
+
+    gm()->set_time = gm()->yellow - 1;  // the middle band: not yet
+    seconds(2.0f);
+    EXPECT_FLOAT_EQ(music->pitch, 1.0f);
+
+    gm()->set_time = gm()->red - 1;
+    seconds(0.5f);
+    EXPECT_GT(music->pitch, 1.0f) << "it builds up";
+    EXPECT_LT(music->pitch, 1.12f);
+    seconds(2.0f);
+    EXPECT_FLOAT_EQ(music->pitch, 1.12f);
+    EXPECT_GT(music->volume, calmVolume);
+
+    gm()->OnWatchRewardedAd();
+    seconds(2.0f);
+    EXPECT_FLOAT_EQ(music->pitch, 1.0f);
+    EXPECT_FLOAT_EQ(music->volume, calmVolume);
+}
+
 } // namespace
 } // namespace curbside::testing

@@ -38,25 +38,43 @@ TEST(AudioLibraryTest, EveryBuiltInClipIsAudibleAndDoesNotClip) {
     }
 }
 
-TEST(AudioLibraryTest, MusicIsALoopOfTenToTwentySeconds) {
-    AudioClipPtr music = AudioLibrary::get(AudioLibrary::kMusic);
-    ASSERT_TRUE(music);
-    EXPECT_GE(music->length(), 10.0f);
-    EXPECT_LE(music->length(), 20.0f);
-    // Never silent for long: a quarter-second window anywhere has sound in it.
-    const int window = music->sampleRate() / 4;
-    const auto& s = music->samples();
-    for (int start = 0; start + window <= music->frames(); start += window) {
-        float p = 0;
-        for (int i = start; i < start + window; ++i) p = std::max(p, std::fabs(s[i]));
-        EXPECT_GT(p, 0.05f) << "at " << static_cast<float>(start) / music->sampleRate() << " s";
+// The menu's and the levels' music: each over two minutes before it
+// repeats, in sections that differ from one another, never silent for long.
+TEST(AudioLibraryTest, EachPieceOfMusicRunsOverTwoMinutesBeforeItRepeats) {
+    for (const char* name : {AudioLibrary::kMusic, AudioLibrary::kMenuMusic}) {
+        SCOPED_TRACE(name);
+        AudioClipPtr music = AudioLibrary::get(name);
+        ASSERT_TRUE(music);
+        EXPECT_GE(music->length(), 120.0f);
+        ASSERT_TRUE(music->sectioned());
+        const auto& s = music->samples();
+        ASSERT_EQ(static_cast<int>(s.size()), music->frames());
+        const int window = music->sampleRate() / 4;
+        for (int start = 0; start + window <= music->frames(); start += window) {
+            float p = 0;
+            for (int i = start; i < start + window; ++i) p = std::max(p, std::fabs(s[i]));
+            ASSERT_GT(p, 0.05f) << "at " << static_cast<float>(start) / music->sampleRate() << " s";
+        }
+        // No section is a copy of another: their first four seconds differ clearly.
+        const auto& starts = music->sectionStarts();
+        const int span = 4 * music->sampleRate();
+        for (size_t a = 0; a + 1 < starts.size() - 1; ++a)
+            for (size_t b = a + 1; b < starts.size() - 1; ++b) {
+                double diff = 0, level = 0;
+                for (int i = 0; i < span; ++i) {
+                    const float x = s[starts[a] + i], y = s[starts[b] + i];
+                    diff += (x - y) * (x - y);
+                    level += x * x + y * y;
+                }
+                EXPECT_GT(diff, 0.3 * level) << "sections " << a + 1 << " and " << b + 1;
+            }
     }
 }
 
 // A loop has no seam when the jump from the last sample back to the first is
 // no bigger than the jumps inside the clip.
 TEST(AudioLibraryTest, LoopingClipsJoinWithoutAClick) {
-    for (const char* name : {AudioLibrary::kEngine, AudioLibrary::kMusic}) {
+    for (const char* name : {AudioLibrary::kEngine, AudioLibrary::kMusic, AudioLibrary::kMenuMusic}) {
         SCOPED_TRACE(name);
         AudioClipPtr c = AudioLibrary::get(name);
         ASSERT_TRUE(c);
@@ -64,6 +82,11 @@ TEST(AudioLibraryTest, LoopingClipsJoinWithoutAClick) {
         float biggest = 0;
         for (size_t i = 1; i < s.size(); ++i) biggest = std::max(biggest, std::fabs(s[i] - s[i - 1]));
         EXPECT_LE(std::fabs(s.front() - s.back()), biggest);
+        // Sections meet as smoothly: their joins are among those jumps, and small.
+        for (size_t k = 1; k + 1 < c->sectionStarts().size(); ++k) {
+            const size_t at = static_cast<size_t>(c->sectionStarts()[k]);
+            EXPECT_LE(std::fabs(s[at] - s[at - 1]), std::min(biggest, 0.05f)) << "into section " << k + 1;
+        }
     }
 }
 

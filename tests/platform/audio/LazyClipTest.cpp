@@ -17,7 +17,7 @@ TEST(LazyClip, EveryBuiltInKeepsTheLengthItPromised) {
     AudioClipPtr (*makers[])() = {&ClipFactory::engineHum,   &ClipFactory::buttonClick,  &ClipFactory::crash,
                                   &ClipFactory::splash,      &ClipFactory::coin,         &ClipFactory::fuelGain,
                                   &ClipFactory::balloonGain, &ClipFactory::levelComplete, &ClipFactory::levelFailed,
-                                  &ClipFactory::backgroundMusic};
+                                  &ClipFactory::backgroundMusic, &ClipFactory::menuMusic};
     for (auto make : makers) {
         AudioClipPtr c = make();
         SCOPED_TRACE(c->name());
@@ -30,6 +30,32 @@ TEST(LazyClip, EveryBuiltInKeepsTheLengthItPromised) {
         EXPECT_EQ(c->madeFrames(), promised);
         EXPECT_GT(c->peak(), 0.1f);
     }
+}
+
+// A piece of music in sections: a play needs only its first one made, the
+// rest are made as they come (or ahead, by a device's thread).
+TEST(LazyClip, MusicMakesItsSectionsOneByOne) {
+    AudioClipPtr music = ClipFactory::backgroundMusic();
+    ASSERT_TRUE(music->sectioned());
+    ASSERT_GE(music->sections().size(), 2u);
+    int sum = 0;
+    for (const AudioClipPtr& s : music->sections()) sum += s->frames();
+    EXPECT_EQ(music->frames(), sum);
+    music->prepareStart();
+    EXPECT_TRUE(music->sections().front()->synthesised());
+    EXPECT_FALSE(music->sections()[1]->synthesised());
+    EXPECT_FALSE(music->synthesised());
+
+    // Mixing up to the second section makes it, and no further.
+    Mixer m(ClipFactory::kSampleRate);
+    const Mixer::VoiceId v = m.play(music, {});
+    std::vector<float> out(2 * 4096);
+    const int first = music->sections().front()->frames();
+    m.advance(first - 10);
+    m.render(out.data(), 20);
+    EXPECT_TRUE(music->sections()[1]->synthesised());
+    if (music->sections().size() > 2) EXPECT_FALSE(music->sections()[2]->synthesised());
+    EXPECT_TRUE(m.isActive(v));
 }
 
 TEST(LazyClip, AWrongPromiseKeepsItsLengthAndShowsWhatWasMade) {

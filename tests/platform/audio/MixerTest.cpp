@@ -158,6 +158,35 @@ TEST(MixerTest, SumIsClampedToFullScale) {
     EXPECT_EQ(peakOf(out), 1.0f);
 }
 
+// A clip of sections sounds exactly as the same samples in one piece, across
+// every join and round the loop, at any pitch.
+TEST(MixerTest, SectionsPlayAsOneClip) {
+    auto part = [](float hz, int frames) {
+        std::vector<float> s(static_cast<size_t>(frames));
+        for (int i = 0; i < frames; ++i) s[i] = 0.3f * std::sin(0.001f * hz * static_cast<float>(i));
+        return AudioClip::create("part", 48000, 1, std::move(s));
+    };
+    std::vector<AudioClipPtr> parts{part(40, 700), part(90, 333), part(25, 1201)};
+    std::vector<float> joined;
+    for (const auto& p : parts) joined.insert(joined.end(), p->samples().begin(), p->samples().end());
+    auto sectioned = std::make_shared<const AudioClip>("sections", parts);
+    auto whole = AudioClip::create("whole", 48000, 1, joined);
+    ASSERT_EQ(sectioned->frames(), whole->frames());
+    for (float pitch : {1.0f, 0.7f, 1.37f}) {
+        SCOPED_TRACE(pitch);
+        Mixer a(48000), b(48000);
+        Mixer::VoiceParams p;
+        p.pitch = pitch;
+        p.loop = true;
+        a.play(sectioned, p);
+        b.play(whole, p);
+        std::vector<float> oa(2 * 5000), ob(2 * 5000);
+        a.render(oa.data(), 5000);
+        b.render(ob.data(), 5000);
+        for (size_t i = 0; i < oa.size(); ++i) ASSERT_EQ(oa[i], ob[i]) << i;
+    }
+}
+
 TEST(MixerTest, StopAndAbsentClips) {
     Mixer m(kRate);
     EXPECT_EQ(m.play(nullptr, {}), 0u);
