@@ -77,7 +77,11 @@ TEST_F(AudioDeviceTest, ADeviceMakesTheBuiltInClipsBeforeAnythingPlays) {
         auto* audio = engine.addSystem(std::make_unique<AudioSystem>(false));
         audio->waitForDevice();
         if (!audio->hasDevice()) GTEST_SKIP() << "this SDL has no disk audio driver";
-        for (int i = 0; i < 300 && !music->synthesised(); ++i)
+        // What the first play reads first, then the rest of the piece, ahead of time.
+        for (int i = 0; i < 300 && !music->sections().front()->synthesised(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(music->sections().front()->synthesised());
+        for (int i = 0; i < 1000 && !music->synthesised(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_TRUE(music->synthesised());
         EXPECT_EQ(audio->mixer().voiceCount(), 0);
