@@ -15,7 +15,7 @@ namespace {
 
 // Options that are there for tests, benchmarks and the autopilot, which the page leaves to --help.
 const std::set<std::string> kTestHooks = {"--headless", "--autoplay", "--session", "--seed", "--input-script",
-                                          "--max-seconds", "--frame-time", "--screenshot", "--report",
+                                          "--max-seconds", "--frame-time", "--screenshot", "--audio-capture", "--report",
                                           "--list-controls", "--ad-ending"};
 
 std::string page() {
