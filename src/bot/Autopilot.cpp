@@ -190,13 +190,15 @@ void Autopilot::update() {
 // The level's route points still ahead on this leg: the markers under the
 // level root that its file laid out, less those the car has come by.
 std::vector<Vec3> Autopilot::viaAhead() {
-    std::vector<Vec3> out;
-    GameObject* leg = Engine::current().find(zonesParked_ == 0 ? "AutopilotRouteToPickup" : "AutopilotRouteToDropoff");
-    if (!leg) return out;
-    const std::vector<Transform*> points = leg->transform().children();
-    for (size_t i = static_cast<size_t>(std::max(viaPassed_, 0)); i < points.size(); ++i)
-        out.push_back(flat(points[i]->position()));
-    return out;
+    // Looked up once a leg: a search by name walks every object of the scene.
+    if (legViaFor_ != zonesParked_) {
+        legViaFor_ = zonesParked_;
+        legVia_.clear();
+        if (GameObject* leg = Engine::current().find(zonesParked_ == 0 ? "AutopilotRouteToPickup" : "AutopilotRouteToDropoff"))
+            for (const Transform* t : leg->transform().children()) legVia_.push_back(flat(t->position()));
+    }
+    const size_t from = std::min(static_cast<size_t>(std::max(viaPassed_, 0)), legVia_.size());
+    return {legVia_.begin() + static_cast<std::ptrdiff_t>(from), legVia_.end()};
 }
 
 // A route point counts as passed once the car has come within a few metres of it.
@@ -224,6 +226,7 @@ void Autopilot::resetForLevel(G_manager* gm) {
     follower_.setPath({});
     zonesParked_ = 0;
     viaPassed_ = 0;
+    legViaFor_ = -1;
     surfaces_.clear();
     move_ = Move::Follow;
     stuckFor_ = blockedFor_ = moveFor_ = 0;

@@ -142,6 +142,8 @@ private:
     ParkingGoal goal_;
     int zonesParked_ = 0;
     int viaPassed_ = 0;  // route points of this leg already driven by
+    int legViaFor_ = -1;  // the leg (zones parked) legVia_ holds the points of
+    std::vector<Vec3> legVia_;
     bool replan_ = false;
 
     // Car measurements, read once the car is there.
