@@ -17,6 +17,10 @@ void MApRadar::RegisterRadarObjects(GameObject* o, const Template& i) {
         destroy(copy);
         return;
     }
+    // Hidden until the radar takes it under its element: a blip on its own
+    // belongs to no canvas and would be drawn over the whole screen (a car
+    // that spawns while a panel hides the radar).
+    copy->setActive(false);
     RadarObject entry;
     entry.Icon = icon;
     entry.Owner = o;
@@ -66,8 +70,10 @@ void MApRadar::DrawRadarDots() {
         float x = -(d * mapScale * std::cos(a));
         float y = d * mapScale * std::sin(a);
 
+        const bool adopted = icon->transform().parent() == &radar;
         icon->transform().setParent(&radar, true);
         icon->transform().setPosition(centre + Vec3{x, y, 0});
+        if (!adopted) icon->gameObject().setActive(true);
     }
 }
 

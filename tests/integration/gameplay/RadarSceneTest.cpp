@@ -166,6 +166,30 @@ TEST_F(RadarSceneTest, AFigureThatJoinsOrLeavesAnOwnerLaterCountsAtOnce) {
     EXPECT_TRUE(visible(blipOf())) << "the body destroyed";
 }
 
+// A car that comes while a panel hides the radar (pause, failure, results)
+// gets its blip all the same, but not drawn on its own over the whole
+// screen: it shows once the radar is back and has taken it in.
+TEST_F(RadarSceneTest, ABlipMadeWhileThePanelsHideTheRadarWaitsForIt) {
+    play(3);
+    ASSERT_TRUE(click("SteerButtons"));
+    frames(2);
+    gm()->Pause();
+    frames(1);
+    ASSERT_FALSE(shown("Radar"));
+    GameObject* newcomer = createObject("LateTrafficCar");
+    newcomer->transform().setPosition(car()->transform().position() + Vec3{0, 0, 10});
+    content::trackOnRadar(newcomer, RadarBlip::Traffic);
+    frames(2);
+    const RadarObject late = MApRadar::radarobjects.back();
+    ASSERT_EQ(late.Owner.get(), newcomer);
+    GameObject& blip = late.Icon->gameObject();
+    EXPECT_FALSE(blip.activeInHierarchy()) << "a blip outside the radar, drawn over the pause panel";
+    gm()->Resume();
+    frames(2);
+    EXPECT_TRUE(blip.activeInHierarchy());
+    EXPECT_TRUE(blip.transform().isChildOf(&obj("Radar")->transform()));
+}
+
 TEST_F(RadarSceneTest, BlipsLookUnlikeTheMinimapsMarkers) {
     play(1);
     ASSERT_TRUE(runUntil([&] { return !blips(RadarBlip::Traffic).empty(); }, 10));
