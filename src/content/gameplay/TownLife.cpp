@@ -6,6 +6,7 @@
 #include "content/gameplay/BusLine.h"
 #include "content/gameplay/PondSplash.h"
 #include "content/links/PavementPacing.h"
+#include "game/world/BalloonPickup.h"
 #include "game/world/CameraFollow.h"
 #include "game/world/CoinPickup.h"
 #include "game/world/ColorChange.h"
@@ -264,6 +265,7 @@ void balloonShadow(Transform* bt) {
                                     Vec3{0, 0.06f - start.y, 0});
     shadow->getComponent<MeshRenderer>()->material().unlit = true;
     shadow->addComponent<CameraFollow>()->target = bt;
+    shadow->addComponent<BalloonPickup>();
 }
 
 void balloon() { balloonShadow(balloonCraft(balloonRail())); }

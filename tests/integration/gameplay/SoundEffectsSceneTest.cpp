@@ -8,6 +8,7 @@
 #include "game/audio/PlaySound.h"
 #include "game/level/LevelStars.h"
 #include "game/progress/PrefKeys.h"
+#include "game/world/BalloonPickup.h"
 #include "game/world/Car_Instantiate.h"
 #include "integration/gameplay/GameplaySceneFixture.h"
 #include "platform/audio/AudioSource.h"
@@ -211,6 +212,28 @@ TEST_F(SoundEffectsSceneTest, TheMusicQuickensInTheGaugesLastBandAndCalmsAfterAR
     seconds(2.0f);
     EXPECT_FLOAT_EQ(music->pitch, 1.0f);
     EXPECT_FLOAT_EQ(music->volume, calmVolume);
+}
+
+TEST_F(SoundEffectsSceneTest, DrivingIntoTheBalloonsShadowGainsItOnceWithItsSound) {
+    play(1);
+    GameObject* shadow = obj("BalloonShadow");
+    ASSERT_NE(shadow, nullptr);
+    const int cash = Prefs::getInt(PrefKeys::Cash);
+    auto onShadow = [&] {
+        const Vec3 at = shadow->transform().position();
+        car()->transform().setPosition({at.x, 0.3f, at.z});
+        carBody()->setVelocity({0, 0, 0});
+        frames(3);
+    };
+    onShadow();
+    EXPECT_EQ(count("balloon"), 0) << "not before the clock runs";
+    ASSERT_TRUE(click("SteerButtons"));
+    onShadow();
+    EXPECT_EQ(count("balloon"), 1);
+    EXPECT_GT(loudest("balloon"), 0.0f);
+    EXPECT_EQ(Prefs::getInt(PrefKeys::Cash), cash + BalloonPickup::kBonus);
+    onShadow();
+    EXPECT_EQ(count("balloon"), 1) << "once a level";
 }
 
 } // namespace
