@@ -13,6 +13,12 @@
 
 namespace curbside {
 
+namespace {
+int g_gained = 0;
+} // namespace
+
+int BalloonPickup::gainedCount() { return g_gained; }
+
 void BalloonPickup::fixedUpdate() {
     G_manager* gm = G_manager::Instance();
     GameObject* car = G_manager::car.get();
@@ -21,7 +27,7 @@ void BalloonPickup::fixedUpdate() {
     if (std::hypot(a.x - b.x, a.z - b.z) > reach) return;
     gained = true;
     Prefs::setInt(PrefKeys::Cash, Progress::addCash(Prefs::getInt(PrefKeys::Cash), kBonus));
-    RunReport::setField("balloon", "gained", 1LL);
+    RunReport::setField("balloon", "gained", static_cast<long long>(++g_gained));
     if (PlaySound* p = PlaySound::Instance()) p->PlayBaloonGainSound();
 }
 

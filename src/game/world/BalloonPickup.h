@@ -12,6 +12,9 @@ public:
     float reach = 2.6f;                ///< m from the shadow's centre, across the ground, that gains it
     bool gained = false;               ///< gained in this level already
 
+    /// Balloons gained since the application started (the run report's balloon.gained).
+    static int gainedCount();
+
     void fixedUpdate() override;
 };
 

@@ -7,6 +7,7 @@
 
 #include "game/level/G_manager.h"
 #include "game/progress/PrefKeys.h"
+#include "game/world/BalloonPickup.h"
 #include "game/world/CoinPickup.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
@@ -31,8 +32,9 @@ TEST_P(AutopilotLevel, ParksAtBothZonesAndCompletesTheLevel) {
     EXPECT_TRUE(r.quit) << "the autopilot never asked the game to quit";
     // Fresh progress: the first completion pays and opens the next level.
     EXPECT_EQ(Prefs::getInt(PrefKeys::LockLevel), level);
-    // 500 for the level and the bonus of each coin collected on the way.
-    EXPECT_EQ(Prefs::getInt(PrefKeys::Cash), 500 + CoinPickup::kBonus * CoinPickup::collected());
+    // 500 for the level and the bonus of each coin collected on the way, and of the balloon if its shadow was met.
+    EXPECT_EQ(Prefs::getInt(PrefKeys::Cash),
+              500 + CoinPickup::kBonus * CoinPickup::collected() + BalloonPickup::kBonus * BalloonPickup::gainedCount());
     EXPECT_EQ(Log::count("LevelComplete"), 1);
 }
 
