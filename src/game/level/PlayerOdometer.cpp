@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "game/level/G_manager.h"
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/host/RunReport.h"
@@ -12,8 +11,6 @@
 namespace curbside {
 
 namespace {
-constexpr double kPublishPeriod = 0.1;  // s of game time between report updates
-
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 double rounded(double v, double scale) { return std::round(v * scale) / scale; }
 } // namespace
@@ -28,18 +25,19 @@ void PlayerOdometer::fixedUpdate() {
         car_ = car;
         anchor_ = at;
     }
+    bool changed = false;
     const float moved = Vec3::distance(anchor_, at);
     if (moved >= stepLength) {
         odometer_ += moved;
         anchor_ = at;
+        changed = true;
     }
-    if (const Rigidbody* rb = car->getComponent<Rigidbody>())
-        maxSpeedKmh_ = std::max(maxSpeedKmh_, static_cast<double>(flat(rb->velocity()).length()) * 3.6);
-    const double now = Engine::current().time();
-    if (now - publishedAt_ >= kPublishPeriod) {
-        publish();
-        publishedAt_ = now;
+    if (const Rigidbody* rb = car->getComponent<Rigidbody>()) {
+        const double kmh = static_cast<double>(flat(rb->velocity()).length()) * 3.6;
+        if (kmh > maxSpeedKmh_) maxSpeedKmh_ = kmh, changed = true;
     }
+    // The report is as of the last step the car moved: a run may end at any frame.
+    if (changed) publish();
 }
 
 void PlayerOdometer::onDestroy() { publish(); }

@@ -28,7 +28,6 @@ private:
     Vec3 anchor_{};
     double odometer_ = 0;
     double maxSpeedKmh_ = 0;
-    double publishedAt_ = -1;
 };
 
 } // namespace curbside
