@@ -105,8 +105,6 @@ AdShowResult AdService::show(AdNetwork n, AdFormat f, AdShowHooks hooks) {
             Log::info(what + " refused by the frequency cap");
             return AdShowResult::Capped;
         }
-        lastCappedShow_ = now();
-        lastPacedShow_ = playTime();
     }
     Showing s;
     s.network = n;
@@ -138,6 +136,11 @@ void AdService::present() {
     s.savedAudioPause = AudioListener::pause;
     s.presented = true;
     ++count(s.network, s.format).shown;
+    // The windows run from when it is seen, which a hold may have put off.
+    if (isCappedFormat(s.format)) {
+        lastCappedShow_ = now();
+        lastPacedShow_ = playTime();
+    }
     holdGamePaused();
     overlay_->showFullScreen(s.network, s.format);
     if (s.hooks.opened) s.hooks.opened();
