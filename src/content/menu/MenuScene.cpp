@@ -587,6 +587,12 @@ GameObject* buildSettingsPanel(const MenuUi& ui) {
 // ------------------------------------------------------------- controls page
 // Over the settings panel: what every key and gamepad button does now; the
 // settings' CONTROLS button opens it.
+// A faint button the size of a controls page cell, under the cell's text.
+void cellButton(const std::string& name, GameObject* box, UiVec2 pos, std::function<void()> fn) {
+    Button* b = button(name, box, {0, 1}, pos, {480, 44}, "", Color(1, 1, 1, 0.07f), std::move(fn), "remap", 32);
+    b->cornerRadius = 10;
+}
+
 void buildControlsPage(const MenuUi& ui, GameObject* settingsBox) {
     GameObject* box = nullptr;
     GameObject* controlsPage = dialog("ControlsPage", ui.canvas, {1500, 940}, &box);
@@ -600,8 +606,13 @@ void buildControlsPage(const MenuUi& ui, GameObject* settingsBox) {
         const std::string n = std::to_string(i);
         label("ControlsAction" + n, box, {0, 1}, {60, y}, {420, kPitch}, rows[i].action, 36, Color(1, 1, 1, 0.85f),
               TextAlign::MiddleLeft);
-        page->keys.emplace_back(label("ControlsKeys" + n, box, {0, 1}, {490, y}, {480, kPitch}, rows[i].keys, 36,
+        // Each cell is a button under its text: pressing it waits for the key or pad button to bind.
+        Ref<ControlsPage> pageHandle(page);
+        cellButton("RemapKeys" + n, box, {480, y}, [pageHandle, i] { if (ControlsPage* p = pageHandle.get()) p->remapKeys(i); });
+        page->keys.emplace_back(label("ControlsKeys" + n, box, {0, 1}, {500, y}, {460, kPitch}, rows[i].keys, 36,
                                       Color::white(), TextAlign::MiddleLeft));
+        if (i >= 2)  // the pedals' triggers stay where they are
+            cellButton("RemapPad" + n, box, {980, y}, [pageHandle, i] { if (ControlsPage* p = pageHandle.get()) p->remapPad(i); });
         page->pads.emplace_back(label("ControlsPad" + n, box, {0, 1}, {990, y}, {460, kPitch}, rows[i].pad, 36,
                                       Color::white(), TextAlign::MiddleLeft));
     }

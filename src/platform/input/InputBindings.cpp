@@ -256,6 +256,29 @@ bool InputBindings::loadFile(const std::string& path) {
     return loadText(file.bytes, path);
 }
 
+std::string InputBindings::toJson() const {
+    auto keyNames = [](const std::vector<int>& codes) {
+        nlohmann::json list = nlohmann::json::array();
+        for (int c : codes) list.push_back(KeyNames::name(c));
+        return list;
+    };
+    nlohmann::ordered_json j;
+    for (const std::string& a : axisNames())
+        j["axes"][a] = {{"positive", keyNames(axes.at(a).positive)}, {"negative", keyNames(axes.at(a).negative)}};
+    for (const std::string& b : buttonNames()) j["buttons"][b] = keyNames(buttons.at(b));
+    for (const std::string& b : buttonNames()) {
+        nlohmann::json list = nlohmann::json::array();
+        for (int c : padButtons.at(b)) list.push_back(padName(c));
+        j["pad"][b] = list;
+    }
+    j["tilt"] = {{"left", keyNames(tilt.negative)}, {"right", keyNames(tilt.positive)}};
+    j["sticks"] = {{"steer", steerStick == Stick::Left ? "left" : "right"}, {"tilt", tiltStick == Stick::Left ? "left" : "right"}};
+    j["sensitivity"] = sensitivity;
+    j["gravity"] = gravity;
+    j["deadZone"] = deadZone;
+    return j.dump(2) + "\n";
+}
+
 bool InputBindings::loadText(std::string_view text, std::string_view source) {
     Reader r{std::string(source)};
     nlohmann::json root;
@@ -300,6 +323,21 @@ bool InputBindings::loadText(std::string_view text, std::string_view source) {
                           [&](const nlohmann::json& j, const std::string& w) { return r.padKeys(j, w); });
         } else if (k == "tilt") {
             r.axisKeys(v, "tilt", next.tilt, "left", "right");
+        } else if (k == "sticks") {
+            // Which stick steers and which leans: {"steer": "right", "tilt": "left"}.
+            if (!v.is_object()) {
+                r.warn("\"sticks\" should be an object; ignored");
+                continue;
+            }
+            for (auto st = v.begin(); st != v.end(); ++st) {
+                const bool steer = st.key() == "steer";
+                if ((!steer && st.key() != "tilt") || !st.value().is_string() ||
+                    (st.value() != "left" && st.value() != "right")) {
+                    r.warn("sticks." + st.key() + " should be steer or tilt, \"left\" or \"right\"; ignored");
+                    continue;
+                }
+                (steer ? next.steerStick : next.tiltStick) = st.value() == "left" ? Stick::Left : Stick::Right;
+            }
         } else if (k == "sensitivity") {
             r.number(v, k, 0.1f, 100.0f, next.sensitivity);
         } else if (k == "gravity") {

@@ -7,6 +7,7 @@
 //                  "MenuUp": ["Up"], "MenuSelect": ["Return"] },
 //     "pad":     { "View": ["y"], "Pause": ["start"] },
 //     "tilt":    { "left": ["Q"], "right": ["E"] },
+//     "sticks":  { "steer": "left", "tilt": "right" },
 //     "sensitivity": 3, "gravity": 3, "deadZone": 0.2 }
 //
 // Key names are the platform's ("Left Shift", "Keypad Enter"); gamepad
@@ -55,12 +56,17 @@ public:
     bool loadFile(const std::string& path);
     /// The same for text already in memory; `source` names it in warnings.
     bool loadText(std::string_view text, std::string_view source);
+    /// The whole of these bindings as a remap file, which loadText reads back to the same bindings.
+    std::string toJson() const;
 
     std::map<std::string, AxisKeys, std::less<>> axes;
     std::map<std::string, std::vector<int>, std::less<>> buttons;
     /// Gamepad buttons (the platform's controller button numbers) per button name.
     std::map<std::string, std::vector<int>, std::less<>> padButtons;
     AxisKeys tilt;                    ///< negative: lean left, positive: lean right
+    enum class Stick { Left, Right };
+    Stick steerStick = Stick::Left;   ///< the gamepad stick whose x steers
+    Stick tiltStick = Stick::Right;   ///< the gamepad stick whose x stands in for tilting
     float sensitivity = 3.0f;         ///< keyboard axis ramp toward a held key (units/s)
     float gravity = 8.0f;             ///< keyboard axis return to 0 after release (units/s): let go is let go
     float deadZone = 0.2f;            ///< stick travel ignored around the centre (0..1)

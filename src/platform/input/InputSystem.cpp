@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "platform/core/Log.h"
@@ -83,6 +84,43 @@ bool InputSystem::touchScreenInUse() {
 }
 
 void InputSystem::setTouchSeen(bool seen) { fingerSeen() = seen; }
+
+bool InputSystem::swallow(bool pad, int code) {
+    auto it = std::find_if(swallowed_.begin(), swallowed_.end(),
+                           [&](const Swallowed& w) { return w.pad == pad && w.code == code; });
+    if (it == swallowed_.end()) return false;
+    swallowed_.erase(it);
+    return true;
+}
+
+bool InputSystem::rebindAndSave(const InputBindings& b) {
+    bindings_ = b;
+    const std::string path = defaultBindingsFile();
+    if (path.empty()) {
+        Log::warning("key settings not saved: neither XDG_CONFIG_HOME nor HOME is set");
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    const std::string tmp = path + ".new";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        out << b.toJson();
+        out.flush();
+        if (!out) {
+            Log::warning("key settings not saved: cannot write " + tmp);
+            std::filesystem::remove(tmp, ec);
+            return false;
+        }
+    }
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        Log::warning("key settings not saved: " + path + ": " + ec.message());
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
 
 std::string InputSystem::defaultBindingsFile() {
     std::string d = configDir();
@@ -223,6 +261,7 @@ void InputSystem::handleEvent(const SDL_Event& e) {
         if (e.key.repeat) break;
         int sc = static_cast<int>(e.key.keysym.scancode);
         if (sc <= 0 || sc >= KeyNames::kCount) break;
+        if (e.type == SDL_KEYDOWN && swallow(false, sc)) break;
         if (e.type == SDL_KEYDOWN) {
             if (!keyHeld_[sc]) keyDown_[sc] = true;
             keyHeld_[sc] = true;
@@ -307,6 +346,7 @@ void InputSystem::handleEvent(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
         if (e.cbutton.button >= 32) break;
+        if (e.type == SDL_CONTROLLERBUTTONDOWN && swallow(true, e.cbutton.button)) break;
         uint32_t b = 1u << e.cbutton.button;
         Pad& pad = pads_[e.cbutton.which];
         if (e.type == SDL_CONTROLLERBUTTONDOWN) {
@@ -343,9 +383,11 @@ float InputSystem::padAxis(std::string_view axisName) const {
     for (const auto& [id, pad] : pads_) {
         float lx = pad.axes[SDL_CONTROLLER_AXIS_LEFTX], ly = pad.axes[SDL_CONTROLLER_AXIS_LEFTY];
         stickOutsideDeadZone(lx, ly, bindings_.deadZone);
+        float rx = pad.axes[SDL_CONTROLLER_AXIS_RIGHTX], ry = pad.axes[SDL_CONTROLLER_AXIS_RIGHTY];
+        stickOutsideDeadZone(rx, ry, bindings_.deadZone);
         float v = 0;
         if (axisName == "Horizontal") {
-            v = lx;
+            v = bindings_.steerStick == InputBindings::Stick::Left ? lx : rx;
         } else if (axisName == "Vertical") {
             float triggers = outsideDeadZone(pad.axes[SDL_CONTROLLER_AXIS_TRIGGERRIGHT], kTriggerDeadZone) -
                              outsideDeadZone(pad.axes[SDL_CONTROLLER_AXIS_TRIGGERLEFT], kTriggerDeadZone);
@@ -426,10 +468,12 @@ void InputSystem::updatePointer() {
 
 void InputSystem::updateTilt(float dt) {
     float target = (anyHeld(bindings_.tilt.positive) ? 1.0f : 0.0f) - (anyHeld(bindings_.tilt.negative) ? 1.0f : 0.0f);
+    const bool left = bindings_.tiltStick == InputBindings::Stick::Left;
     for (const auto& [id, pad] : pads_) {
-        float rx = pad.axes[SDL_CONTROLLER_AXIS_RIGHTX], ry = pad.axes[SDL_CONTROLLER_AXIS_RIGHTY];
-        stickOutsideDeadZone(rx, ry, bindings_.deadZone);
-        target = strongest(target, rx);
+        float x = pad.axes[left ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_RIGHTX];
+        float y = pad.axes[left ? SDL_CONTROLLER_AXIS_LEFTY : SDL_CONTROLLER_AXIS_RIGHTY];
+        stickOutsideDeadZone(x, y, bindings_.deadZone);
+        target = strongest(target, x);
     }
     deviceTilt_ = moveTowards(deviceTilt_, target, kTiltRate * dt);
     if (tiltOverride_) tilt_ = *tiltOverride_;

@@ -105,6 +105,12 @@ public:
     std::string loadScript(const std::string& path);
 
     const InputBindings& bindings() const { return bindings_; }
+    /// New bindings from now on (the remap screen's), and written to the bindings file as a whole remap
+    /// file (beside it and renamed in); false, with a log line, when it cannot be written.
+    bool rebindAndSave(const InputBindings& b);
+    /// The next press of this key (scancode) or pad button is not seen as input: the UI took it for a
+    /// remap, so Escape there is not also Back.
+    void swallowNextPress(bool pad, int code) { swallowed_.push_back({pad, code}); }
     /// The bindings in readable form, one control a line (for --list-controls).
     std::string describeControls() const;
 
@@ -163,6 +169,12 @@ private:
     std::map<std::string, ButtonState, std::less<>> buttons_;
 
     bool backPressed_ = false;
+    struct Swallowed {
+        bool pad;
+        int code;
+    };
+    std::vector<Swallowed> swallowed_;
+    bool swallow(bool pad, int code);
     bool backQueued_ = false;
 
     ScreenPoint mouse_;

@@ -748,6 +748,15 @@ void toPixels(Uint32 windowId, float& x, float& y) {
 } // namespace
 
 void UiSystem::handleEvent(const SDL_Event& e) {
+    const bool key = e.type == SDL_KEYDOWN && !e.key.repeat, button = e.type == SDL_CONTROLLERBUTTONDOWN;
+    if (capture_ && (key || button)) {
+        auto taken = std::move(capture_);
+        capture_ = nullptr;
+        const int code = button ? int(e.cbutton.button) : int(e.key.keysym.scancode);
+        if (InputSystem* input = engine_.system<InputSystem>()) input->swallowNextPress(button, code);
+        taken(button, code);
+        return;
+    }
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {

@@ -9,6 +9,7 @@
 // injectPointer), against a fresh layout. A pointer that goes down on a
 // widget belongs to it until it is released: game code must not use it,
 // which it learns from wantsPointer() / pointerOverUi().
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -104,6 +105,11 @@ public:
     void setFocus(UiSelectable* s);
     /// Off while driving with the arrow keys, so they never wander over the HUD.
     void setKeyboardNavigation(bool on) { keyboardNavigation_ = on; }
+    /// The next key (its scancode) or gamepad button pressed goes to `taken` (with `pad` true for a
+    /// button) instead of moving the focus: a remap screen listening for the one to bind. One at a time;
+    /// a new call replaces the one waiting, and an empty function stops listening.
+    void captureNextPress(std::function<void(bool pad, int code)> taken) { capture_ = std::move(taken); }
+    bool capturing() const { return bool(capture_); }
     bool keyboardNavigation() const { return keyboardNavigation_; }
 
     // --- scripted use ------------------------------------------------------
@@ -169,6 +175,7 @@ private:
     UiPixelRect focusRect_;   // where the focused control was last seen
     bool showFocus_ = false;
     bool keyboardNavigation_ = true;
+    std::function<void(bool pad, int code)> capture_;
     // Left stick as a d-pad: one step per push past the threshold.
     bool stickPushed_[2] = {false, false};
     int screenW_ = 0, screenH_ = 0;

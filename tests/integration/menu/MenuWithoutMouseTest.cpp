@@ -7,6 +7,9 @@
 #include <functional>
 
 #include "integration/gameplay/GameplaySceneFixture.h"
+#include "support/TempDir.h"
+#include "platform/input/InputBindings.h"
+#include "platform/input/KeyNames.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRect.h"
@@ -226,6 +229,55 @@ TEST_F(MenuWithoutMouse, TheControlsPageListsTheBindingsInForce) {
     tick(2);
     EXPECT_FALSE(shown("ControlsPage"));
     EXPECT_TRUE(shown("SettingsPanel"));
+}
+
+// The controls page is the remap screen: a cell pressed waits for the key to bind, Escape keeps what
+// was there, steering takes left then right, the stick rows swap, and input.json holds it all after.
+TEST_F(MenuWithoutMouse, TheControlsPageRemapsKeysAndSticksIntoInputJson) {
+    testing::TempFolder config;
+    const char* was = std::getenv("XDG_CONFIG_HOME");
+    const std::string before = was ? was : "";
+    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    Prefs::setInt(PrefKeys::claimcar, 1);
+    startMenu();
+    choose("SettingsButton");
+    tick(3);
+    choose("ControlsButton");
+    tick(3);
+    auto text = [&](const std::string& name) { return obj(name)->getComponent<Text>()->text; };
+    auto* input = engine->system<InputSystem>();
+
+    ASSERT_TRUE(click("RemapKeys5"));  // Change view
+    EXPECT_EQ(text("ControlsKeys5"), "PRESS A KEY (ESC KEEPS IT)");
+    key("V");
+    EXPECT_EQ(text("ControlsKeys5"), "V");
+    EXPECT_TRUE(input->bindings().keyDoes("View", KeyNames::code("V")));
+    EXPECT_FALSE(input->bindings().keyDoes("View", KeyNames::code("C")));
+
+    ASSERT_TRUE(click("RemapKeys6"));  // Pause
+    key("Escape");
+    EXPECT_EQ(text("ControlsKeys6"), "P") << "Escape keeps the key";
+
+    ASSERT_TRUE(click("RemapKeys2"));  // Steer: left, then right
+    key("J");
+    EXPECT_EQ(text("ControlsKeys2"), "PRESS THE KEY FOR RIGHT");
+    key("L");
+    EXPECT_EQ(text("ControlsKeys2"), "J / L");
+
+    ASSERT_TRUE(click("RemapPad2"));  // the sticks swap
+    EXPECT_EQ(input->bindings().steerStick, InputBindings::Stick::Right);
+    EXPECT_EQ(input->bindings().tiltStick, InputBindings::Stick::Left);
+    EXPECT_EQ(text("ControlsPad2"), "Right stick");
+    EXPECT_EQ(text("ControlsPad3"), "Left stick");
+    EXPECT_FALSE(click("RemapPad0")) << "the pedals stay on the triggers";
+
+    // What a later start reads back is what the page showed.
+    InputBindings reread;
+    ASSERT_TRUE(reread.loadFile((config.path() / "curbside" / "input.json").string()));
+    EXPECT_EQ(reread.toJson(), input->bindings().toJson());
+    EXPECT_TRUE(reread.keyDoes("View", KeyNames::code("V")));
+    EXPECT_EQ(reread.steerStick, InputBindings::Stick::Right);
+    was ? setenv("XDG_CONFIG_HOME", before.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(MenuWithoutMouse, TheExitQuestionStartsOnStaying) {
