@@ -35,6 +35,17 @@ protected:
         tick(3);
     }
 
+    // Past the reward, through the settings, by keyboard.
+    void openControlsPage() {
+        Prefs::setInt(PrefKeys::claimcar, 1);
+        startMenu();
+        choose("SettingsButton");
+        tick(3);
+        choose("ControlsButton");
+        tick(3);
+    }
+    std::string text(const std::string& name) { return obj(name)->getComponent<Text>()->text; }
+
     /// A frame, with whatever SDL has to say (the virtual pad) handed to the game first.
     void tick(int n = 1) {
         for (int i = 0; i < n; ++i) {
@@ -211,15 +222,9 @@ TEST_F(MenuWithoutMouse, GamepadOnlyFromFirstStartToARunningLevelAndStartPauses)
 }
 
 TEST_F(MenuWithoutMouse, TheControlsPageListsTheBindingsInForce) {
-    Prefs::setInt(PrefKeys::claimcar, 1);
-    startMenu();
-    choose("SettingsButton");
-    tick(3);
-    choose("ControlsButton");
-    tick(3);
+    openControlsPage();
     ASSERT_TRUE(shown("ControlsPage"));
     EXPECT_EQ(focusedName(), "ControlsBackButton") << "the page opens on its way out";
-    auto text = [&](const std::string& name) { return obj(name)->getComponent<Text>()->text; };
     EXPECT_EQ(text("ControlsAction5"), "Change view");
     EXPECT_EQ(text("ControlsKeys5"), "C");
     EXPECT_EQ(text("ControlsPad5"), "Y");
@@ -238,13 +243,7 @@ TEST_F(MenuWithoutMouse, TheControlsPageRemapsKeysAndSticksIntoInputJson) {
     const char* was = std::getenv("XDG_CONFIG_HOME");
     const std::string before = was ? was : "";
     setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-    Prefs::setInt(PrefKeys::claimcar, 1);
-    startMenu();
-    choose("SettingsButton");
-    tick(3);
-    choose("ControlsButton");
-    tick(3);
-    auto text = [&](const std::string& name) { return obj(name)->getComponent<Text>()->text; };
+    openControlsPage();
     auto* input = engine->system<InputSystem>();
 
     ASSERT_TRUE(click("RemapKeys5"));  // Change view
