@@ -137,6 +137,7 @@ void buildSounds(Built& b) {
     // The sound player starts the music and the town's ambience, each as its switch says.
     GameObject* music = soundObject("Music", AudioLibrary::kMusic, true, 0.35f, true);
     music->getComponent<AudioSource>()->playOnAwake = false;
+    music->getComponent<AudioSource>()->music = true;
     music->addComponent<MusicPace>()->music = music->getComponent<AudioSource>();
     buildTownSoundPlayer(music->getComponent<AudioSource>(), &b.drivingCamera->transform());
 }

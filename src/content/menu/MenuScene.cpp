@@ -228,6 +228,7 @@ void buildMenuSounds(Menumanager* m) {
     musicSrc->clip = AudioLibrary::get(AudioLibrary::kMenuMusic);
     musicSrc->loop = true;
     musicSrc->volume = 0.55f;
+    musicSrc->music = true;
     m->musicSource = musicSrc;
     // The sound player starts the music, a moment after the menu opens, when music is on.
     GameObject* player = createObject("SoundPlayer");

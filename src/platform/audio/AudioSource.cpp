@@ -6,6 +6,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/host/UserSettings.h"
 
 namespace curbside {
 
@@ -41,7 +42,8 @@ void AudioSource::release() {
 
 float AudioSource::sourceGain() const {
     if (mute) return 0.0f;
-    float g = std::clamp(volume, 0.0f, 1.0f);
+    const UserSettings& us = UserSettings::current();
+    float g = std::clamp(volume, 0.0f, 1.0f) * std::clamp((music ? us.musicVolume : us.effectsVolume) / 100.0f, 0.0f, 1.0f);
     const float blend = std::clamp(spatialBlend, 0.0f, 1.0f);
     Vec3 ear;
     if (blend > 0 && system_ && system_->listenerPosition(ear)) {

@@ -22,6 +22,7 @@ public:
     AudioClipPtr clip;         ///< what play() plays
     bool loop = false;
     float volume = 1;          ///< 0..1
+    bool music = false;        ///< the player's music volume scales it; every other source, the effects volume
     float pitch = 1;           ///< playback rate, 0..3; the engine hum follows engine speed through this
     bool playOnAwake = false;  ///< play the clip each time the source becomes enabled and active
     bool mute = false;

@@ -10,6 +10,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/host/UserSettings.h"
 #include "platform/core/GameObject.h"
 
 namespace curbside {
@@ -82,6 +83,25 @@ TEST_F(AudioSourceTest, PlayingSourcesAreHeardAndReported) {
     EXPECT_FLOAT_EQ(idle->effectiveVolume(), 0.0f);
     AudioListener::volume = 0.5f;
     EXPECT_FLOAT_EQ(music->effectiveVolume(), 0.25f);
+}
+
+// The player's two volumes: music sources follow the music one, every other source the effects one.
+TEST_F(AudioSourceTest, ThePlayersMusicAndEffectsVolumesScaleTheirOwnSources) {
+    AudioSource* music = source(sineClip(220, 1), true, "music");
+    AudioSource* effect = source(sineClip(660, 1), true, "effect");
+    music->music = true;
+    music->play();
+    effect->play();
+    struct Row {
+        int musicVolume, effectsVolume;
+        float heardMusic, heardEffect;
+    } rows[] = {{100, 100, 1, 1}, {50, 100, 0.5f, 1}, {100, 20, 1, 0.2f}, {0, 0, 0, 0}};
+    for (const Row& r : rows) {
+        UserSettings::current().musicVolume = r.musicVolume;
+        UserSettings::current().effectsVolume = r.effectsVolume;
+        EXPECT_FLOAT_EQ(music->effectiveVolume(), r.heardMusic) << r.musicVolume;
+        EXPECT_FLOAT_EQ(effect->effectiveVolume(), r.heardEffect) << r.effectsVolume;
+    }
 }
 
 // Listener volume 0 and listener pause each silence every kind of source.
