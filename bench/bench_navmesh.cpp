@@ -1,8 +1,11 @@
 // Navigation costs: building the mesh of a whole town when a level loads, and
 // one fixed step of the crowd with the traffic spawner's eight cars.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -61,6 +64,24 @@ void BM_BuildTownNavMesh(benchmark::State& state) {
     state.counters["vertices"] = mesh.vertexCount();
 }
 BENCHMARK(BM_BuildTownNavMesh)->Unit(benchmark::kMillisecond);
+
+// The same town read back from the cache folder, every check of the tile included.
+void BM_LoadTownNavMeshFromCache(benchmark::State& state) {
+    const NavGeometry g = town();
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("curbside-bench-navcache-" + std::to_string(::getpid()));
+    NavMesh::setCacheFolder(dir);
+    NavMesh mesh;
+    if (!mesh.build(g)) state.SkipWithError(mesh.lastError().c_str());
+    for (auto _ : state) {
+        if (!mesh.build(g) || !mesh.fromCache()) state.SkipWithError("not read from the cache");
+        benchmark::DoNotOptimize(mesh.polygonCount());
+    }
+    NavMesh::setCacheFolder({});
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_LoadTownNavMeshFromCache)->Unit(benchmark::kMillisecond);
 
 struct CrowdScene {
     Engine engine;
