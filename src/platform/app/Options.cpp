@@ -76,7 +76,8 @@ std::string usageText(const OptionLimits& limits) {
            "  $XDG_STATE_HOME/curbside/curbside-*.log         the log of each of the last five runs\n"
            "  $XDG_CACHE_HOME/curbside/navmesh-*.bin          navigation meshes built before; safe to delete\n"
            "\n"
-           "Exit status: 0 on a normal end, 1 when the game cannot start, 2 for a bad option or input script.\n";
+           "Exit status: 0 on a normal end, 1 when the game cannot start or the report or screenshot cannot be written,\n"
+           "2 for a bad option or input script.\n";
 }
 
 namespace {
