@@ -149,9 +149,14 @@ bool tileDataSound(const unsigned char* data, size_t size, std::string& why) {
     if (h.offMeshConCount != 0 || h.offMeshBase != h.polyCount || h.detailMeshCount != h.polyCount)
         return refuse("parts our build never makes");
     if (h.vertCount > 0xffff) return refuse("more vertices than a polygon can index");
-    for (float f : {h.walkableHeight, h.walkableRadius, h.walkableClimb, h.bvQuantFactor, h.bmin[0], h.bmin[1],
-                    h.bmin[2], h.bmax[0], h.bmax[1], h.bmax[2]})
-        if (!std::isfinite(f)) return refuse("a bound that is not a number");
+    // Coordinates far inside the float range: the queries square their
+    // differences, and an overflow to infinity leaves them with no nearest edge.
+    constexpr float kFarthest = 1e6f;
+    auto sane = [&](float f) { return std::isfinite(f) && std::fabs(f) <= kFarthest; };
+    for (float f : {h.walkableHeight, h.walkableRadius, h.walkableClimb, h.bmin[0], h.bmin[1], h.bmin[2], h.bmax[0],
+                    h.bmax[1], h.bmax[2]})
+        if (!sane(f)) return refuse("a bound that is not a sensible number");
+    if (!std::isfinite(h.bvQuantFactor)) return refuse("a bound that is not a sensible number");
     if (!(h.bmax[0] > h.bmin[0]) || !(h.bmax[2] > h.bmin[2])) return refuse("bounds with no area");
 
     // The layout the mesh takes the arrays from, in its order.
@@ -169,12 +174,12 @@ bool tileDataSound(const unsigned char* data, size_t size, std::string& why) {
     for (int i = 0; i < 3 * h.vertCount; ++i) {
         float f;
         std::memcpy(&f, data + vertsAt + size_t(i) * sizeof f, sizeof f);
-        if (!std::isfinite(f)) return refuse("a vertex that is not a number");
+        if (!sane(f)) return refuse("a vertex that is not a sensible number");
     }
     for (int i = 0; i < 3 * h.detailVertCount; ++i) {
         float f;
         std::memcpy(&f, data + detailVertsAt + size_t(i) * sizeof f, sizeof f);
-        if (!std::isfinite(f)) return refuse("a detail vertex that is not a number");
+        if (!sane(f)) return refuse("a detail vertex that is not a sensible number");
     }
     for (int i = 0; i < h.polyCount; ++i) {
         dtPoly p;
@@ -190,6 +195,9 @@ bool tileDataSound(const unsigned char* data, size_t size, std::string& why) {
         }
         dtPolyDetail d;
         std::memcpy(&d, data + detailMeshesAt + size_t(i) * sizeof d, sizeof d);
+        // Every polygon has triangles: the queries look for the nearest
+        // edge among them and read it unchecked.
+        if (d.triCount == 0) return refuse("the detail of polygon " + std::to_string(i) + " has no triangles");
         if (size_t(d.vertBase) + d.vertCount > size_t(h.detailVertCount) ||
             size_t(d.triBase) + d.triCount > size_t(h.detailTriCount))
             return refuse("the detail of polygon " + std::to_string(i) + " lies outside the detail arrays");

@@ -146,6 +146,12 @@ TEST_F(NavMeshCacheTest, ACraftedTileWithAFixedUpChecksumIsBuiltAgain) {
         const size_t at = kHead + 100 + size_t((12 * h->vertCount + 3) & ~3);
         return reinterpret_cast<dtPoly*>(b.data() + at);
     };
+    auto details = [&](std::vector<unsigned char>& b) {
+        const dtMeshHeader* h = tileHeader(b);
+        const size_t at = kHead + 100 + size_t((12 * h->vertCount + 3) & ~3) + sizeof(dtPoly) * size_t(h->polyCount) +
+                          sizeof(dtLink) * size_t(h->maxLinkCount);
+        return reinterpret_cast<dtPolyDetail*>(b.data() + at);
+    };
     struct Craft {
         const char* what;
         std::function<void(std::vector<unsigned char>&)> apply;
@@ -161,6 +167,8 @@ TEST_F(NavMeshCacheTest, ACraftedTileWithAFixedUpChecksumIsBuiltAgain) {
         {"a polygon corner past the vertices", [&](auto& b) { polys(b)[0].verts[1] = 0xfff0; }},
         {"a neighbour past the polygons", [&](auto& b) { polys(b)[0].neis[0] = 0x7ff0; }},
         {"a polygon of nine corners", [&](auto& b) { polys(b)[0].vertCount = 9; }},
+        {"a polygon without detail triangles", [&](auto& b) { details(b)[0].triCount = 0; }},
+        {"a vertex far out", [&](auto& b) { reinterpret_cast<float*>(b.data() + kHead + 100)[0] = 3e38f; }},
         {"bytes added at the end", [&](auto& b) { b.insert(b.end() - 8, 16, 0); }},
         {"the tile cut short", [&](auto& b) { b.erase(b.end() - 40, b.end() - 8); }},
     };
