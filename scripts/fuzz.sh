@@ -46,8 +46,8 @@ for t in "${targets[@]}"; do
   fi
   # One line of figures per target: executions and coverage.
   logs=("$log" "$out"/fuzz-*.log)
-  execs=$(awk '/stat::number_of_executed_units/ {s += $2} END {print s + 0}' "${logs[@]}")
-  cov=$(grep -ho 'cov: [0-9]*' "${logs[@]}" | tail -1 || true)
+  execs=$(LC_ALL=C awk '/stat::number_of_executed_units/ {s += $2} END {print s + 0}' "${logs[@]}")
+  cov=$(grep -aho 'cov: [0-9]*' "${logs[@]}" | tail -1 || true)
   echo "fuzz_$t: $execs executions, ${cov:-cov: ?}"
   rm -f "$out"/fuzz-*.log
 done

@@ -201,12 +201,18 @@ bool tileDataSound(const unsigned char* data, size_t size, std::string& why) {
         if (size_t(d.vertBase) + d.vertCount > size_t(h.detailVertCount) ||
             size_t(d.triBase) + d.triCount > size_t(h.detailTriCount))
             return refuse("the detail of polygon " + std::to_string(i) + " lies outside the detail arrays");
+        // A point off the polygon is brought to its nearest outline edge,
+        // found among the triangle edges flagged as outline: there must be one.
+        bool outline = false;
         for (int t = 0; t < d.triCount; ++t) {
             const unsigned char* tri = data + detailTrisAt + (size_t(d.triBase) + size_t(t)) * 4;
-            for (int k = 0; k < 3; ++k)
+            for (int k = 0; k < 3; ++k) {
                 if (tri[k] >= p.vertCount + d.vertCount)
                     return refuse("a detail triangle of polygon " + std::to_string(i) + " names a missing corner");
+                outline = outline || ((tri[3] >> (k * 2)) & DT_DETAIL_EDGE_BOUNDARY) != 0;
+            }
         }
+        if (!outline) return refuse("the detail of polygon " + std::to_string(i) + " has no outline edge");
     }
     // A leaf names a polygon; any other node says how far to skip, forward
     // and within the tree.
