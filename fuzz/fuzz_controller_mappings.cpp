@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     curbside::ControllerMappings m;
     const std::string text = curbside::fuzz::text(data, size);
     m.loadText(text, "fuzz");
-    if (m.size() > text.size() / 36) std::abort();  // each kept line is at least a GUID and two commas
+    if (m.size() > (text.size() + 1) / 36) std::abort();  // each kept line: a GUID, two commas, a binding, a line break
     std::size_t at = 0;
     while ((at = text.find(',', at)) != std::string::npos) {
         if (at >= 32) {

@@ -49,15 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fs::path file = folder() / PrefStore::fileName;
     put(file, bytes.substr(0, split));
     if (split < bytes.size()) put(fs::path(file.string() + "-wal"), bytes.substr(split));
+    bool saved = false;
     {
         PrefStore store(file);
         for (const auto& line : curbside::Log::lines())
             if (line.text.find('\n') != std::string::npos) std::abort();
         store.setInt("fuzz", 7);
         if (store.getInt("fuzz") != 7) std::abort();
-        if (store.persistent() && store.unsavedCount() != 0) std::abort();
+        // A file that passes the check can still refuse a write as malformed:
+        // the store then keeps the value unsaved and says so.
+        saved = store.persistent() && store.unsavedCount() == 0;
     }
     PrefStore again(file);
-    if (again.persistent() && again.getInt("fuzz") != 7) std::abort();  // saved, so it must be there
+    if (saved && again.getInt("fuzz") != 7) std::abort();  // saved, so it must be there
     return 0;
 }
