@@ -42,13 +42,35 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 add_compile_definitions(CURBSIDE_GLES)
 
-# The game as a page: curbside.js/.wasm/.data plus our own index.html in
-# build/web/www. Linking to .html would run the compiler's HTML minifier,
-# which fails in this toolchain, and its page is not made for phones anyway.
+# The game as a page in build/web/www: the linker's game.js/.wasm/.data (in
+# build/web/link) copied under content-hashed names, precompressed, with the
+# page, its manifest, icons and service worker made to match (web/package.py).
+# Linking to .html would run the compiler's HTML minifier, which fails in this
+# toolchain, and its page is not made for phones anyway.
+# Debian's own python, which has the fonttools package build-web.sh installs
+# (not whichever python3 comes first on PATH).
+find_program(CURBSIDE_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 function(curbside_web_page target)
   set(www "${CMAKE_BINARY_DIR}/www")
+  set(link "${CMAKE_BINARY_DIR}/link")
   set(fonts /usr/share/fonts/truetype/dejavu)
-  set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${www}")
+  set(subset "${CMAKE_BINARY_DIR}/fonts")
+  set(package "${CMAKE_SOURCE_DIR}/web/package.py")
+  # The UI's fonts cut down to the glyphs it bakes (ImGuiPainter's kGlyphs):
+  # the whole files would be nearly all of the download.
+  set(glyphSource "${CMAKE_SOURCE_DIR}/src/platform/ui/ImGuiPainter.cpp")
+  set(subsetFonts)
+  foreach(font DejaVuSans DejaVuSans-Bold)
+    add_custom_command(OUTPUT "${subset}/${font}.ttf"
+      COMMAND ${CURBSIDE_PYTHON} ${package} subset-font --glyphs-from ${glyphSource}
+              ${fonts}/${font}.ttf "${subset}/${font}.ttf"
+      DEPENDS ${package} ${glyphSource} ${fonts}/${font}.ttf VERBATIM)
+    list(APPEND subsetFonts "${subset}/${font}.ttf")
+  endforeach()
+  add_custom_target(${target}_fonts DEPENDS ${subsetFonts})
+  add_dependencies(${target} ${target}_fonts)
+  # A name without "curbside": only the hashed copies in www are the game's.
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME game SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${link}")
   target_link_options(${target} PRIVATE
     -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
@@ -62,12 +84,20 @@ function(curbside_web_page target)
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     # The UI's fonts, at the path the desktop reads them from.
-    "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
-    "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
+    "SHELL:--preload-file ${subset}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
+    "SHELL:--preload-file ${subset}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
+  # Whatever goes into the data file relinks when it changes.
+  file(GLOB_RECURSE assetFiles CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-    "${CMAKE_SOURCE_DIR}/web/pre.js" "${CMAKE_SOURCE_DIR}/assets/config/menu.json")
-  add_custom_command(OUTPUT "${www}/index.html"
-    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${www}/index.html"
-    DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html" VERBATIM)
-  add_custom_target(${target}_page ALL DEPENDS "${www}/index.html")
+    "${CMAKE_SOURCE_DIR}/web/pre.js" ${assetFiles} ${subsetFonts})
+  file(GLOB webIcons CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/web/icons/*")
+  set(stamp "${CMAKE_BINARY_DIR}/www.stamp")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND ${CURBSIDE_PYTHON} ${package} package --link "${link}" --name game
+            --web "${CMAKE_SOURCE_DIR}/web" --out "${www}"
+    COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+    DEPENDS ${target} ${package} "${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_SOURCE_DIR}/web/sw.js"
+            "${CMAKE_SOURCE_DIR}/web/manifest.webmanifest" ${webIcons}
+    VERBATIM)
+  add_custom_target(${target}_page ALL DEPENDS "${stamp}")
 endfunction()

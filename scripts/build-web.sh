@@ -24,7 +24,10 @@ say() { echo "build-web: $*"; }
 die() { echo "build-web: $*" >&2; exit 1; }
 
 # --- toolchain -------------------------------------------------------------
-PACKAGES=(emscripten binaryen cmake ninja-build make gcc tcl xz-utils nlohmann-json3-dev fonts-dejavu-core)
+# fonttools cuts the UI's fonts down to the glyphs it draws; brotli packs the
+# files a server sends compressed (gzip needs nothing).
+PACKAGES=(emscripten binaryen cmake ninja-build make gcc tcl xz-utils nlohmann-json3-dev fonts-dejavu-core
+          python3 fonttools brotli)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -210,15 +213,18 @@ for dep in libsdl2 bullet imgui sqlite3 libstb recastnavigation; do
   mark "$dep"
   say "$dep built in $((SECONDS - start)) s"
 done
-# Header-only, straight from Debian's binary package.
-rm -rf "$prefix/include/nlohmann"
-cp -r /usr/include/nlohmann "$prefix/include/"
+# Header-only, straight from Debian's binary package; copied only when it
+# changed, so that a second run finds every object file up to date.
+if ! diff -rq /usr/include/nlohmann "$prefix/include/nlohmann" >/dev/null 2>&1; then
+  rm -rf "$prefix/include/nlohmann"
+  cp -r /usr/include/nlohmann "$prefix/include/"
+fi
 
 [ $deps_only = 1 ] && { say "libraries ready in $prefix"; exit 0; }
 
 # --- the game ----------------------------------------------------------------
 cd "$root"
 CURBSIDE_WEB_PREFIX=$prefix cmake --preset web >/dev/null
-cmake --build --preset web
+cmake --build --preset web -j "$jobs"
 out=$root/build/web/www
-say "built $(ls "$out" | tr '\n' ' ')in $out"
+say "built $(cd "$out" && ls -- *.html *.js *.wasm *.data 2>/dev/null | tr '\n' ' ')in $out"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the game's icon once as SVG and once as a PNG from the same shapes,
 so the scalable and the bitmap icon never drift apart. Run it after changing
-a shape; both files are committed (the build needs no image tools)."""
+a shape; both files are committed (the build needs no image tools), and so
+are the browser build's home-screen icons in web/icons."""
 import math
 import os
 import struct
@@ -107,5 +108,12 @@ def main():
         f.write(svg_text())
     with open(os.path.join(out, 'curbside.png'), 'wb') as f:
         f.write(png_bytes(256))
+    # The sizes a phone's home screen and its install prompt ask a web app for.
+    if len(sys.argv) <= 1:
+        web = os.path.join(os.path.dirname(__file__), '..', 'web', 'icons')
+        os.makedirs(web, exist_ok=True)
+        for size in (192, 512):
+            with open(os.path.join(web, f'icon-{size}.png'), 'wb') as f:
+                f.write(png_bytes(size))
 
 main()

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the browser version (scripts/build-web.sh) and plays it in headless
-# Chromium: touches choose level 1, the autopilot completes it, and a second
-# visit finds the progress saved. Screenshots land in build/web/test-output.
+# Chromium as a phone (915x412, device scale 2.6, touch): touches choose level
+# 1, the autopilot completes it, and a second visit finds the progress saved;
+# then what a phone meets around the game (tests/web/phone_cases.mjs), with
+# the download sizes and load times it measured. Screenshots land in
+# build/web/test-output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/build-web.sh

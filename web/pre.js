@@ -44,8 +44,102 @@ Module.curbside = (function () {
     });
   }
 
+  // Why the player cannot see the game now: the page is hidden, the phone is
+  // held upright, the graphics are lost. While any holds, the game is told
+  // its window lost the focus (a level pauses as on the desktop).
+  var away = {};
+  var running = false;    // the game has drawn its first frame
+  var audioHeld = false;  // the sound was running when the page was hidden
+  function anyAway() { return Object.keys(away).length > 0; }
+  function setAway(reason, on) {
+    var was = anyAway();
+    if (on) away[reason] = true; else delete away[reason];
+    var now = anyAway();
+    if (now !== was && running)
+      Module._curbside_page_focus(now ? 0 : 1);
+  }
+  function audioContext() { return (Module.SDL2 && Module.SDL2.audioContext) || null; }
+  function pageHidden() {
+    var a = audioContext();
+    if (a && a.state === 'running') { audioHeld = true; a.suspend(); }
+    setAway('hidden', true);
+  }
+  function pageShown() {
+    var a = audioContext();
+    if (a && audioHeld) a.resume();
+    audioHeld = false;
+    setAway('hidden', false);
+  }
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') pageHidden(); else pageShown();
+  });
+  window.addEventListener('pagehide', pageHidden);
+  window.addEventListener('pageshow', function () { if (document.visibilityState !== 'hidden') pageShown(); });
+
+  // What the motion sensor said so far: tilt steering needs readings.
+  var motion = { live: false, denied: false };
+  window.addEventListener('devicemotion', function (e) {
+    var g = e.accelerationIncludingGravity;
+    if (g && g.x !== null && g.y !== null) motion.live = true;
+  });
+
+  function watchGraphics(canvas) {
+    canvas.addEventListener('webglcontextlost', function (e) {
+      e.preventDefault();  // without it the browser never gives the context back
+      api.glLost = true;
+      setAway('graphics', true);
+      if (Module.onGraphicsLost) Module.onGraphicsLost();
+    }, false);
+    canvas.addEventListener('webglcontextrestored', function () {
+      // The extensions went with the old context; the game makes its
+      // programs, buffers and textures again at its next frame.
+      if (typeof GL !== 'undefined' && GL.currentContext) {
+        GL.currentContext.initExtensionsDone = false;
+        GL.initExtensions(GL.currentContext);
+      }
+      api.glLost = false;
+      setAway('graphics', false);
+      if (Module.onGraphicsRestored) Module.onGraphicsRestored();
+    }, false);
+  }
+
   var api = {
     saveDir: saveDir,
+    // True while the browser holds the WebGL context back.
+    glLost: false,
+    watchGraphics: watchGraphics,
+    // True from the game's first frame on. Before it, the game's own stack
+    // is not settled yet (web::runMainLoop): nothing may call into it.
+    running: function () { return running; },
+    // The page turned upright on a phone (the game is played sideways) or back.
+    setUpright: function (upright) { setAway('upright', upright); },
+    // The player refused the motion sensor when the first tap asked for it.
+    motionRefused: function () { motion.denied = true; },
+    // Tilt was chosen: where it cannot steer, the page says why.
+    tiltChosen: function () {
+      if (motion.live || !Module.onTiltUnavailable) return;
+      Module.onTiltUnavailable(motion.denied ? 'refused' : 'no-sensor');
+    },
+    // The system's share sheet, where the browser has one.
+    share: function (title, url) {
+      if (!navigator.share) return false;
+      navigator.share({ title: title, url: url }).catch(function () { /* the player closed it */ });
+      return true;
+    },
+    firstFrame: function () {
+      running = true;
+      if (anyAway()) Module._curbside_page_focus(0);
+      if (Module.onFirstFrame) Module.onFirstFrame();
+    },
+    // The page's safe-area insets in CSS pixels: left, top, right, bottom.
+    safeArea: function () {
+      var probe = document.getElementById('safe-area');
+      if (!probe) return [0, 0, 0, 0];
+      var st = getComputedStyle(probe);
+      return [st.paddingLeft, st.paddingTop, st.paddingRight, st.paddingBottom].map(function (v) {
+        return parseFloat(v) || 0;
+      });
+    },
     // Copies the save folder to IndexedDB; calls during a copy fold into one more.
     persistSaves: function () {
       if (copying || held) { again = true; return; }
@@ -112,4 +206,5 @@ Module.preRun.push(function () {
   ENV.CURBSIDE_ASSETS = '/assets';
   ENV.XDG_DATA_HOME = '/data';
   Module.curbside.mountSaves();
+  if (Module.canvas) Module.curbside.watchGraphics(Module.canvas);
 });

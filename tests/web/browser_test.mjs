@@ -6,20 +6,26 @@
 // the marker that says saves exist. A new player's page must also show the
 // menu on Chromium's virtual clock, which never waits for IndexedDB.
 // Screenshots of the menu and the level go to --out for a person to look at.
+// Then what a phone meets around the game (phone_cases.mjs), which also
+// prints the download sizes, load times and frame time it measured.
 //
-//   node --experimental-websocket tests/web/browser_test.mjs [--www DIR] [--out DIR]
+//   node --experimental-websocket tests/web/browser_test.mjs [--www DIR] [--out DIR] [--break NAME] [--phone-only [--case PART_OF_NAME]]
+//
+// --break NAME breaks one mechanism from the outside (phone_cases.mjs,
+// SABOTAGE) and passes only if the cases catch it.
 //
 // Exit 0 passed, 1 failed, 77 skipped (no web build here, or no Chromium).
 import { execFile, execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
-import { Browser, chromiumArgs, removeProfile, serve, sleep, waitFor } from './cdp.mjs';
+import { Browser, chromiumArgs, removeProfile, serveWeb, sleep, waitFor } from './cdp.mjs';
+import * as phone from './phone_cases.mjs';
 import { coarseColours, decodePng } from './png.mjs';
 
-const WIDTH = 915, HEIGHT = 412;           // a phone held sideways, in CSS pixels
+const WIDTH = phone.PHONE.width, HEIGHT = phone.PHONE.height;  // a phone held sideways, in CSS pixels
 const ATTEMPT_SECONDS = 300;                // one load-play-reload round
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -34,7 +40,10 @@ function skip(why) {
   console.log(`web browser test skipped: ${why}`);
   process.exit(77);
 }
-if (!existsSync(join(www, 'curbside.wasm')) || !existsSync(join(www, 'index.html')))
+const broken = option('--break', '');
+const phoneOnly = process.argv.includes('--phone-only');  // skips the autopilot's level 1
+if (broken && !(broken in phone.SABOTAGE)) { console.log(`--break takes one of ${Object.keys(phone.SABOTAGE).join(', ')}`); process.exit(2); }
+if (!existsSync(join(www, 'index.html')) || !readdirSync(www).some((f) => /^curbside\.[0-9a-f]+\.wasm$/.test(f)))
   skip(`no browser build in ${www} (scripts/build-web.sh makes one)`);
 if (typeof WebSocket === 'undefined') skip('this node has no WebSocket (run it with --experimental-websocket)');
 try { execFileSync('chromium', ['--version'], { stdio: 'ignore' }); } catch { skip('no chromium on PATH'); }
@@ -56,7 +65,7 @@ async function openPage(browser, url, log, firstScript = null) {
   page.on('Runtime.exceptionThrown', (e) => log.push('exception: ' + (e.exceptionDetails.exception?.description || e.exceptionDetails.text)));
   await page.send('Runtime.enable');
   await page.send('Page.enable');
-  await page.send('Emulation.setDeviceMetricsOverride', { width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, mobile: true });
+  await page.send('Emulation.setDeviceMetricsOverride', { width: WIDTH, height: HEIGHT, deviceScaleFactor: phone.PHONE.scale, mobile: true });
   await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   if (firstScript) await page.send('Page.addScriptToEvaluateOnNewDocument', { source: firstScript });
   await page.send('Page.navigate', { url });
@@ -68,12 +77,15 @@ async function openPage(browser, url, log, firstScript = null) {
 const probe = (page, expression, notYet) => page.eval(expression).catch(() => notYet);
 const controls = (page) => probe(page, 'window.curbsideControls ? curbsideControls() : []', []);
 const reportText = (page) => probe(page, "document.body && document.body.dataset.ended ? document.getElementById('report').textContent : ''", '');
+// The canvas's pixels per CSS pixel: controls are listed in the former, touches go in the latter.
+const pixelRatio = async (page) => (await probe(page, 'window.curbsideText && curbsideText() ? curbsideText().ratio : 1', 1)) || 1;
 const live = (list, name) => list.find((c) => c.name === name && c.active && c.interactable && c.w > 0);
 
 /** Touches the middle of the named button once it is on screen and can be pressed. */
 async function tapControl(page, name, seconds = 30) {
   const c = await waitFor(`the ${name} button`, async () => live(await controls(page), name), seconds * 1000);
-  await page.tap(c.x + c.w / 2, c.y + c.h / 2);
+  const r = await pixelRatio(page);
+  await page.tap((c.x + c.w / 2) / r, (c.y + c.h / 2) / r);
   return c;
 }
 
@@ -90,7 +102,8 @@ function closeAdvertisements(page, counter) {
     try {
       const x = live(await controls(page), 'AdCloseButton');
       if (x) {
-        await page.tap(x.x + x.w / 2, x.y + x.h / 2);
+        const r = await pixelRatio(page);
+        await page.tap((x.x + x.w / 2) / r, (x.y + x.h / 2) / r);
         ++counter.closed;
       }
     } catch { /* the page is going away */ }
@@ -197,7 +210,8 @@ async function attempt(profileDir, server, log, state) {
     state.cash = cash;
     const frameMs = report.frames > 0 ? (report.wall_seconds * 1000) / report.frames : 0;
     console.log(`web: level 1 ${report.outcome} after ${report.sim_seconds.toFixed(1)} s of game time; ` +
-                `${report.frames} frames in ${report.wall_seconds.toFixed(1)} s, ${frameMs.toFixed(1)} ms a frame at ${WIDTH}x${HEIGHT}`);
+                `${report.frames} frames in ${report.wall_seconds.toFixed(1)} s, ${frameMs.toFixed(1)} ms a frame at ${WIDTH}x${HEIGHT} CSS px, device scale ${phone.PHONE.scale}`);
+    state.frameMs = frameMs;
     console.log(`web: ${ads.closed} advertisement(s) closed by touch on the way`);
     await waitFor('the saves to reach IndexedDB', () => page.eval('!window.Module.curbside.saving()'), 10000);
     check(!reloadedForSaves(log), 'a new player\'s page found saves in an empty profile and reloaded');
@@ -246,35 +260,103 @@ async function attempt(profileDir, server, log, state) {
   return failures;
 }
 
+/** The phone cases, each in its own time limit; returns their failures. */
+async function phoneRounds(server, measured) {
+  const failures = [];
+  const only = option('--case', '');
+  const run = async (name, seconds, profileDir, body) => {
+    if (only && !name.includes(only)) return;
+    const log = [];
+    const p = new phone.Phone(profileDir, out, log, broken);
+    try {
+      const found = await within(seconds, name, body(p));
+      for (const f of found) failures.push(`${name}: ${f}`);
+      if (found.length) console.log(`page log (${name}):\n  ` + log.slice(-25).join('\n  '));
+      else console.log(`web: ${name}: passed`);
+    } catch (e) {
+      failures.push(`${name}: ${e.message}`);
+      console.log(`page log (${name}):\n  ` + log.slice(-25).join('\n  '));
+    } finally {
+      await p.close();
+    }
+  };
+  // One player's profile through the visits; fresh ones for the rest.
+  const player = mkdtempSync(join(tmpdir(), 'curbside-web-phone-'));
+  const fresh = () => mkdtempSync(join(tmpdir(), 'curbside-web-phone-'));
+  const profiles = [player];
+  try {
+    await run('first and repeat visit on 4G', 200, player, (p) => phone.firstAndRepeatVisit(p, server, measured));
+    await run('offline start', 90, player, (p) => phone.offlineStart(p, server, 100));
+    for (const [name, seconds, body] of [
+      ['text, share and notch', 150, (p) => phone.menuAndHud(p, server)],
+      ['hidden page, tilt and lost graphics', 150, (p) => phone.levelInterruptions(p, server)],
+      ['phone upright', 150, (p) => phone.upright(p, server)],
+      ['no WebGL 2', 60, (p) => phone.noWebGL2(p, server)],
+    ]) {
+      const dir = fresh();
+      profiles.push(dir);
+      await run(name, seconds, dir, body);
+    }
+    if (!broken) {
+      const dir = fresh();
+      profiles.push(dir);
+      await run('first visit on slow 4G', 150, dir, (p) => phone.slowNetworkLoad(p, server, measured, 'slow-4G'));
+    }
+  } finally {
+    for (const dir of profiles) removeProfile(dir);
+  }
+  return failures;
+}
+
 mkdirSync(out, { recursive: true });
-const server = await serve(www);
+const server = await serveWeb(www, { compression: broken !== 'compression' });
 let code = 1;
+const measured = {};
+const failures = [];
 try {
   // A headless browser hangs now and then; one more try tells that from a fault.
-  for (let round = 1; round <= 2; ++round) {
+  for (let round = 1; round <= 2 && !broken && !phoneOnly; ++round) {
     const profileDir = mkdtempSync(join(tmpdir(), 'curbside-web-profile-'));
     const log = [], state = {};
     try {
-      const failures = await within(ATTEMPT_SECONDS, 'the browser round', attempt(profileDir, server, log, state));
-      if (failures.length === 0) {
-        console.log(`web browser test passed (screenshots in ${out})`);
-        code = 0;
-      } else {
-        for (const f of failures) console.log(`FAILED: ${f}`);
-        console.log('page log:\n  ' + log.slice(-40).join('\n  '));
-      }
+      const found = await within(ATTEMPT_SECONDS, 'the browser round', attempt(profileDir, server, log, state));
+      failures.push(...found);
+      if (found.length) console.log('page log:\n  ' + log.slice(-40).join('\n  '));
+      measured.frameMs = state.frameMs;
       break;
     } catch (e) {
       console.log(`round ${round}: ${e.message}`);
       console.log('page log:\n  ' + log.slice(-40).join('\n  '));
-      if (!(e instanceof Timeout) && !/timed out|chromium|DevTools|connection closed/.test(e.message)) break;
+      if (!(e instanceof Timeout) && !/timed out|chromium|DevTools|connection closed/.test(e.message) || round === 2) {
+        failures.push(e.message);
+        break;
+      }
     } finally {
       state.stopClosingAds?.();
       await state.browser?.close();  // a round cut short leaves its browser open
       removeProfile(profileDir);
     }
   }
+  failures.push(...await phoneRounds(server, measured));
+  const kb = (b) => b === undefined ? '?' : `${(b / 1024).toFixed(0)} KiB`;
+  const ms = (t) => t === undefined || Number.isNaN(t) ? '?' : `${(t / 1000).toFixed(2)} s`;
+  console.log(`web: first visit ${kb(measured.firstVisitBytes)} (limit ${kb(phone.FIRST_VISIT_LIMIT)}), repeat visit ${kb(measured.repeatVisitBytes)}; ` +
+              `first menu frame ${ms(measured.firstFrame4G)} on 4G, ${ms(measured.repeatFrame4G)} on 4G again, ${ms(measured['firstFrame:slow-4G'])} on slow 4G; ` +
+              `${measured.frameMs === undefined ? '?' : measured.frameMs.toFixed(1)} ms a frame at device scale ${phone.PHONE.scale}`);
+  if (broken) {
+    if (failures.length) {
+      console.log(`with ${broken} broken the cases fail as they should:\n  ${failures.join('\n  ')}`);
+      code = 0;
+    } else {
+      console.log(`FAILED: with ${broken} broken every case still passes`);
+    }
+  } else if (failures.length === 0) {
+    console.log(`web browser test passed (screenshots in ${out})`);
+    code = 0;
+  } else {
+    for (const f of failures) console.log(`FAILED: ${f}`);
+  }
 } finally {
-  await server.close();
+  await server.stop();
 }
 process.exit(code);

@@ -1,42 +1,53 @@
 // A small DevTools-protocol driver for Debian's headless Chromium, with no
 // package of its own: Node's built-in WebSocket (node --experimental-websocket)
-// and fetch, plus a static file server for the page under test.
+// and fetch, plus the game's own web server (scripts/serve-web.py) for the page under test.
 import { spawn } from 'node:child_process';
-import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize, sep } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
-const TYPES = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
-  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.css': 'text/css',
-  '.json': 'application/json', '.png': 'image/png',
-};
-
-/** Serves `dir` on 127.0.0.1 at a free port; resolves to { url, close }. */
-export function serve(dir) {
-  const root = normalize(dir + sep);
-  const server = createServer((req, res) => {
-    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = normalize(join(root, path === '/' ? 'index.html' : path));
-    // Nothing outside the folder, whatever the request says.
-    if (!file.startsWith(root)) { res.writeHead(403).end(); return; }
-    let body;
-    try {
-      if (!statSync(file).isFile()) throw new Error('not a file');
-      body = readFileSync(file);
-    } catch { res.writeHead(404).end(); return; }
-    res.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
-                         'Content-Length': body.length, 'Cache-Control': 'no-store' });
-    res.end(body);
+/** Runs scripts/serve-web.py on `dir` at `port` (0: a free one), logging each
+ *  file it sends; resolves to { url, port, sent, stop(), start() }. `sent` holds
+ *  { path, bytes, encoding } for every response (bytes 0 for "unchanged"),
+ *  and start() after stop() serves again at the same address, as a network
+ *  that comes back does. */
+export async function serveWeb(dir, { port = 0, compression = true } = {}) {
+  const script = join(dirname(fileURLToPath(import.meta.url)), '../../scripts/serve-web.py');
+  const server = { sent: [], proc: null, port, url: '' };
+  server.start = () => new Promise((resolve, reject) => {
+    const args = [script, String(server.port), '--dir', dir, '--verbose'];
+    if (!compression) args.push('--no-compression');
+    const proc = spawn('/usr/bin/python3', args, { stdio: ['ignore', 'pipe', 'pipe'] });
+    server.proc = proc;
+    let out = '', err = '';
+    const timer = setTimeout(() => reject(new Error('serve-web did not start: ' + err.slice(-300))), 15000);
+    proc.stdout.on('data', (d) => {
+      out += d;
+      const m = /(https?:\/\/[0-9.]+:(\d+)\/)/.exec(out);
+      if (m && !server.url) { server.url = m[1]; server.port = Number(m[2]); }
+      if (m) { clearTimeout(timer); resolve(server); }
+    });
+    proc.stderr.on('data', (d) => {
+      err += d;
+      const lines = err.split('\n');
+      err = lines.pop();
+      for (const line of lines) {
+        let m = /^serve-web: sent (\S+) (\d+) (\S+)$/.exec(line);
+        if (m) { server.sent.push({ path: m[1], bytes: Number(m[2]), encoding: m[3] }); continue; }
+        m = /^serve-web: unchanged (\S+)$/.exec(line);
+        if (m) server.sent.push({ path: m[1], bytes: 0, encoding: 'unchanged' });
+      }
+    });
+    proc.once('exit', (code) => { clearTimeout(timer); if (!server.url) reject(new Error(`serve-web exited (${code}): ${err}`)); });
   });
-  return new Promise((resolve, reject) => {
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', () => resolve({
-      url: `http://127.0.0.1:${server.address().port}/`,
-      close: () => new Promise((r) => server.close(r)),
-    }));
+  server.stop = () => new Promise((resolve) => {
+    if (!server.proc || server.proc.exitCode !== null) { resolve(); return; }
+    server.proc.once('exit', () => resolve());
+    server.proc.kill('SIGTERM');
   });
+  await server.start();
+  return server;
 }
 
 /** The flags that give headless Chromium WebGL 2 here and keep it off the network. */

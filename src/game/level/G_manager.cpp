@@ -33,6 +33,9 @@
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleSettings.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebPlatform.h"
+#endif
 
 namespace curbside {
 
@@ -358,6 +361,9 @@ void G_manager::ControlSelection(int btn) {
     if (VehicleController* vc = controllerOfCar()) vc->ToggleEngine();
     setActive(controlsPanel, false);
     isgame = true;
+#ifdef __EMSCRIPTEN__
+    if (VehicleSettings::steerByAccelerometer) web::tiltChosen();
+#endif
 }
 
 void G_manager::Control_options(int option) {
@@ -378,6 +384,9 @@ void G_manager::Control_options(int option) {
     default:
         break;
     }
+#ifdef __EMSCRIPTEN__
+    if (VehicleSettings::steerByAccelerometer) web::tiltChosen();
+#endif
 }
 
 void G_manager::Pause() {

@@ -260,7 +260,8 @@ void Menumanager::MoreApps() {
     OpenUrl(moreAppsLink);
 }
 
-void Menumanager::Share() { OpenUrl(shareLink); }
+// A phone's browser offers its share sheet; elsewhere the page opens.
+void Menumanager::Share() { Url::share(shareLink); }
 void Menumanager::AdLink1() { OpenUrl(adLink1); }
 void Menumanager::AdLink2() { OpenUrl(adLink2); }
 

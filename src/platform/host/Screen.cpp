@@ -4,6 +4,8 @@ namespace curbside {
 namespace {
 int g_w = 0, g_h = 0;
 ScreenOrientation g_override = ScreenOrientation::Unknown;
+Screen::Insets g_safe;
+float g_smallestText = 0;
 } // namespace
 
 int Screen::width() { return g_w; }
@@ -13,6 +15,10 @@ void Screen::setSize(int w, int h) {
     g_h = h;
 }
 void Screen::setOrientationOverride(ScreenOrientation o) { g_override = o; }
+Screen::Insets Screen::safeArea() { return g_safe; }
+void Screen::setSafeArea(Insets insets) { g_safe = insets; }
+float Screen::smallestText() { return g_smallestText; }
+void Screen::setSmallestText(float pixels) { g_smallestText = pixels; }
 
 ScreenOrientation Screen::orientation() {
     if (g_w <= 0 || g_h <= 0) return ScreenOrientation::Unknown;

@@ -36,6 +36,16 @@ bool Url::isAllowed(const std::string& url) {
     return false;
 }
 
+bool Url::share(const std::string& url) {
+#ifdef __EMSCRIPTEN__
+    if (!g_dryRun && isAllowed(url) && web::share("Curbside", url)) {
+        g_opened.push_back(url);
+        return true;
+    }
+#endif
+    return open(url);
+}
+
 void Url::setDryRun(bool dryRun) { g_dryRun = dryRun; }
 const std::vector<std::string>& Url::opened() { return g_opened; }
 

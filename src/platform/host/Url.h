@@ -12,6 +12,9 @@ public:
     static bool isAllowed(const std::string& url);
     /// Opens an allowed address (headless: only logged). Returns false when refused or not started.
     static bool open(const std::string& url);
+    /// Offers an allowed address to the system's share sheet where there is
+    /// one (a phone's browser); opens it as `open` does elsewhere.
+    static bool share(const std::string& url);
     /// Headless runs and tests: log instead of starting a browser.
     static void setDryRun(bool dryRun);
     /// Addresses opened (or, in a dry run, that would have been) during this run.

@@ -197,7 +197,7 @@ void Minimap::draw() {
     if (!frame(f)) return;
     int sw = Screen::width(), sh = Screen::height();
     if (sw <= 0 || sh <= 0) return;
-    if (!painter_) painter_ = std::make_unique<MinimapPainter>();
+    if (!painter_ || !painter_->current()) painter_ = std::make_unique<MinimapPainter>();
     MinimapRect rect = screenRect(sw, sh);
 
     MapView view;

@@ -108,6 +108,8 @@ MinimapPainter::~MinimapPainter() {
     }
 }
 
+bool MinimapPainter::current() const { return context_ == GlResources::liveContext(); }
+
 void MinimapPainter::begin(int w, int h) {
     screenW_ = w > 0 ? w : 1;
     screenH_ = h > 0 ? h : 1;

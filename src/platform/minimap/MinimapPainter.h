@@ -21,6 +21,8 @@ class MinimapPainter {
 public:
     MinimapPainter();
     ~MinimapPainter();
+    /// Made in the GL context that is live now (a browser can replace it).
+    bool current() const;
     MinimapPainter(const MinimapPainter&) = delete;
     MinimapPainter& operator=(const MinimapPainter&) = delete;
 

@@ -96,9 +96,10 @@ RenderSystem::RenderSystem(const WindowOptions& options, EventPump* events)
         if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         int w = std::max(options.windowWidth, 64), h = std::max(options.windowHeight, 64);
 #ifdef __EMSCRIPTEN__
-        // The page lays the canvas out over the whole screen; draw at its CSS
-        // size. Phones' 2-3 device pixels per CSS pixel would cost more frame
-        // time than they add sharpness.
+        // The page lays the canvas out over the whole screen; SDL sizes the
+        // window in CSS pixels and web::fitCanvasToScreen the drawing buffer
+        // in device pixels (at most two per CSS pixel: a phone's 2.6 would
+        // cost more frame time than it adds sharpness).
         flags &= ~SDL_WINDOW_ALLOW_HIGHDPI;
         int cw = 0, ch = 0;
         web::canvasSize(cw, ch);
@@ -239,12 +240,38 @@ void RenderSystem::handleWindowEvent(const void* ev) {
 
 void RenderSystem::updateDrawableSize() {
     int w = 0, h = 0;
+#ifdef __EMSCRIPTEN__
+    web::fitCanvasToScreen(w, h);
+#else
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);
+#endif
     if (w <= 0 || h <= 0) return;  // minimised: keep the last size
     width_ = w;
     height_ = h;
     if (Screen::width() != w || Screen::height() != h) Screen::setSize(w, h);
 }
+
+#ifdef __EMSCRIPTEN__
+bool RenderSystem::survivedContextLoss() {
+    if (web::glContextLost()) {
+        if (gl_) {
+            // The objects went with the context: what the renderer frees is
+            // not there to free, and every mesh uploads again to the next one.
+            gl_.reset();
+            Log::warning("the browser took the graphics context away: nothing is drawn until it is back");
+        }
+        return false;
+    }
+    if (gl_) return true;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    gl_ = std::make_unique<GlRenderer>(settings_);
+    GlRenderer::check("OpenGL set-up after the context came back");
+    updateDrawableSize();
+    Log::info("the graphics context is back: programs, buffers and textures made again");
+    return true;
+}
+#endif
 
 void RenderSystem::updateRefreshRate() {
     SDL_DisplayMode mode{};
@@ -356,6 +383,9 @@ void RenderSystem::requestScreenshot(std::string path) {
 }
 
 void RenderSystem::render() {
+#ifdef __EMSCRIPTEN__
+    if (!headless_ && !survivedContextLoss()) return;
+#endif
     if (!gl_ || minimised_) return;
     if (!pendingScreenshot_.empty()) {
         std::string path = std::move(pendingScreenshot_);

@@ -97,6 +97,11 @@ public:
     int height() const { return height_; }
     const RenderStats& stats() const { return stats_; }
     int64_t framesDrawn() const { return framesDrawn_; }
+    /// Reads the drawable size again (the browser's page changed size or
+    /// safe area without a window event yet).
+    void refreshDrawableSize() {
+        if (!headless_) updateDrawableSize();
+    }
     /// Minimised or hidden: frames draw nothing until the window is back.
     bool minimised() const { return minimised_; }
 
@@ -108,6 +113,11 @@ private:
     void updateRefreshRate();
     void drawFrame();
     void runOverlays();
+#ifdef __EMSCRIPTEN__
+    /// False while the browser holds the GL context back; makes the renderer
+    /// again (a new context id: meshes, targets and overlays follow) once it is back.
+    bool survivedContextLoss();
+#endif
 
     bool headless_;
     void* window_ = nullptr;

@@ -16,6 +16,8 @@
 
 #include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
+#include "platform/host/Screen.h"
+#include "platform/render/GlResources.h"
 #include "platform/ui/FontFiles.h"
 #include "platform/ui/UiGlBackend.h"
 
@@ -299,6 +301,10 @@ ImGuiPainter::ImGuiPainter(void* glContext) : glContext_(glContext) {
         const unsigned tex = gl_->uploadAtlas(coverageAndEdge.data(), atlas_->TexWidth, atlas_->TexHeight,
                                               atlas_->TexUvWhitePixel.x, atlas_->TexUvWhitePixel.y);
         atlas_->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)));
+#ifdef __EMSCRIPTEN__
+        glContextId_ = GlResources::liveContext();
+        uploaded_ = coverageAndEdge;
+#endif
     } catch (const std::exception& e) {
         if (edges_.valid()) edges_.wait();  // it reads the atlas
         gl_.reset();
@@ -325,7 +331,24 @@ void ImGuiPainter::takeOutlineChannel() {
     gl_->uploadAtlas(data.data(), atlas_->TexWidth, atlas_->TexHeight, atlas_->TexUvWhitePixel.x,
                      atlas_->TexUvWhitePixel.y);
     outlineChannel_ = true;
+#ifdef __EMSCRIPTEN__
+    uploaded_ = data;
+#endif
 }
+
+#ifdef __EMSCRIPTEN__
+void ImGuiPainter::remakeGlIfContextChanged() {
+    const uint32_t live = GlResources::liveContext();
+    if (live == 0 || live == glContextId_) return;
+    // The old context's objects went with it: nothing to free.
+    gl_->abandon();
+    gl_ = std::make_unique<UiGlBackend>();
+    const unsigned tex = gl_->uploadAtlas(uploaded_.data(), atlas_->TexWidth, atlas_->TexHeight,
+                                          atlas_->TexUvWhitePixel.x, atlas_->TexUvWhitePixel.y);
+    atlas_->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)));
+    glContextId_ = live;
+}
+#endif
 
 void ImGuiPainter::waitForOutlineChannel() {
     if (edges_.valid()) takeOutlineChannel();
@@ -333,6 +356,11 @@ void ImGuiPainter::waitForOutlineChannel() {
 
 bool ImGuiPainter::beginFrame(int width, int height, float dt) {
     if (width <= 0 || height <= 0) return false;
+#ifdef __EMSCRIPTEN__
+    remakeGlIfContextChanged();
+#endif
+    smallestLastFrame_ = smallestThisFrame_;
+    smallestThisFrame_ = 0;
     if (edges_.valid() && edges_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) takeOutlineChannel();
     ImGui::SetCurrentContext(ctx_);
     ImGuiIO& io = ImGui::GetIO();
@@ -694,7 +722,8 @@ void ImGuiPainter::text(std::string_view s, const UiPixelRect& r, const TextStyl
     if (s.empty() || asked.size <= 0) return;
     TextStyle st = asked;
     st.size *= textScale_;
-    float size = st.size;
+    const float smallest = Screen::smallestText();
+    float size = std::max(st.size, smallest);
     ImFont* font = fontFor(st.bold, size);
     if (!font) return;
     std::vector<Line> lines;
@@ -705,10 +734,11 @@ void ImGuiPainter::text(std::string_view s, const UiPixelRect& r, const TextStyl
         float widest = 0;
         for (auto& l : lines) widest = std::max(widest, l.width);
         fits = widest <= r.w + 0.5f && lines.size() * size <= r.h + 0.5f;
-        if (fits || !st.shrinkToFit || size < 6) break;
+        if (fits || !st.shrinkToFit || size < 6 || size * 0.9f < smallest) break;
         size *= 0.9f;
     }
     noteFit(s, fits, size / asked.size);  // against the designed size: a larger text step may shrink back
+    if (smallestThisFrame_ == 0 || size < smallestThisFrame_) smallestThisFrame_ = size;
     const float lineH = size;
     const float total = lineH * lines.size();
     const int row = int(st.align) / 3, column = int(st.align) % 3;

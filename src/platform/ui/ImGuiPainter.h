@@ -2,6 +2,7 @@
 // The painter of a real window: widgets' shapes and text become Dear ImGui
 // draw lists, drawn by its OpenGL 3 back end over the scene. Construct it with
 // the GL context current; only the UI system uses it.
+#include <cstdint>
 #include <future>
 #include <memory>
 #include <set>
@@ -55,6 +56,8 @@ public:
     /// the fonts bake and taken at the first frame after it is done; this
     /// waits for it (tests).
     void waitForOutlineChannel();
+    /// The smallest text the last finished frame drew, in pixels (0: none).
+    float smallestTextLastFrame() const { return smallestLastFrame_; }
 
     float scale() const override { return scale_; }
     void pushAlpha(float a) override;
@@ -109,6 +112,14 @@ private:
     std::vector<BakedFont> fonts_;
     /// The glyphs, shared with the context (which does not own them).
     std::unique_ptr<ImFontAtlas> atlas_;
+    float smallestThisFrame_ = 0, smallestLastFrame_ = 0;
+#ifdef __EMSCRIPTEN__
+    // A browser may take the GL context away and give a new one back: the
+    // back end is made again then, with the atlas as last uploaded.
+    void remakeGlIfContextChanged();
+    uint32_t glContextId_ = 0;
+    std::vector<unsigned char> uploaded_;
+#endif
 
 public:
     /// A finished bake: the atlas, its fonts, and the fonts that were missing.

@@ -81,7 +81,7 @@ float UiSystem::scaleFactor() const { return defaultScale(Screen::width(), Scree
 
 bool UiSystem::layoutStale() const {
     if (layoutStamp_ != GameObject::layoutStamp() || screenW_ != Screen::width() || screenH_ != Screen::height() ||
-        !GameObject::layoutMoved().empty())
+        !(safeArea_ == Screen::safeArea()) || !GameObject::layoutMoved().empty())
         return true;
     return fieldsChanged();
 }
@@ -105,6 +105,7 @@ void UiSystem::layoutAll() {
     notifyPending_ = true;
     screenW_ = Screen::width();
     screenH_ = Screen::height();
+    safeArea_ = Screen::safeArea();
     for (UiRect* r : UiRect::all()) r->laidOutInputs_ = r->inputs();
     for (Canvas* c : Canvas::all()) c->laidOutInputs_ = c->inputs();
     if (screenW_ <= 0 || screenH_ <= 0) {
@@ -145,7 +146,10 @@ void UiSystem::layoutAll() {
     const UiPixelRect screen{0, 0, float(screenW_), float(screenH_)};
     for (const Root& r : roots) {
         const float cs = r.canvas ? r.canvas->scaleFactorFor(screenW_, screenH_) : defaultScale(screenW_, screenH_);
-        const UiBox box{0, 0, screenW_ / cs, screenH_ / cs};
+        // Inside the safe area (y grows upwards here); all of the screen on the desktop.
+        const Screen::Insets& in = safeArea_;
+        const UiBox box{in.left / cs, in.bottom / cs, std::max(in.left, screenW_ - in.right) / cs,
+                        std::max(in.bottom, screenH_ - in.top) / cs};
         const bool visible = !r.canvas || r.canvas->enabled();
         visit(r.obj, box, Affine{}, screen, cs, visible, true, nullptr);
     }
@@ -163,7 +167,7 @@ bool UiSystem::relayoutMoved() {
     // Only when nothing but transforms of laid-out objects changed; the walk
     // below also checks the fields, which a move may come with.
     if (layoutStamp_ != GameObject::layoutStamp() || screenW_ != Screen::width() || screenH_ != Screen::height() ||
-        fieldsChanged())
+        !(safeArea_ == Screen::safeArea()) || fieldsChanged())
         return false;
     std::vector<UiRect*> moved;
     for (GameObject* o : GameObject::layoutMoved()) {

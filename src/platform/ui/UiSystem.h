@@ -18,6 +18,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Handle.h"
+#include "platform/host/Screen.h"
 #include "platform/ui/UiTypes.h"
 #include "platform/ui/UiWidget.h"
 
@@ -179,6 +180,7 @@ private:
     // Left stick as a d-pad: one step per push past the threshold.
     bool stickPushed_[2] = {false, false};
     int screenW_ = 0, screenH_ = 0;
+    Screen::Insets safeArea_;  // what the last layout kept clear
     uint64_t layoutStamp_ = 0;       // GameObject::layoutStamp() as of the last layout
     int64_t layoutCount_ = 0;
     int64_t fullLayouts_ = 0;

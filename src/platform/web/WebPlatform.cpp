@@ -4,6 +4,8 @@
 #include <emscripten/html5.h>
 #include <emscripten/stack.h>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -12,7 +14,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/host/Screen.h"
+#include "platform/ui/ImGuiPainter.h"
+#include "platform/vehicle/VehicleSettings.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/UiSystem.h"
 
 // The page's half (web/pre.js) defines Module.curbside.
@@ -21,11 +26,25 @@ EM_JS(int, curbside_open_url, (const char* url), {
 });
 EM_JS(void, curbside_persist_saves, (), { Module.curbside.persistSaves(); });
 EM_JS(void, curbside_run_ended, (const char* report), { Module.curbside.runEnded(UTF8ToString(report)); });
+EM_JS(int, curbside_gl_lost, (), { return Module.curbside.glLost ? 1 : 0; });
+EM_JS(void, curbside_tilt_chosen, (), { Module.curbside.tiltChosen(); });
+EM_JS(int, curbside_share, (const char* title, const char* url), {
+    return Module.curbside.share(UTF8ToString(title), UTF8ToString(url)) ? 1 : 0;
+});
+EM_JS(void, curbside_first_frame, (), { Module.curbside.firstFrame(); });
+EM_JS(double, curbside_pixel_ratio, (), { return window.devicePixelRatio || 1; });
+// The page's safe-area insets in CSS pixels: left, top, right, bottom.
+EM_JS(void, curbside_safe_area, (float* out), {
+    var a = Module.curbside.safeArea();
+    for (var i = 0; i < 4; ++i) HEAPF32[(out >> 2) + i] = a[i];
+});
 // Where the stack pointer must stand once the unwind that hands the loop to the
 // browser is over (see runMainLoop); set before any other script can run.
 EM_JS(void, curbside_keep_stack_below, (uintptr_t sp), {
     Promise.resolve().then(function() { stackRestore(sp); });
 });
+
+extern "C" void curbside_page_resized();
 
 namespace curbside::web {
 
@@ -40,7 +59,13 @@ Loop* g_loop = nullptr;  // lives until the page goes away
 void tick() {
     // What the desktop's top level does with an exception: say why and stop.
     try {
-        if (g_loop->frame()) return;
+        const bool more = g_loop->frame();
+        static int frames = 0;
+        if (frames++ == 0) curbside_first_frame();
+        // Safe-area insets can change without a resize (a browser bar showing
+        // or going): look at them twice a second.
+        if (frames % 30 == 0) curbside_page_resized();
+        if (more) return;
         emscripten_cancel_main_loop();
         g_loop->finish();
     } catch (const std::exception& e) {
@@ -114,6 +139,34 @@ void canvasSize(int& width, int& height) {
     height = static_cast<int>(h);
 }
 
+void fitCanvasToScreen(int& pixelWidth, int& pixelHeight) {
+    pixelWidth = pixelHeight = 0;
+    double cssW = 0, cssH = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS || cssW <= 0 ||
+        cssH <= 0)
+        return;
+    const double ratio = std::clamp(curbside_pixel_ratio(), 0.5, 2.0);
+    const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+    const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+    int cw = 0, ch = 0;
+    emscripten_get_canvas_element_size("#canvas", &cw, &ch);
+    if (cw != w || ch != h) emscripten_set_canvas_element_size("#canvas", w, h);
+    pixelWidth = w;
+    pixelHeight = h;
+    float css[4] = {0, 0, 0, 0};
+    curbside_safe_area(css);
+    const float r = static_cast<float>(ratio);
+    Screen::setSafeArea({css[0] * r, css[1] * r, css[2] * r, css[3] * r});
+    // 12 CSS pixels: the smallest text a phone held at arm's length still reads.
+    Screen::setSmallestText(12 * r);
+}
+
+bool glContextLost() { return curbside_gl_lost() != 0; }
+
+void tiltChosen() { curbside_tilt_chosen(); }
+
+bool share(const std::string& title, const std::string& url) { return curbside_share(title.c_str(), url.c_str()) != 0; }
+
 void runEnded(const std::string& reportPath) { curbside_run_ended(reportPath.c_str()); }
 
 } // namespace curbside::web
@@ -139,4 +192,31 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* curbside_controls_json() {
 /// The scene on screen (0 the menu, 1 a level), -1 before the first.
 extern "C" EMSCRIPTEN_KEEPALIVE int curbside_scene() {
     return curbside::Engine::hasCurrent() ? curbside::Engine::current().activeSceneIndex() : -1;
+}
+
+/// Tells the game the page was hidden (another tab or app, the screen off)
+/// or turned upright (0), or is back (1): the same as a desktop window losing
+/// or regaining the focus, so a level pauses at once, not when it is back.
+extern "C" EMSCRIPTEN_KEEPALIVE void curbside_page_focus(int focused) {
+    if (curbside::Engine::hasCurrent()) curbside::Engine::current().notifyFocus(focused != 0);
+}
+
+/// The page's size or safe area changed: the drawing buffer and the layout follow at once.
+extern "C" EMSCRIPTEN_KEEPALIVE void curbside_page_resized() {
+    if (!curbside::Engine::hasCurrent()) return;
+    if (auto* render = curbside::Engine::current().system<curbside::RenderSystem>()) render->refreshDrawableSize();
+}
+
+/// The smallest text of the last frame in CSS pixels (0 before one is drawn), for tests.
+extern "C" EMSCRIPTEN_KEEPALIVE double curbside_smallest_text() {
+    if (!curbside::Engine::hasCurrent()) return 0;
+    auto* ui = curbside::Engine::current().system<curbside::UiSystem>();
+    if (!ui || !ui->painter()) return 0;
+    return ui->painter()->smallestTextLastFrame() / std::clamp(curbside_pixel_ratio(), 0.5, 2.0);
+}
+
+/// The page's answer when tilt cannot steer here: 1 the wheel, 0 the buttons.
+extern "C" EMSCRIPTEN_KEEPALIVE void curbside_steer_without_tilt(int wheel) {
+    curbside::VehicleSettings::steerByAccelerometer = false;
+    curbside::VehicleSettings::steerByWheel = wheel != 0;
 }

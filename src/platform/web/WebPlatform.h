@@ -32,6 +32,25 @@ void persistSaves();
 /// The canvas's size in CSS pixels, (0, 0) before the page has laid it out.
 void canvasSize(int& width, int& height);
 
+/// Sizes the canvas's drawing buffer to its CSS size times the device's
+/// pixel ratio, at most 2 (sharp text on a phone without drawing three times
+/// the pixels), and sets the screen's safe area and smallest text to match.
+/// Gives the buffer's size in pixels; call it whenever the page's size may
+/// have changed.
+void fitCanvasToScreen(int& pixelWidth, int& pixelHeight);
+
+/// True while the browser has taken the WebGL context away (the page asked
+/// to have it back); nothing can be drawn until it returns.
+bool glContextLost();
+
+/// The player chose tilt steering: the page says so if this device sends no
+/// motion, or the player refused it, and offers the other ways to steer.
+void tiltChosen();
+
+/// Offers `url` to the system's share sheet; false where the browser has none
+/// (the caller opens the address instead).
+bool share(const std::string& title, const std::string& url);
+
 /// Tells the page the run is over (the player quit, or a test's run ended),
 /// with the report file written, if one was asked for.
 void runEnded(const std::string& reportPath);
