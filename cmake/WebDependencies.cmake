@@ -56,15 +56,19 @@ function(curbside_web_page target)
   set(fonts /usr/share/fonts/truetype/dejavu)
   set(subset "${CMAKE_BINARY_DIR}/fonts")
   set(package "${CMAKE_SOURCE_DIR}/web/package.py")
-  # The UI's fonts cut down to the glyphs it bakes (ImGuiPainter's kGlyphs):
+  # The UI's fonts cut down to the glyphs it bakes (ImGuiPainter's kBaseGlyphs
+  # and the characters of the built-in texts and the shipped translations):
   # the whole files would be nearly all of the download.
   set(glyphSource "${CMAKE_SOURCE_DIR}/src/platform/ui/ImGuiPainter.cpp")
+  file(GLOB textFiles CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/strings/*.json"
+       "${CMAKE_SOURCE_DIR}/assets/config/*.json" "${CMAKE_SOURCE_DIR}/assets/levels/*.json")
+  list(APPEND textFiles "${CMAKE_SOURCE_DIR}/src/content/Strings.cpp")
   set(subsetFonts)
   foreach(font DejaVuSans DejaVuSans-Bold)
     add_custom_command(OUTPUT "${subset}/${font}.ttf"
-      COMMAND ${CURBSIDE_PYTHON} ${package} subset-font --glyphs-from ${glyphSource}
-              ${fonts}/${font}.ttf "${subset}/${font}.ttf"
-      DEPENDS ${package} ${glyphSource} ${fonts}/${font}.ttf VERBATIM)
+      COMMAND ${CURBSIDE_PYTHON} ${package} subset-font --glyphs-from ${glyphSource} --texts ${textFiles}
+              -- ${fonts}/${font}.ttf "${subset}/${font}.ttf"
+      DEPENDS ${package} ${glyphSource} ${textFiles} ${fonts}/${font}.ttf VERBATIM)
     list(APPEND subsetFonts "${subset}/${font}.ttf")
   endforeach()
   add_custom_target(${target}_fonts DEPENDS ${subsetFonts})
@@ -72,6 +76,9 @@ function(curbside_web_page target)
   # A name without "curbside": only the hashed copies in www are the game's.
   set_target_properties(${target} PROPERTIES OUTPUT_NAME game SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${link}")
   target_link_options(${target} PRIVATE
+    # The final optimiser pass for size: the download is what a phone on
+    # the road waits for, and the compiled code stays as fast.
+    -Oz
     -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sENVIRONMENT=web -sEXIT_RUNTIME=0

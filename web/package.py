@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The browser build's packaging steps, run by the web build (cmake/WebDependencies.cmake).
 
-  package.py subset-font --glyphs-from IMGUI_PAINTER_CPP IN.ttf OUT.ttf
-      Keeps only the glyphs the UI bakes (the kGlyphs ranges in that source).
+  package.py subset-font --glyphs-from IMGUI_PAINTER_CPP [--texts FILE...] IN.ttf OUT.ttf
+      Keeps only the glyphs the UI bakes: the kBaseGlyphs ranges in that
+      source and every character of the text files (the string tables).
   package.py package --link DIR --name game --web WEB_DIR --out WWW_DIR
       Copies the linker's NAME.js/.wasm/.data into WWW_DIR as curbside.<hash>.*,
       makes the page, the service worker and the manifest name them, and writes
@@ -30,22 +31,26 @@ def die(text):
 
 
 def glyph_ranges(source):
-    """The (first, last) code point pairs of `kGlyphs[] = {a, b, c, d, 0}`."""
+    """The (first, last) code point pairs of `kBaseGlyphs[][2] = {{a, b}, {c, d}}`."""
     text = open(source, encoding='utf-8').read()
-    m = re.search(r'kGlyphs\[\]\s*=\s*\{([^}]*)\}', text)
+    m = re.search(r'kBaseGlyphs\[\]\[2\]\s*=\s*\{(.*?)\};', text, re.S)
     if not m:
-        die(f'no kGlyphs table in {source}')
-    values = [int(v, 0) for v in re.findall(r'0x[0-9A-Fa-f]+|\d+', m.group(1))]
-    if not values or values[-1] != 0 or len(values) % 2 != 1:
-        die(f'kGlyphs in {source} is not pairs ending in 0')
-    return list(zip(values[0:-1:2], values[1:-1:2]))
+        die(f'no kBaseGlyphs table in {source}')
+    pairs = [(int(a, 0), int(b, 0)) for a, b in
+             re.findall(r'\{\s*(0x[0-9A-Fa-f]+|\d+)\s*,\s*(0x[0-9A-Fa-f]+|\d+)\s*\}', m.group(1))]
+    if not pairs:
+        die(f'kBaseGlyphs in {source} holds no ranges')
+    return pairs
 
 
 def subset_font(args):
     from fontTools import subset
-    unicodes = []
+    unicodes = set()
     for first, last in glyph_ranges(args.glyphs_from):
-        unicodes.extend(range(first, last + 1))
+        unicodes.update(range(first, last + 1))
+    # Every character the game's texts and shipped translations use.
+    for path in args.texts:
+        unicodes.update(ord(c) for c in open(path, encoding='utf-8').read() if ord(c) >= 0x20)
     options = subset.Options()
     # The UI rasterises outlines itself: hints and layout tables are unused.
     options.hinting = False
@@ -178,6 +183,7 @@ def main():
     steps = parser.add_subparsers(dest='step', required=True)
     s = steps.add_parser('subset-font')
     s.add_argument('--glyphs-from', required=True)
+    s.add_argument('--texts', nargs='*', default=[], help='files whose characters are kept too')
     s.add_argument('input')
     s.add_argument('output')
     p = steps.add_parser('package')

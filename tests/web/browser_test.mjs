@@ -288,7 +288,7 @@ async function phoneRounds(server, measured) {
     await run('first and repeat visit on 4G', 200, player, (p) => phone.firstAndRepeatVisit(p, server, measured));
     await run('offline start', 90, player, (p) => phone.offlineStart(p, server, 100));
     for (const [name, seconds, body] of [
-      ['text, share and notch', 150, (p) => phone.menuAndHud(p, server)],
+      ['text, share and notch', 150, (p) => phone.menuAndHud(p, server, measured)],
       ['hidden page, tilt and lost graphics', 150, (p) => phone.levelInterruptions(p, server)],
       ['phone upright', 150, (p) => phone.upright(p, server)],
       ['no WebGL 2', 60, (p) => phone.noWebGL2(p, server)],
@@ -342,7 +342,10 @@ try {
   const ms = (t) => t === undefined || Number.isNaN(t) ? '?' : `${(t / 1000).toFixed(2)} s`;
   console.log(`web: first visit ${kb(measured.firstVisitBytes)} (limit ${kb(phone.FIRST_VISIT_LIMIT)}), repeat visit ${kb(measured.repeatVisitBytes)}; ` +
               `first menu frame ${ms(measured.firstFrame4G)} on 4G, ${ms(measured.repeatFrame4G)} on 4G again, ${ms(measured['firstFrame:slow-4G'])} on slow 4G; ` +
-              `${measured.frameMs === undefined ? '?' : measured.frameMs.toFixed(1)} ms a frame at device scale ${phone.PHONE.scale}`);
+              `${measured.frameMs === undefined ? '?' : measured.frameMs.toFixed(1)} ms a frame (wall) through level 1 at device scale ${phone.PHONE.scale}; ` +
+              `in a level ${measured.levelFps === undefined ? '?' : measured.levelFps.toFixed(1)} frames a second, main thread ` +
+              `${measured.mainThreadMs === undefined ? '?' : measured.mainThreadMs.toFixed(1)} ms busy a frame ` +
+              `(${measured.scriptMs === undefined ? '?' : measured.scriptMs.toFixed(1)} ms of it script)`);
   if (broken) {
     if (failures.length) {
       console.log(`with ${broken} broken the cases fail as they should:\n  ${failures.join('\n  ')}`);

@@ -215,7 +215,7 @@ export async function offlineStart(phone, server, cashSaved) {
 }
 
 /** Text size, the share sheet and a notch, in the menu; then the level's HUD. */
-export async function menuAndHud(phone, server) {
+export async function menuAndHud(phone, server, measured = {}) {
   const failures = [];
   let page = await phone.open(server.url + 'index.html?tap=1', { firstScript: SHARE_SHEET });
   await phone.tapToStart();
@@ -234,8 +234,9 @@ export async function menuAndHud(phone, server) {
   const notch = await page.send('Emulation.setSafeAreaInsetsOverride', { insets: { left: inset, top: 0, right: 0, bottom: 0 } })
     .then(() => true, () => false);
   if (!notch) await page.eval(`document.getElementById('safe-area').style.paddingLeft = '${inset}px'; dispatchEvent(new Event('resize'))`);
-  await sleep(600);
   const r = await ratio(page);
+  const clear = async () => { const e = live(await controls(page), 'ExitButton'); return e && e.x / r >= inset - 0.5 ? e : null; };
+  await waitFor('the menu to move clear of the notch', clear, 5000).catch(() => {});
   const exit = live(await controls(page), 'ExitButton');
   if (!exit || exit.x / r < inset - 0.5) failures.push(`with a ${inset} px notch on the left the Exit button starts at ${exit ? (exit.x / r).toFixed(0) : '?'} px`);
   await screenshot(page, phone.out, 'phone-menu-notch.png');
@@ -246,6 +247,19 @@ export async function menuAndHud(phone, server) {
   await phone.intoLevel();
   await sleep(1500);
   const hud = await page.eval('curbsideText()');
+  // The page's main thread over 5 s of the level: its busy time a frame.
+  await page.send('Performance.enable');
+  const busy = async () => Object.fromEntries((await page.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  await page.eval('window.framesSeen = 0; (function count() { ++window.framesSeen; requestAnimationFrame(count); })(); 1');
+  const m0 = await busy();
+  const t0 = Date.now();
+  await sleep(5000);
+  const m1 = await busy();
+  const frames = await page.eval('window.framesSeen');
+  const seconds = (Date.now() - t0) / 1000;
+  measured.levelFps = frames / seconds;
+  measured.mainThreadMs = (1000 * (m1.TaskDuration - m0.TaskDuration)) / Math.max(1, frames);
+  measured.scriptMs = (1000 * (m1.ScriptDuration - m0.ScriptDuration)) / Math.max(1, frames);
   if (!(hud.smallest >= 11.99)) failures.push(`the level's HUD draws text of ${hud.smallest.toFixed(1)} CSS px (12 at least)`);
   await screenshot(page, phone.out, 'phone-level-landscape.png');
   return failures;

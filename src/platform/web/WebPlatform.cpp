@@ -60,11 +60,16 @@ void tick() {
     // What the desktop's top level does with an exception: say why and stop.
     try {
         const bool more = g_loop->frame();
-        static int frames = 0;
-        if (frames++ == 0) curbside_first_frame();
+        static bool first = true;
+        if (first) curbside_first_frame();
+        first = false;
         // Safe-area insets can change without a resize (a browser bar showing
         // or going): look at them twice a second.
-        if (frames % 30 == 0) curbside_page_resized();
+        static double lookedAt = 0;
+        if (const double now = emscripten_get_now(); now - lookedAt >= 500) {
+            lookedAt = now;
+            curbside_page_resized();
+        }
         if (more) return;
         emscripten_cancel_main_loop();
         g_loop->finish();
