@@ -132,6 +132,8 @@ def package(args):
 
     manifest = open(os.path.join(args.web, 'manifest.webmanifest'), 'rb').read()
     blobs['manifest.webmanifest'] = manifest
+    # The same under the other name hosts and tools look for.
+    blobs['manifest.json'] = manifest
 
     page = open(os.path.join(args.web, 'index.html'), encoding='utf-8').read()
     # The first visit's files: what the page names and the service worker keeps.
