@@ -34,6 +34,16 @@ grep -q '^StartupWMClass=curbside$' "$desk" || fail "no StartupWMClass"
 # them would find nothing; otherwise the log line naming the data folder says
 # where it read from.
 mkdir -p "$t/empty"
+# A sanitizer build names its suppression files in the source tree, which the
+# run cannot see: hand it copies from outside both trees.
+for v in TSAN_OPTIONS LSAN_OPTIONS ASAN_OPTIONS UBSAN_OPTIONS; do
+  val=${!v-}
+  [[ $val == *suppressions=* ]] || continue
+  f=${val#*suppressions=}; f=${f%%:*}
+  [ -f "$f" ] || continue
+  cp "$f" "$t/$v.supp"
+  export "$v=${val/suppressions=$f/suppressions=$t/$v.supp}"
+done
 run=(env -u CURBSIDE_ASSETS XDG_STATE_HOME="$t/state" "$bin" --headless --data-dir "$t/d" --max-seconds 1 --report "$t/r.json")
 if [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
   unshare -m bash -c 'mount --bind "$1" "$2" && mount --bind "$1" "$3" && cd / && shift 3 && exec "$@"' _ \

@@ -71,12 +71,13 @@ const std::vector<float>& AudioClip::samples() const {
         madeFrames_ = static_cast<int>(samples_.size()) / channels_;
         // The length was promised before the samples existed; it holds.
         samples_.resize(static_cast<size_t>(frames_) * static_cast<size_t>(channels_), 0.0f);
+        ready_.store(true, std::memory_order_release);
     });
     return samples_;
 }
 
 bool AudioClip::synthesised() const {
-    if (!sectioned()) return !synth_;
+    if (!sectioned()) return ready_.load(std::memory_order_acquire);
     for (const AudioClipPtr& s : sections_)
         if (!s->synthesised()) return false;
     return true;

@@ -6,6 +6,7 @@
 // A long clip (the music) may be made of sections played end to end, each
 // made on its own first read, so the start of a piece is ready long before
 // its end has been made.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -69,6 +70,9 @@ private:
     int frames_ = 0;
     mutable int madeFrames_ = 0;
     mutable std::once_flag made_;
+    // Set once the samples exist; synthesised() asks it from any thread
+    // while the audio thread may be making them.
+    mutable std::atomic<bool> ready_{false};
     mutable Synth synth_;
     mutable std::vector<float> samples_;
     std::vector<AudioClipPtr> sections_;

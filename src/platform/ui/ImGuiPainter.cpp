@@ -5,6 +5,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <cfloat>
 #include <chrono>
@@ -274,7 +275,14 @@ void ImGuiPainter::useTextGlyphs(std::vector<char32_t> codepoints) { textGlyphs(
 
 void ImGuiPainter::startFontBake() {
 #ifndef __EMSCRIPTEN__  // the browser build has no threads: the painter bakes them itself
-    if (!pendingBake.valid()) pendingBake = std::async(std::launch::async, &bakeFonts);
+    if (pendingBake.valid()) return;
+    // A start-up that fails exits with the bake still running; the wait runs
+    // before the statics the bake reads are torn down (registered before any of them).
+    static const int waitAtExit = std::atexit([] {
+        if (pendingBake.valid()) pendingBake.wait();
+    });
+    (void)waitAtExit;
+    pendingBake = std::async(std::launch::async, &bakeFonts);
 #endif
 }
 
