@@ -150,6 +150,7 @@ UiFontFiles findUiFonts(const std::vector<char32_t>& codepoints) {
         f.bold = bold.empty() ? regular : bold;
     }
     if (f.regular.empty()) {
+        FcFini();
         f.warnings.push_back("no font found for the UI: install fonts-dejavu-core, or put regular.ttf and bold.ttf in " +
                              own.string() + "; menus use a tiny built-in font meanwhile");
         return f;
@@ -157,6 +158,8 @@ UiFontFiles findUiFonts(const std::vector<char32_t>& codepoints) {
     std::vector<char32_t> missing = missingGlyphs(f.regular, codepoints);
     if (!missing.empty() && FcInit()) f.fallbacks = fcFallbacks(missing);
     f.uncovered = missing;
+    // The files are chosen: fontconfig's configuration and caches are not needed again this run.
+    FcFini();
     if (!missing.empty())
         f.warnings.push_back(std::to_string(missing.size()) + " characters of the game's texts are in no installed font; "
                              "they show as \"?\"");
