@@ -46,6 +46,24 @@ bool writeWholeFile(const std::filesystem::path& path, std::string_view bytes, s
     return true;
 }
 
+bool replaceWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string& why) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    const std::filesystem::path copy = path.string() + ".new";
+    if (!writeWholeFile(copy, bytes, why)) {
+        why = "cannot write " + copy.string() + " (" + why + ")";
+        std::filesystem::remove(copy, ec);
+        return false;
+    }
+    std::filesystem::rename(copy, path, ec);
+    if (ec) {
+        why = path.string() + ": " + ec.message();
+        std::filesystem::remove(copy, ec);
+        return false;
+    }
+    return true;
+}
+
 std::string nonRegularKind(const std::filesystem::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};

@@ -30,6 +30,11 @@ FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes
 /// file said to be written; false with the system's reason in `why`.
 bool writeWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string& why);
 
+/// Writes `bytes` beside `path` and renames the copy over it, making its
+/// folder first, so `path` is always the old whole file or the new one; a
+/// failed attempt leaves no copy behind. False with the reason in `why`.
+bool replaceWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string& why);
+
 /// What stands at `path` when it is something other than a regular file
 /// ("a FIFO", "a folder", "a character device", ...); empty for a regular
 /// file, for a link to one, and when nothing is there.

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "platform/core/FileRead.h"
@@ -67,12 +65,17 @@ UserSettings& UserSettings::current() {
     return s;
 }
 
-fs::path UserSettings::file() {
+fs::path configFolder() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg == '/') return fs::path(xdg) / "curbside" / "settings.json";
+    if (xdg && *xdg == '/') return fs::path(xdg) / "curbside";
     const char* home = std::getenv("HOME");
-    if (home && *home) return fs::path(home) / ".config" / "curbside" / "settings.json";
+    if (home && *home) return fs::path(home) / ".config" / "curbside";
     return {};
+}
+
+fs::path UserSettings::file() {
+    const fs::path dir = configFolder();
+    return dir.empty() ? dir : dir / "settings.json";
 }
 
 std::string UserSettings::toJson(const UserSettings& s) {
@@ -139,18 +142,8 @@ bool UserSettings::save() {
         Log::warning("settings not saved: neither XDG_CONFIG_HOME nor HOME is set");
         return false;
     }
-    std::error_code ec;
-    fs::create_directories(p.parent_path(), ec);
-    const fs::path tmp = p.string() + ".new";
-    if (std::string why; !writeWholeFile(tmp, toJson(current()), why)) {
-        Log::warning("settings not saved: cannot write " + tmp.string() + " (" + why + ")");
-        fs::remove(tmp, ec);
-        return false;
-    }
-    fs::rename(tmp, p, ec);
-    if (ec) {
-        Log::warning("settings not saved: " + p.string() + ": " + ec.message());
-        fs::remove(tmp, ec);
+    if (std::string why; !replaceWholeFile(p, toJson(current()), why)) {
+        Log::warning("settings not saved: " + why);
         return false;
     }
     return true;

@@ -8,6 +8,10 @@
 
 namespace curbside {
 
+/// The game's folder of the player's own settings: $XDG_CONFIG_HOME/curbside (an absolute one), else
+/// ~/.config/curbside; empty when neither variable is set.
+std::filesystem::path configFolder();
+
 enum class QualityChoice { Auto, Low, High };
 /// Whether the on-screen pedals and steering show: always (as on a phone), in the keyboard and gamepad
 /// mode only on a screen with touch and from the first touch on, or never.

@@ -6,13 +6,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 #include "platform/core/Printable.h"
 #include "platform/host/EventPump.h"
 #include "platform/host/Screen.h"
+#include "platform/host/UserSettings.h"
 #include "platform/input/ScriptedInput.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebPlatform.h"
@@ -55,13 +56,7 @@ void stickOutsideDeadZone(float& x, float& y, float dz) {
     y *= scale;
 }
 
-std::string configDir() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg == '/') return std::string(xdg) + "/curbside";
-    const char* home = std::getenv("HOME");
-    if (home && *home) return std::string(home) + "/.config/curbside";
-    return {};
-}
+std::string configDir() { return configFolder().string(); }
 
 bool& fingerSeen() {
     static bool seen = false;
@@ -100,23 +95,8 @@ bool InputSystem::rebindAndSave(const InputBindings& b) {
         Log::warning("key settings not saved: neither XDG_CONFIG_HOME nor HOME is set");
         return false;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    const std::string tmp = path + ".new";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        out << b.toJson();
-        out.flush();
-        if (!out) {
-            Log::warning("key settings not saved: cannot write " + tmp);
-            std::filesystem::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        Log::warning("key settings not saved: " + path + ": " + ec.message());
-        std::filesystem::remove(tmp, ec);
+    if (std::string why; !replaceWholeFile(path, b.toJson(), why)) {
+        Log::warning("key settings not saved: " + why);
         return false;
     }
     return true;
