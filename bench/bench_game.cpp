@@ -145,7 +145,9 @@ nlohmann::json runGame(std::vector<std::string> args, const std::string& errors,
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid) fail("lost the game process");
     r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    auto seconds = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 1e-6; };
+    auto seconds = [](const timeval& tv) {
+        return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 1e-6;
+    };
     r.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::ifstream err(errors);
@@ -178,9 +180,19 @@ Run play(const Options& o, const std::string& game, int level, double maxSeconds
     const std::string errors = (scratch / "stderr.txt").string();
     char secs[32];
     std::snprintf(secs, sizeof secs, "%.6f", maxSeconds);
-    std::vector<std::string> args{game, "--headless", "--autoplay", "--level", std::to_string(level), "--seed",
-                                  std::to_string(o.seed), "--max-seconds", secs, "--data-dir",
-                                  (scratch / "data").string(), "--report", report};
+    std::vector<std::string> args{game,
+                                  "--headless",
+                                  "--autoplay",
+                                  "--level",
+                                  std::to_string(level),
+                                  "--seed",
+                                  std::to_string(o.seed),
+                                  "--max-seconds",
+                                  secs,
+                                  "--data-dir",
+                                  (scratch / "data").string(),
+                                  "--report",
+                                  report};
     if (o.vehicle >= 0) {
         args.emplace_back("--vehicle");
         args.push_back(std::to_string(o.vehicle));
@@ -267,16 +279,21 @@ int benchStartup(const Options& o, const fs::path& scratch, const fs::path& cach
                     const fs::path cache = caches / std::to_string(i);
                     fs::create_directories(cache);
                     setenv("CURBSIDE_CACHE_DIR", cache.c_str(), 1);
-                    std::vector<std::string> args{o.games[i], "--max-seconds", "0.001", "--data-dir",
-                                                  (dir / "data").string(), "--report", (dir / "report.json").string()};
+                    std::vector<std::string> args{o.games[i],
+                                                  "--max-seconds",
+                                                  "0.001",
+                                                  "--data-dir",
+                                                  (dir / "data").string(),
+                                                  "--report",
+                                                  (dir / "report.json").string()};
                     if (modes[m].headless) args.emplace_back("--headless");
                     if (start > 0) {
                         args.emplace_back("--level");
                         args.push_back(std::to_string(start));
                     }
                     Run r;
-                    const nlohmann::json j = runGame(args, (dir / "stderr.txt").string(), (dir / "report.json").string(),
-                                                     o.games[i] + " start-up", r);
+                    const nlohmann::json j = runGame(args, (dir / "stderr.txt").string(),
+                                                     (dir / "report.json").string(), o.games[i] + " start-up", r);
                     if (k < 0) continue;
                     per[i].wall.push_back(r.wall * 1e3);
                     per[i].cpu.push_back(r.cpu * 1e3);
@@ -310,7 +327,7 @@ int benchStartup(const Options& o, const fs::path& scratch, const fs::path& cach
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     const Options o = parse(argc, argv);
@@ -361,13 +378,14 @@ int main(int argc, char** argv) {
     // Against the first binary; below 1 is faster.
     bool same = true;
     for (size_t i = 1; i < o.games.size(); ++i) {
-        std::printf("game %zu / game 0, time per frame (whole run, after start-up; CPU of all threads) and start-up:\n", i);
+        std::printf("game %zu / game 0, time per frame (whole run, after start-up; CPU of all threads) and start-up:\n",
+                    i);
         for (const auto& [level, per] : figures) {
             const Figures &a = per[0], &b = per[i];
-            std::printf("  level %-2d whole %.3f  after start-up %.3f  cpu %.3f  cpu after start-up %.3f  start-up %.3f\n",
-                        level, b.usPerFrame / a.usPerFrame, b.usPerFrameRun / a.usPerFrameRun,
-                        b.cpuUsPerFrame / a.cpuUsPerFrame, b.cpuUsPerFrameRun / a.cpuUsPerFrameRun,
-                        b.startupMs / a.startupMs);
+            std::printf(
+                "  level %-2d whole %.3f  after start-up %.3f  cpu %.3f  cpu after start-up %.3f  start-up %.3f\n",
+                level, b.usPerFrame / a.usPerFrame, b.usPerFrameRun / a.usPerFrameRun,
+                b.cpuUsPerFrame / a.cpuUsPerFrame, b.cpuUsPerFrameRun / a.cpuUsPerFrameRun, b.startupMs / a.startupMs);
             if (a.frames != b.frames || a.outcome != b.outcome) {
                 std::printf("  level %d played differently: %ld frames (%s) against %ld (%s)\n", level, b.frames,
                             b.outcome.c_str(), a.frames, a.outcome.c_str());

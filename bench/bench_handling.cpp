@@ -160,6 +160,6 @@ void BM_Handling(benchmark::State& state) {
 }
 BENCHMARK(BM_Handling)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -65,8 +65,7 @@ BENCHMARK(BM_OursTransforms);
 void BM_GlmTransforms(benchmark::State& state) {
     const Scene& s = scene();
     glm::mat4 viewProj = glm::perspective(glm::radians(60.0f), 16.0f / 9, 0.3f, 1000.0f) *
-                         glm::lookAt(glm::vec3(0, 5, -10), glm::vec3(0, 5, -10) + glm::vec3(0, -0.342f, 0.94f),
-                                     glm::vec3(0, 1, 0));
+        glm::lookAt(glm::vec3(0, 5, -10), glm::vec3(0, 5, -10) + glm::vec3(0, -0.342f, 0.94f), glm::vec3(0, 1, 0));
     for (auto _ : state) {
         float acc = 0;
         for (int i = 0; i < kObjects; ++i) {
@@ -125,6 +124,6 @@ void BM_GlmChainRotations(benchmark::State& state) {
 }
 BENCHMARK(BM_GlmChainRotations);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -138,6 +138,6 @@ void BM_SetDestinationAcrossTown(benchmark::State& state) {
 }
 BENCHMARK(BM_SetDestinationAcrossTown)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -56,7 +56,8 @@ Vec3 buildingAt(int i) {
     constexpr int kOuter = 48;
     const bool outer = i < kOuter;
     const float radius = outer ? 106.0f : 22.0f;
-    const float a = 2 * kPi * static_cast<float>(outer ? i : i - kOuter) / static_cast<float>(outer ? kOuter : kBuildings - kOuter);
+    const float a =
+        2 * kPi * static_cast<float>(outer ? i : i - kOuter) / static_cast<float>(outer ? kOuter : kBuildings - kOuter);
     return {radius * std::sin(a), 6.0f, radius * std::cos(a)};
 }
 // Zones on the player's circle, so its car passes in and out of them.
@@ -258,8 +259,8 @@ struct RawWorld {
         btRaycastVehicle::btVehicleTuning tuning;
         vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis.get(), raycaster.get());
         vehicle->setCoordinateSystem(0, 1, 2);
-        const btVector3 at[4] = {{-0.8f, 0.25f, 1.25f}, {0.8f, 0.25f, 1.25f}, {-0.8f, 0.25f, -1.45f},
-                                 {0.8f, 0.25f, -1.45f}};
+        const btVector3 at[4] = {
+            {-0.8f, 0.25f, 1.25f}, {0.8f, 0.25f, 1.25f}, {-0.8f, 0.25f, -1.45f}, {0.8f, 0.25f, -1.45f}};
         for (int i = 0; i < 4; ++i)
             vehicle->addWheel(at[i], btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.25f, 0.34f, tuning, i < 2);
         world.addVehicle(vehicle.get());
@@ -405,9 +406,10 @@ bool sameWorlds() {
             reach = std::max({reach, ours.playerReach(), raw.playerReach()});
         }
         const bool same = ours.hits == raw.hits && reach < kPlayerRoom && (cars == 0 || ours.hits > 0);
-        std::printf("same world, %3d cars, %d steps: probe hits engine %ld, raw Bullet %ld; trigger stays %ld / %ld; "
-                    "player within %.1f m%s\n",
-                    cars, kCheckSteps, ours.hits, raw.hits, ours.stays, raw.stays, reach, same ? "" : "  <-- DIFFER");
+        std::printf(
+            "same world, %3d cars, %d steps: probe hits engine %ld, raw Bullet %ld; trigger stays %ld / %ld; "
+            "player within %.1f m%s\n",
+            cars, kCheckSteps, ours.hits, raw.hits, ours.stays, raw.stays, reach, same ? "" : "  <-- DIFFER");
         ok = ok && same;
     }
     return ok;
@@ -421,14 +423,15 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             const std::string name = r.run_name.str();
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") perStep[name] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                perStep[name] = r.GetAdjustedRealTime();
             else if (r.run_type == Run::RT_Iteration && r.repetitions <= 1) perStep[name] = r.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -119,7 +119,7 @@ void BM_OpenWithKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenWithKeys)->Arg(30)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     curbside::Log::setEcho(false);

@@ -73,7 +73,8 @@ Town buildTown(long targetTriangles) {
     for (int i = 0; i < streets; ++i) {
         float c = -half + block * static_cast<float>(i);
         MeshKit::createShape("RoadZ", MeshKit::roadStrip(block * streets, 10, 2), Color::white())
-            ->transform().setPosition({c, 0.01f, 0});
+            ->transform()
+            .setPosition({c, 0.01f, 0});
         GameObject* x = MeshKit::createShape("RoadX", MeshKit::roadStrip(block * streets, 10, 2), Color::white());
         x->transform().setPosition({0, 0.005f, c});
         x->transform().setEulerAngles({0, 90, 0});
@@ -95,8 +96,8 @@ Town buildTown(long targetTriangles) {
         t->transform().setPosition({x0 + sx - 2.5f, 0, z0 + sz - 2.5f});
         ++k;
     }
-    const Color paints[] = {Color::rgb8(210, 40, 40), Color::rgb8(40, 90, 200), Color::rgb8(240, 240, 240),
-                            Color::rgb8(30, 30, 35), Color::rgb8(240, 190, 30), Color::rgb8(60, 160, 90)};
+    const Color paints[] = {Color::rgb8(210, 40, 40), Color::rgb8(40, 90, 200),  Color::rgb8(240, 240, 240),
+                            Color::rgb8(30, 30, 35),  Color::rgb8(240, 190, 30), Color::rgb8(60, 160, 90)};
     for (int i = 0; i < 12; ++i) {
         CarShapeOptions opt;
         opt.paint = paints[i % 6];
@@ -169,7 +170,8 @@ void BM_TownFrame(benchmark::State& state) {
     // Wall and CPU time over the same frames: the CPU of every thread (the
     // rasteriser's workers too) beside the wall time a frame takes.
     const double frames = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
-    const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count() / frames;
+    const double wallMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count() / frames;
     const double cpuMs = (processCpuSeconds() - cpu0) * 1000.0 / frames;
     state.counters["wall_ms"] = wallMs;
     state.counters["all_threads_cpu_ms"] = cpuMs;
@@ -186,6 +188,6 @@ void BM_TownFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TownFrame)->Arg(50000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

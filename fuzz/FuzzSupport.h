@@ -22,4 +22,4 @@ inline std::string text(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
-} // namespace curbside::fuzz
+}  // namespace curbside::fuzz

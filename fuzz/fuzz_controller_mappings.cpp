@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while ((at = text.find(',', at)) != std::string::npos) {
         if (at >= 32) {
             const std::string guid = text.substr(at - 32, 32);
-            if (const std::string* line = m.find(guid); line && (line->size() < 35 || line->find('\n') != std::string::npos))
+            if (const std::string* line = m.find(guid);
+                line && (line->size() < 35 || line->find('\n') != std::string::npos))
                 std::abort();
         }
         ++at;

@@ -10,6 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bindings.loadText(curbside::fuzz::text(data, size), "input.json");
     for (const curbside::LogLine& line : curbside::Log::lines())
         for (char c : line.text)
-            if (static_cast<unsigned char>(c) < 0x20) std::abort(); // escaped before the log
+            if (static_cast<unsigned char>(c) < 0x20) std::abort();  // escaped before the log
     return 0;
 }

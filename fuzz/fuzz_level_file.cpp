@@ -12,9 +12,11 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
-bool placeable(curbside::Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.z) && std::fabs(p.x) <= 200 && std::fabs(p.z) <= 200; }
+bool placeable(curbside::Vec3 p) {
+    return std::isfinite(p.x) && std::isfinite(p.z) && std::fabs(p.x) <= 200 && std::fabs(p.z) <= 200;
+}
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace curbside::content;

@@ -32,7 +32,7 @@ void put(const fs::path& p, const std::string& bytes) {
     out << bytes;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using curbside::PrefStore;

@@ -57,7 +57,7 @@ bool parse(int argc, char** argv, const std::string& name, SampleOptions& out) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void addSun() {
     GameObject* sun = createObject("Sun");
@@ -132,4 +132,4 @@ int run(int argc, char** argv, const Sample& sample) {
     }
 }
 
-} // namespace curbside::samples
+}  // namespace curbside::samples

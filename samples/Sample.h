@@ -16,7 +16,7 @@
 
 namespace curbside {
 class Camera;
-}
+}  // namespace curbside
 
 namespace curbside::samples {
 
@@ -39,4 +39,4 @@ GameObject* addGround(float size);
 /// (2 for a bad command line or input script).
 int run(int argc, char** argv, const Sample& sample);
 
-} // namespace curbside::samples
+}  // namespace curbside::samples

@@ -71,7 +71,8 @@ void build(Engine&, const PlatformSystems& systems) {
     walkable("WallNorth", {0, 1, 7}, {1, 2, 10}, Color::rgb8(170, 110, 90));
     walkable("WallSouth", {0, 1, -7}, {1, 2, 10}, Color::rgb8(170, 110, 90));
     MeshKit::createShape("Goal", MeshKit::cylinder(2.5f, 0.05f), Color::rgb8(60, 200, 90))
-        ->transform().setPosition(kGoal);
+        ->transform()
+        .setPosition(kGoal);
 
     crowd = createObject("Crowd")->addComponent<Crowd>();
     for (int i = 0; i < kWalkers; ++i) {
@@ -90,6 +91,6 @@ int finish() {
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) { return samples::run(argc, argv, {"crowd", build, finish}); }

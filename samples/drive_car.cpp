@@ -63,7 +63,7 @@ void build(Engine&, const PlatformSystems& systems) {
     GameObject* car = shape.root;
     car->transform().setPosition({0, 0.1f, 0});
     auto* body = car->addComponent<Rigidbody>();
-    body->mass = 1200;      // kg
+    body->mass = 1200;  // kg
     body->drag = 0.05f;
     body->angularDrag = 0.5f;
     body->centerOfMass = {0, 0.35f, 0.1f};  // low, so it corners without rolling over
@@ -110,6 +110,6 @@ int finish() {
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) { return samples::run(argc, argv, {"drive_car", build, finish}); }

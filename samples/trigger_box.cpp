@@ -75,6 +75,6 @@ int finish() {
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) { return samples::run(argc, argv, {"trigger_box", build, finish}); }

@@ -115,6 +115,6 @@ int finish() {
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) { return samples::run(argc, argv, {"ui_panel", build, finish}); }

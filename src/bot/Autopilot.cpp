@@ -56,7 +56,7 @@ bool belongsTo(const GameObject* obj, const GameObject* car) {
     return obj == car || obj->transform().isChildOf(&car->transform());
 }
 
-} // namespace
+}  // namespace
 
 const char* Autopilot::phaseName(Phase p) {
     switch (p) {
@@ -134,9 +134,7 @@ void Autopilot::update() {
         phase_ = Phase::ChooseSteering;
         phaseSince_ = realTime();
         [[fallthrough]];
-    case Phase::ChooseSteering:
-        stepChooseSteering(*gm);
-        break;
+    case Phase::ChooseSteering: stepChooseSteering(*gm); break;
     case Phase::WaitEngine:
         attachToCar();
         if (controller_ && controller_->engineRunning()) {
@@ -182,8 +180,7 @@ void Autopilot::update() {
     case Phase::AwaitEnd:
     case Phase::Results:
     case Phase::Finishing:
-    case Phase::Done:
-        break;
+    case Phase::Done: break;
     }
 }
 
@@ -194,7 +191,8 @@ std::vector<Vec3> Autopilot::viaAhead() {
     if (legViaFor_ != zonesParked_) {
         legViaFor_ = zonesParked_;
         legVia_.clear();
-        if (GameObject* leg = Engine::current().find(zonesParked_ == 0 ? "AutopilotRouteToPickup" : "AutopilotRouteToDropoff"))
+        if (GameObject* leg =
+                Engine::current().find(zonesParked_ == 0 ? "AutopilotRouteToPickup" : "AutopilotRouteToDropoff"))
             for (const Transform* t : leg->transform().children()) legVia_.push_back(flat(t->position()));
     }
     const size_t from = std::min(static_cast<size_t>(std::max(viaPassed_, 0)), legVia_.size());
@@ -367,8 +365,8 @@ bool Autopilot::findGoal(ParkingGoal& out) {
     float halfDepth = 0.5f;
     if (auto* box = pick->getComponent<BoxCollider>())
         halfDepth = std::fabs(Vec3::dot(pick->transform().rotation() * Vec3::forward(), out.direction)) > 0.7f
-                        ? box->size.z * pick->transform().lossyScale().z * 0.5f
-                        : box->size.x * pick->transform().lossyScale().x * 0.5f;
+            ? box->size.z * pick->transform().lossyScale().z * 0.5f
+            : box->size.x * pick->transform().lossyScale().x * 0.5f;
     out.frontFace = std::max(0.0f, (a - out.center).length() - halfDepth);
     return true;
 }
@@ -432,7 +430,10 @@ void Autopilot::buildGrid(Vec3 a, Vec3 b, const std::vector<Vec3>& via) {
                 grid_->addCircle(centre, r);
             } else if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
                 const float r = cap->radius * std::max(scale.x, scale.z);
-                const Vec3 axis = rot * (cap->direction == 0 ? Vec3::right() : cap->direction == 2 ? Vec3::forward() : Vec3::up());
+                const Vec3 axis = rot *
+                    (cap->direction == 0       ? Vec3::right()
+                         : cap->direction == 2 ? Vec3::forward()
+                                               : Vec3::up());
                 const float halfLen = std::max(0.0f, cap->height * 0.5f - cap->radius);
                 const Vec3 p0 = centre - axis * halfLen, p1 = centre + axis * halfLen;
                 if (std::max(p0.y, p1.y) + r < bandLo || std::min(p0.y, p1.y) - r > bandHi) continue;
@@ -523,7 +524,8 @@ bool Autopilot::planToGoal() {
         moveFor_ = 0;
     }
     if (trace) {
-        std::fprintf(stderr, "[bot] plan to (%.1f, %.1f) dir (%.2f, %.2f):", g.center.x, g.center.z, g.direction.x, g.direction.z);
+        std::fprintf(stderr, "[bot] plan to (%.1f, %.1f) dir (%.2f, %.2f):", g.center.x, g.center.z, g.direction.x,
+                     g.direction.z);
         for (Vec3 q : pts) std::fprintf(stderr, " (%.1f, %.1f)", q.x, q.z);
         std::fprintf(stderr, " move %d\n", static_cast<int>(move_));
     }
@@ -627,7 +629,9 @@ VehicleInput Autopilot::decide(const VehicleState& st) {
     if (trace && simTime() - lastTrace_ >= 0.5) {
         lastTrace_ = simTime();
         const Vec3 rel = p.position - goal_.center;
-        std::fprintf(stderr, "[bot %6.1f] %s move %d pos (%.1f, %.1f) fwd (%.2f, %.2f) v %.1f goal (%.1f, %.1f) toGo %.1f lat %.2f left %.1f drag %.2f/%.2f\n",
+        std::fprintf(stderr,
+                     "[bot %6.1f] %s move %d pos (%.1f, %.1f) fwd (%.2f, %.2f) v %.1f goal (%.1f, %.1f) toGo %.1f lat "
+                     "%.2f left %.1f drag %.2f/%.2f\n",
                      simTime(), phaseName(phase_), static_cast<int>(move_), p.position.x, p.position.z, p.forward.x,
                      p.forward.z, st.forwardSpeed, goal_.center.x, goal_.center.z, -Vec3::dot(rel, goal_.direction),
                      Vec3::dot(rel, perpendicular(goal_.direction)), follower_.remaining(),
@@ -654,7 +658,7 @@ VehicleInput Autopilot::follow(const VehicleState& st, const CarPose& p) {
 
     // Where the bay is, measured along and across its line.
     const Vec3 rel = p.position - goal_.center;
-    const float toGo = -Vec3::dot(rel, goal_.direction);             // metres still to go along the bay
+    const float toGo = -Vec3::dot(rel, goal_.direction);  // metres still to go along the bay
     const float lateral = Vec3::dot(rel, perpendicular(goal_.direction));
     const float headingErr = std::acos(std::clamp(Vec3::dot(p.forward, goal_.direction), -1.0f, 1.0f)) * kRad2Deg;
     const bool finalRun = follower_.remaining() < (goal_.center - goal_.approach).length() + 1.0f;
@@ -870,7 +874,9 @@ void Autopilot::countOffRoad(float dt) {
     if (!car) return;
     if (!onRoadSurface(car->transform().position())) {
         offRoadSeconds_ += dt;
-        if (trace) std::fprintf(stderr, "[bot] OFFROAD (%.1f, %.1f)\n", car->transform().position().x, car->transform().position().z);
+        if (trace)
+            std::fprintf(stderr, "[bot] OFFROAD (%.1f, %.1f)\n", car->transform().position().x,
+                         car->transform().position().z);
         // Rounded so the report reads well; the total keeps full precision.
         RunReport::setField("autopilot", "off_road_seconds", std::round(offRoadSeconds_ * 100.0) / 100.0);
     }
@@ -886,4 +892,4 @@ Autopilot* attachAutopilot(Engine& engine) {
     return obj->addComponent<Autopilot>();
 }
 
-} // namespace curbside::bot
+}  // namespace curbside::bot

@@ -29,7 +29,7 @@ class NavAgent;
 class NavSurface;
 class GameObject;
 class VehicleController;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::bot {
 
@@ -38,41 +38,41 @@ class AutopilotInput;
 
 /// A parking zone as the car should end up in it.
 struct ParkingGoal {
-    Vec3 center;                ///< where the car's centre should stop
-    Vec3 direction{0, 0, 1};    ///< the way the car faces when parked (unit, ground plane)
-    Vec3 approach;              ///< start of the straight run in (centre - direction * depth)
-    float frontFace = 1.0f;     ///< from the centre to the near face of the box the nose enters (m)
+    Vec3 center;              ///< where the car's centre should stop
+    Vec3 direction{0, 0, 1};  ///< the way the car faces when parked (unit, ground plane)
+    Vec3 approach;            ///< start of the straight run in (centre - direction * depth)
+    float frontFace = 1.0f;   ///< from the centre to the near face of the box the nose enters (m)
 };
 
 class Autopilot : public Behaviour {
 public:
     enum class Phase {
-        Menu,            ///< clicking through to level 1
-        WaitLevel,       ///< gameplay scene not ready yet
+        Menu,       ///< clicking through to level 1
+        WaitLevel,  ///< gameplay scene not ready yet
         ChooseSteering,
         WaitEngine,
-        Driving,         ///< on the way to the active zone
-        Holding,         ///< in both boxes, gauge filling
-        Boarding,        ///< passenger getting in; car is not ours
-        AwaitEnd,        ///< parked at the drop-off; the level plays out
-        Results,         ///< a session's level over: reading the panel, then on to the next
-        Finishing,       ///< level over; quitting after the panel has shown
+        Driving,    ///< on the way to the active zone
+        Holding,    ///< in both boxes, gauge filling
+        Boarding,   ///< passenger getting in; car is not ours
+        AwaitEnd,   ///< parked at the drop-off; the level plays out
+        Results,    ///< a session's level over: reading the panel, then on to the next
+        Finishing,  ///< level over; quitting after the panel has shown
         Done,
     };
 
     // --- tuning
-    float cruiseSpeed = 9.0f;      ///< m/s on open ground
-    float creepSpeed = 0.8f;       ///< m/s over the last metres into a bay
-    float brakingDecel = 3.0f;     ///< m/s^2 the speed plan counts on
-    float quitDelay = 2.0f;        ///< s (real) the end panel stays up before quitting
-    bool quitWhenDone = true;      ///< ask the engine to quit at the end of the level
-    bool playMenu = true;          ///< click through the menu to level 1; off: a player (or a test's taps) picks
-    float stuckSeconds = 2.0f;     ///< s of pushing without moving before backing off
-    bool trace = false;            ///< print what it is doing twice a second (stderr), for tuning
+    float cruiseSpeed = 9.0f;   ///< m/s on open ground
+    float creepSpeed = 0.8f;    ///< m/s over the last metres into a bay
+    float brakingDecel = 3.0f;  ///< m/s^2 the speed plan counts on
+    float quitDelay = 2.0f;     ///< s (real) the end panel stays up before quitting
+    bool quitWhenDone = true;   ///< ask the engine to quit at the end of the level
+    bool playMenu = true;       ///< click through the menu to level 1; off: a player (or a test's taps) picks
+    float stuckSeconds = 2.0f;  ///< s of pushing without moving before backing off
+    bool trace = false;         ///< print what it is doing twice a second (stderr), for tuning
     /// Levels 1 to this many in turn through the menus, then quit; 0: one level.
     int sessionLevels = 0;
     float readResultsSeconds = 2.5f;  ///< s (real) a session looks at a level's results before going on
-    int retriesPerLevel = 3;       ///< a session gives up after failing one level this many times more
+    int retriesPerLevel = 3;          ///< a session gives up after failing one level this many times more
 
     Phase phase() const { return phase_; }
     static const char* phaseName(Phase p);
@@ -136,12 +136,12 @@ private:
     Ref<VehicleController> controller_;
     std::unique_ptr<AutopilotInput> input_;
     std::unique_ptr<OccupancyGrid> grid_;
-    std::vector<Vec3> extraObstacles_;  // things the probes ran into that the map did not show
+    std::vector<Vec3> extraObstacles_;       // things the probes ran into that the map did not show
     std::vector<Ref<GameObject>> blockers_;  // bodies that sat in our way; mapped where they stand
     PathFollower follower_;
     ParkingGoal goal_;
     int zonesParked_ = 0;
-    int viaPassed_ = 0;  // route points of this leg already driven by
+    int viaPassed_ = 0;   // route points of this leg already driven by
     int legViaFor_ = -1;  // the leg (zones parked) legVia_ holds the points of
     std::vector<Vec3> legVia_;
     bool replan_ = false;
@@ -153,8 +153,8 @@ private:
 
     // Timers (s of simulated time unless noted).
     double phaseSince_ = 0;
-    double lastMenuClick_ = -10;   // real time
-    double endAt_ = 0;             // real time
+    double lastMenuClick_ = -10;  // real time
+    double endAt_ = 0;            // real time
     float stuckFor_ = 0;
     float blockedFor_ = 0;
     float moveFor_ = 0;
@@ -164,19 +164,19 @@ private:
     float holdLostFor_ = 0;
     float shortFor_ = 0;  // stopped on the bay's centre without being in both boxes
     double lastTrace_ = -1;
-    Ref<G_manager> endedRun_;      // the level run whose end has been taken in
-    int nextLevel_ = 1;            // the level the menu is to pick
-    int completed_ = 0;            // levels completed this session
-    int failures_ = 0;             // failed runs this session
-    int retries_ = 0;              // failed runs of the level being played
-    double resultsSince_ = -1;     // real time the results were first seen; -1 not yet
+    Ref<G_manager> endedRun_;   // the level run whose end has been taken in
+    int nextLevel_ = 1;         // the level the menu is to pick
+    int completed_ = 0;         // levels completed this session
+    int failures_ = 0;          // failed runs this session
+    int retries_ = 0;           // failed runs of the level being played
+    double resultsSince_ = -1;  // real time the results were first seen; -1 not yet
     double offRoadSeconds_ = 0;
     std::vector<Ref<NavSurface>> surfaces_;
     std::vector<Ref<NavAgent>> traffic_;  // traffic near us at the last look
-    double trafficLookedAt_ = -1;  // the level's drivable surfaces, gathered at the first look
+    double trafficLookedAt_ = -1;         // the level's drivable surfaces, gathered at the first look
 };
 
 /// Puts an autopilot on an object that survives scene loads (one per engine).
 Autopilot* attachAutopilot(Engine& engine);
 
-} // namespace curbside::bot
+}  // namespace curbside::bot

@@ -24,7 +24,7 @@ void edt1d(const std::vector<float>& f, std::vector<float>& d, int n, std::vecto
         auto meet = [&](int p) {
             return ((at(f, q) + static_cast<float>(q) * static_cast<float>(q)) -
                     (at(f, p) + static_cast<float>(p) * static_cast<float>(p))) /
-                   (2.0f * static_cast<float>(q - p));
+                (2.0f * static_cast<float>(q - p));
         };
         float s = meet(at(v, k));
         while (s <= at(z, k)) {
@@ -81,7 +81,7 @@ void nearestInColumns(const std::vector<unsigned char>& mask, bool value, int w,
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 
-} // namespace
+}  // namespace
 
 OccupancyGrid::OccupancyGrid(Vec3 min, Vec3 max, float cellSize) : min_(flat(min)), cell_(cellSize) {
     w_ = std::max(1, static_cast<int>(std::ceil((max.x - min.x) / cell_)));
@@ -211,7 +211,8 @@ std::vector<float> OccupancyGrid::distanceTo(const std::vector<unsigned char>& m
     std::vector<float> z(f.size() + 1);
     if (h_ > kSweptColumns) {
         for (size_t cx = 0; cx < w; ++cx) {
-            for (int cz = 0; cz < h_; ++cz) f[static_cast<size_t>(cz)] = hit(static_cast<size_t>(cz) * w + cx) ? 0 : kFar;
+            for (int cz = 0; cz < h_; ++cz)
+                f[static_cast<size_t>(cz)] = hit(static_cast<size_t>(cz) * w + cx) ? 0 : kFar;
             edt1d(f, d, h_, v, z);
             for (int cz = 0; cz < h_; ++cz) out[static_cast<size_t>(cz) * w + cx] = d[static_cast<size_t>(cz)];
         }
@@ -323,7 +324,8 @@ std::vector<Vec3> OccupancyGrid::findPath(Vec3 from, Vec3 to, float radius, floa
             const int ni = index(nx, nz);
             // Obstacle cells are walls, except the ones the trip starts or ends in.
             if (solid_[static_cast<size_t>(ni)] && ni != goal) continue;
-            if (k >= 4 && (solid_[static_cast<size_t>(index(nx, cz))] || solid_[static_cast<size_t>(index(cx, nz))])) continue;
+            if (k >= 4 && (solid_[static_cast<size_t>(index(nx, cz))] || solid_[static_cast<size_t>(index(cx, nz))]))
+                continue;
             const float step = k >= 4 ? 1.41421356f : 1.0f;
             const float cand = g[static_cast<size_t>(cur)] + step * stepCost(cur, ni, kDx[k], kDz[k]);
             if (cand < g[static_cast<size_t>(ni)]) {
@@ -357,4 +359,4 @@ std::vector<Vec3> OccupancyGrid::findPath(Vec3 from, Vec3 to, float radius, floa
     return out;
 }
 
-} // namespace curbside::bot
+}  // namespace curbside::bot

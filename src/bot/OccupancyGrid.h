@@ -78,4 +78,4 @@ private:
     bool hasRoads_ = false;
 };
 
-} // namespace curbside::bot
+}  // namespace curbside::bot

@@ -11,7 +11,7 @@ Vec3 unit(Vec3 v) {
     const float l = v.length();
     return l > 1e-6f ? v * (1.0f / l) : Vec3{0, 0, 1};
 }
-} // namespace
+}  // namespace
 
 float bearingTo(const CarPose& pose, Vec3 target) {
     const Vec3 d = flat(target) - flat(pose.position);
@@ -140,4 +140,4 @@ float PathFollower::speedLimit(float cruise, float decel, bool stopAtEnd) const 
     return limit;
 }
 
-} // namespace curbside::bot
+}  // namespace curbside::bot

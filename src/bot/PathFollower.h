@@ -59,7 +59,7 @@ private:
     std::vector<Vec3> pts_;
     std::vector<float> cum_;  // distance along the path at each point
     size_t seg_ = 0;
-    float along_ = 0;         // progress marker: distance along the path
+    float along_ = 0;  // progress marker: distance along the path
 };
 
-} // namespace curbside::bot
+}  // namespace curbside::bot

@@ -16,8 +16,9 @@ void startAutopilot(Engine& engine, const AppOptions& options) {
     if (const char* m = std::getenv("CURBSIDE_BOT_MENU"); m && *m == '0') a->playMenu = false;
     a->sessionLevels = options.session;
     if (options.session > 0) Log::info("autopilot: a session of levels 1 to " + std::to_string(options.session));
-    else Log::info(options.level > 0 ? "autopilot: playing level " + std::to_string(options.level)
-                                     : std::string("autopilot: starting from the menu"));
+    else
+        Log::info(options.level > 0 ? "autopilot: playing level " + std::to_string(options.level)
+                                    : std::string("autopilot: starting from the menu"));
 }
 
-} // namespace curbside::bot
+}  // namespace curbside::bot

@@ -9,4 +9,4 @@ namespace curbside::bot {
 /// the menu to level 1) and asks the engine to quit when the level has ended.
 void startAutopilot(Engine& engine, const AppOptions& options);
 
-} // namespace curbside::bot
+}  // namespace curbside::bot

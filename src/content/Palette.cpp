@@ -20,4 +20,4 @@ Color Palette::fuel(FuelBand band, bool safe) {
 Color Palette::pickUpMarker(bool safe) { return safe ? Color::rgb8(86, 180, 233) : Color::rgb8(40, 230, 90); }
 Color Palette::trafficMarker(bool safe) { return safe ? Color::rgb8(230, 159, 0) : Color::rgb8(230, 60, 50); }
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -20,4 +20,4 @@ public:
     static Color trafficMarker(bool safe);
 };
 
-} // namespace curbside::content
+}  // namespace curbside::content

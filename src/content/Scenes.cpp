@@ -36,4 +36,4 @@ int startScene(Engine& engine, const AppOptions& options) {
 
 OptionLimits optionLimits() { return {kLevelCount, kVehicleCount}; }
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -13,4 +13,4 @@ int startScene(Engine& engine, const AppOptions& options);
 /// The game's level and vehicle counts, for the command line to check against.
 OptionLimits optionLimits();
 
-} // namespace curbside::content
+}  // namespace curbside::content

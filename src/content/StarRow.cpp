@@ -13,7 +13,7 @@ namespace curbside::content {
 
 namespace {
 constexpr Color kUnlit = Color(0.32f, 0.35f, 0.42f, 1.0f);
-} // namespace
+}  // namespace
 
 std::string StarRow::describe(int stars, float timeLeft, int bumps, int best) {
     const int t = static_cast<int>(std::lround(std::max(0.0f, timeLeft)));
@@ -50,4 +50,4 @@ StarRow* buildStarRow(GameObject* parent, const std::string& name, UiVec2 anchor
     return r;
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

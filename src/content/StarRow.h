@@ -12,15 +12,15 @@
 
 namespace curbside {
 class Text;
-}
+}  // namespace curbside
 
 namespace curbside::content {
 
 class StarRow : public Behaviour {
 public:
     std::array<Ref<Text>, 3> stars;
-    Ref<Text> caption;   ///< what the stars were for (completion panel only)
-    int level = 0;       ///< 1 to 10: that level's best; 0: the run just completed
+    Ref<Text> caption;  ///< what the stars were for (completion panel only)
+    int level = 0;      ///< 1 to 10: that level's best; 0: the run just completed
 
     void onEnable() override { refresh(); }
     void update() override { refresh(); }
@@ -34,4 +34,4 @@ public:
 StarRow* buildStarRow(GameObject* parent, const std::string& name, UiVec2 anchor, UiVec2 pos, float size, float pitch,
                       int level);
 
-} // namespace curbside::content
+}  // namespace curbside::content

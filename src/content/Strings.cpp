@@ -200,7 +200,7 @@ constexpr std::string_view kCategories[] = {"zero", "one", "two", "few", "many",
 struct Table {
     std::map<std::string, std::string, std::less<>> text;
     std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> plural;
-    std::string language = "en";  ///< whose plural rules pick the form
+    std::string language = "en";                    ///< whose plural rules pick the form
     std::set<std::string, std::less<>> translated;  ///< ids a translation gave
     std::set<std::string, std::less<>> warned;
 };
@@ -276,7 +276,8 @@ Table& table() {
             if (files.empty()) continue;
             Table built = build({}, {}, locale);
             for (const std::string& name : files)
-                apply(built, Assets::readText("strings/" + name + ".json"), (Assets::root() / "strings" / (name + ".json")).string());
+                apply(built, Assets::readText("strings/" + name + ".json"),
+                      (Assets::root() / "strings" / (name + ".json")).string());
             return built;
         }
         return build({}, {});
@@ -298,7 +299,7 @@ std::string_view category(std::string_view language, long n) {
     return n == 1 ? "one" : "other";
 }
 
-} // namespace
+}  // namespace
 
 const std::string& tr(std::string_view id) {
     Table& t = table();
@@ -322,7 +323,7 @@ std::string fillPlaceholders(std::string_view text, std::initializer_list<std::s
             size_t close = text.find('}', i);
             std::string_view inside = close == std::string_view::npos ? "x" : text.substr(i + 1, close - i - 1);
             const bool numbered = !inside.empty() && inside.size() <= 2 &&
-                                  std::all_of(inside.begin(), inside.end(), [](char c) { return c >= '0' && c <= '9'; });
+                std::all_of(inside.begin(), inside.end(), [](char c) { return c >= '0' && c <= '9'; });
             const size_t which = inside.empty() ? next++ : numbered ? size_t(std::stoi(std::string(inside))) : v.size();
             if ((inside.empty() || numbered) && which < v.size()) {
                 out += v[which];
@@ -412,6 +413,6 @@ std::string templateJson() {
     return j.dump(2) + "\n";
 }
 
-} // namespace strings
+}  // namespace strings
 
-} // namespace curbside::content
+}  // namespace curbside::content

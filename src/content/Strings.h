@@ -47,6 +47,6 @@ std::string allTexts();
 std::vector<std::string> pluralIds();
 /// strings/template.json as it should read: every id and its English text.
 std::string templateJson();
-} // namespace strings
+}  // namespace strings
 
-} // namespace curbside::content
+}  // namespace curbside::content

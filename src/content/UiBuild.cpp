@@ -60,4 +60,4 @@ GameObject* dialog(const std::string& name, GameObject* canvas, UiVec2 size, Gam
     return root;
 }
 
-} // namespace curbside::content::ui
+}  // namespace curbside::content::ui

@@ -40,4 +40,4 @@ Button* button(const std::string& name, GameObject* parent, UiVec2 anchor, UiVec
 /// behind it, and a box in the middle, returned through `box`.
 GameObject* dialog(const std::string& name, GameObject* canvas, UiVec2 size, GameObject** box);
 
-} // namespace curbside::content::ui
+}  // namespace curbside::content::ui

@@ -17,4 +17,4 @@ struct VehicleHandling {
 /// Vehicle `index`'s handling (clamped to 0..3).
 const VehicleHandling& vehicleHandling(int index);
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -26,18 +26,21 @@ CarShape createVehicleModel(int index, const std::string& name, Transform* paren
         part("TaxiSign", {0.62f, 0.2f, 0.26f}, {0, o.height + 0.1f, roofZ}, Color::rgb8(255, 245, 200));
         break;
     case 2:  // roof rails
-        part("RoofRailLeft", {0.06f, 0.08f, o.length * 0.3f}, {-o.width * 0.3f, o.height + 0.04f, roofZ}, Color::rgb8(30, 30, 30));
-        part("RoofRailRight", {0.06f, 0.08f, o.length * 0.3f}, {o.width * 0.3f, o.height + 0.04f, roofZ}, Color::rgb8(30, 30, 30));
+        part("RoofRailLeft", {0.06f, 0.08f, o.length * 0.3f}, {-o.width * 0.3f, o.height + 0.04f, roofZ},
+             Color::rgb8(30, 30, 30));
+        part("RoofRailRight", {0.06f, 0.08f, o.length * 0.3f}, {o.width * 0.3f, o.height + 0.04f, roofZ},
+             Color::rgb8(30, 30, 30));
         break;
     case 3:  // rear wing on two posts
         part("Wing", {o.width * 0.9f, 0.05f, 0.34f}, {0, bodyTop + 0.2f, -o.length * 0.45f}, look.cabinTint);
-        part("WingPostLeft", {0.06f, 0.2f, 0.1f}, {-o.width * 0.3f, bodyTop + 0.09f, -o.length * 0.45f}, look.cabinTint);
-        part("WingPostRight", {0.06f, 0.2f, 0.1f}, {o.width * 0.3f, bodyTop + 0.09f, -o.length * 0.45f}, look.cabinTint);
+        part("WingPostLeft", {0.06f, 0.2f, 0.1f}, {-o.width * 0.3f, bodyTop + 0.09f, -o.length * 0.45f},
+             look.cabinTint);
+        part("WingPostRight", {0.06f, 0.2f, 0.1f}, {o.width * 0.3f, bodyTop + 0.09f, -o.length * 0.45f},
+             look.cabinTint);
         break;
-    default:
-        break;
+    default: break;
     }
     return car;
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

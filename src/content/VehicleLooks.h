@@ -12,9 +12,9 @@
 namespace curbside::content {
 
 struct VehicleLook {
-    std::string_view name;     ///< shown in the garage
-    CarShapeOptions shape;     ///< paint and dimensions for MeshKit::createCar
-    Color cabinTint;           ///< roof/cabin colour (a taxi's sign, a sports car's dark roof)
+    std::string_view name;  ///< shown in the garage
+    CarShapeOptions shape;  ///< paint and dimensions for MeshKit::createCar
+    Color cabinTint;        ///< roof/cabin colour (a taxi's sign, a sports car's dark roof)
 };
 
 using curbside::kVehicleCount;
@@ -69,4 +69,4 @@ inline VehicleLook vehicleLook(int index) {
 /// what it needs. The root faces +z with its origin on the ground.
 CarShape createVehicleModel(int index, const std::string& name, Transform* parent = nullptr);
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -7,4 +7,4 @@ namespace curbside {
 inline constexpr int kLevelCount = 10;   ///< levels 1 to kLevelCount
 inline constexpr int kVehicleCount = 4;  ///< vehicles 0 to kVehicleCount - 1; 0 is free
 
-} // namespace curbside
+}  // namespace curbside

@@ -12,19 +12,112 @@ namespace {
 // The C++ standard library, C compatibility headers included: the only
 // headers outside src/ that game, content, bot and main.cpp may use.
 constexpr std::string_view kStandardHeaders[] = {
-    "algorithm", "any", "array", "atomic", "barrier", "bit", "bitset", "cassert", "cctype", "cerrno",
-    "cfenv", "cfloat", "charconv", "chrono", "cinttypes", "climits", "clocale", "cmath", "codecvt",
-    "compare", "complex", "concepts", "condition_variable", "coroutine", "csetjmp", "csignal", "cstdarg",
-    "cstddef", "cstdint", "cstdio", "cstdlib", "cstring", "ctime", "cuchar", "cwchar", "cwctype", "deque",
-    "exception", "execution", "expected", "filesystem", "flat_map", "flat_set", "format", "forward_list",
-    "fstream", "functional", "future", "generator", "initializer_list", "iomanip", "ios", "iosfwd",
-    "iostream", "istream", "iterator", "latch", "limits", "list", "locale", "map", "mdspan", "memory",
-    "memory_resource", "mutex", "new", "numbers", "numeric", "optional", "ostream", "print", "queue",
-    "random", "ranges", "ratio", "regex", "scoped_allocator", "semaphore", "set", "shared_mutex",
-    "source_location", "span", "spanstream", "sstream", "stack", "stacktrace", "stdexcept", "stdfloat",
-    "stop_token", "streambuf", "string", "string_view", "syncstream", "system_error", "thread", "tuple",
-    "type_traits", "typeindex", "typeinfo", "unordered_map", "unordered_set", "utility", "valarray",
-    "variant", "vector", "version",
+    "algorithm",
+    "any",
+    "array",
+    "atomic",
+    "barrier",
+    "bit",
+    "bitset",
+    "cassert",
+    "cctype",
+    "cerrno",
+    "cfenv",
+    "cfloat",
+    "charconv",
+    "chrono",
+    "cinttypes",
+    "climits",
+    "clocale",
+    "cmath",
+    "codecvt",
+    "compare",
+    "complex",
+    "concepts",
+    "condition_variable",
+    "coroutine",
+    "csetjmp",
+    "csignal",
+    "cstdarg",
+    "cstddef",
+    "cstdint",
+    "cstdio",
+    "cstdlib",
+    "cstring",
+    "ctime",
+    "cuchar",
+    "cwchar",
+    "cwctype",
+    "deque",
+    "exception",
+    "execution",
+    "expected",
+    "filesystem",
+    "flat_map",
+    "flat_set",
+    "format",
+    "forward_list",
+    "fstream",
+    "functional",
+    "future",
+    "generator",
+    "initializer_list",
+    "iomanip",
+    "ios",
+    "iosfwd",
+    "iostream",
+    "istream",
+    "iterator",
+    "latch",
+    "limits",
+    "list",
+    "locale",
+    "map",
+    "mdspan",
+    "memory",
+    "memory_resource",
+    "mutex",
+    "new",
+    "numbers",
+    "numeric",
+    "optional",
+    "ostream",
+    "print",
+    "queue",
+    "random",
+    "ranges",
+    "ratio",
+    "regex",
+    "scoped_allocator",
+    "semaphore",
+    "set",
+    "shared_mutex",
+    "source_location",
+    "span",
+    "spanstream",
+    "sstream",
+    "stack",
+    "stacktrace",
+    "stdexcept",
+    "stdfloat",
+    "stop_token",
+    "streambuf",
+    "string",
+    "string_view",
+    "syncstream",
+    "system_error",
+    "thread",
+    "tuple",
+    "type_traits",
+    "typeindex",
+    "typeinfo",
+    "unordered_map",
+    "unordered_set",
+    "utility",
+    "valarray",
+    "variant",
+    "vector",
+    "version",
 };
 
 // Content reads its configuration and string files as JSON; the dependency
@@ -74,7 +167,7 @@ std::string systemRule(const std::string& from, std::string_view header) {
     return "only platform includes headers from outside src/ (" + from + " has the standard library and platform)";
 }
 
-} // namespace
+}  // namespace
 
 std::string layerOf(std::string_view file) {
     if (file == "src/main.cpp") return "main";
@@ -119,7 +212,9 @@ std::vector<Violation> checkSource(std::string_view file, std::string_view text)
             } else if (auto to = layerOfHeader(header)) {
                 rule = from == "main" ? std::string() : projectRule(from, *to, header);
             } else {
-                rule = "project headers are included by their path from src/ (platform/..., game/..., content/..., bot/...)";
+                rule =
+                    "project headers are included by their path from src/ (platform/..., game/..., content/..., "
+                    "bot/...)";
             }
         }
         if (!rule.empty()) out.push_back({std::string(file), lineNo, shown, rule});
@@ -131,4 +226,4 @@ std::string describe(const Violation& v) {
     return v.file + ":" + std::to_string(v.line) + ": #include " + v.include + ": " + v.rule;
 }
 
-} // namespace curbside::layers
+}  // namespace curbside::layers

@@ -29,4 +29,4 @@ std::vector<Violation> checkSource(std::string_view file, std::string_view text)
 /// "file:line: #include X: rule", the form compilers use, so editors jump to it.
 std::string describe(const Violation& v);
 
-} // namespace curbside::layers
+}  // namespace curbside::layers

@@ -122,10 +122,12 @@ TEST(LayerRule, AViolationNamesFileLineHeaderAndRule) {
                                    "#include \"game/world/CoinPickup.h\"\n#include <vector>\n#include <SDL2/SDL.h>\n"
                                    "#include \"content/Scenes.h\"\n");
     ASSERT_EQ(found.size(), 2u);
-    EXPECT_EQ(describe(found[0]), "src/game/world/CoinPickup.cpp:3: #include <SDL2/SDL.h>: only platform includes "
-                                  "headers from outside src/ (game has the standard library and platform)");
-    EXPECT_EQ(describe(found[1]),
-              "src/game/world/CoinPickup.cpp:4: #include \"content/Scenes.h\": game includes nothing of content or bot");
+    EXPECT_EQ(describe(found[0]),
+              "src/game/world/CoinPickup.cpp:3: #include <SDL2/SDL.h>: only platform includes "
+              "headers from outside src/ (game has the standard library and platform)");
+    EXPECT_EQ(
+        describe(found[1]),
+        "src/game/world/CoinPickup.cpp:4: #include \"content/Scenes.h\": game includes nothing of content or bot");
 }
 
 TEST(LayerRule, AFileOutsideEveryLayerIsNamed) {
@@ -137,4 +139,4 @@ TEST(LayerRule, AFileOutsideEveryLayerIsNamed) {
     EXPECT_EQ(checkSource("src/tools/Thing.cpp", "#include <vector>\n").size(), 1u);
 }
 
-} // namespace
+}  // namespace

@@ -43,7 +43,7 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 GameRun GameRunner::run(std::string_view words, const std::vector<EnvChange>& env) const {
     std::vector<std::string> args;
@@ -82,8 +82,8 @@ GameRun GameRunner::run(const std::vector<std::string>& args, const std::vector<
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers(argv).data(),
-                                    pointers(envLines).data());
+    const int spawned =
+        posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers(argv).data(), pointers(envLines).data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(outPipe[1]);
     ::close(errPipe[1]);
@@ -121,8 +121,7 @@ GameRun GameRunner::run(const std::vector<std::string>& args, const std::vector<
         if (p.fd >= 0) ::close(p.fd);
 
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 
     std::ifstream in(reportPath());
@@ -132,4 +131,4 @@ GameRun GameRunner::run(const std::vector<std::string>& args, const std::vector<
     return r;
 }
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

@@ -14,10 +14,10 @@ namespace curbside::testing {
 
 /// What one run of the executable left.
 struct GameRun {
-    int code = -1;           ///< exit code; -1 when it did not exit by itself
-    std::string out, err;    ///< what it wrote to stdout and to stderr
-    std::string output;      ///< both, in the order they arrived
-    nlohmann::json report;   ///< the run report; discarded when the run wrote none
+    int code = -1;          ///< exit code; -1 when it did not exit by itself
+    std::string out, err;   ///< what it wrote to stdout and to stderr
+    std::string output;     ///< both, in the order they arrived
+    nlohmann::json report;  ///< the run report; discarded when the run wrote none
     bool hasReport() const { return !report.is_discarded(); }
 };
 
@@ -49,4 +49,4 @@ private:
     TempFolder dir_;
 };
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

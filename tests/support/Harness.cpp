@@ -13,4 +13,4 @@ bool SteppedEngine::click(std::string_view name) {
     return ui->clickByName(name);
 }
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

@@ -80,4 +80,4 @@ public:
 /// A test with an engine of its own.
 class EngineTest : public ::testing::Test, public SteppedEngine {};
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

@@ -44,7 +44,7 @@ void resetProcessState() {
     Screen::setOrientationOverride(ScreenOrientation::Unknown);
     Random::seed(12345u);  // the generator's own start, so draws repeat from test to test
     ScriptedInput::setClickHandler(nullptr);
-    Prefs::setStore(nullptr);  // a fresh store in memory
+    Prefs::setStore(nullptr);     // a fresh store in memory
     NavMesh::setCacheFolder({});  // navigation meshes built, never read from or left on disk
     UserSettings::current() = UserSettings{};
     InputSystem::setTouchSeen(false);
@@ -83,10 +83,10 @@ class ResetAroundTests : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { resetProcessState(); }
     void OnTestEnd(const ::testing::TestInfo&) override { resetProcessState(); }
 };
-} // namespace
+}  // namespace
 
 void resetProcessStateAroundEveryTest() {
     ::testing::UnitTest::GetInstance()->listeners().Append(new ResetAroundTests);
 }
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

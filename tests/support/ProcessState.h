@@ -12,4 +12,4 @@ void resetProcessState();
 /// Calls resetProcessState() before each test's fixture is made and after it is gone.
 void resetProcessStateAroundEveryTest();
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

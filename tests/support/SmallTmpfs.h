@@ -22,7 +22,7 @@ namespace curbside::testing {
 /// What the child found: every failed expectation as one line.
 struct TmpfsRun {
     bool mounted = false;
-    std::string whyNot; ///< when not mounted
+    std::string whyNot;  ///< when not mounted
     std::vector<std::string> failures;
 };
 
@@ -68,7 +68,7 @@ inline std::string enterMountNamespace() {
         return std::string("making mounts private: ") + std::strerror(errno);
     return {};
 }
-} // namespace detail
+}  // namespace detail
 
 /// Mounts a tmpfs of `kilobytes` over `dir` (created if missing) in a child
 /// process and runs `body` there.
@@ -121,4 +121,4 @@ inline bool remountReadOnly(const std::filesystem::path& dir) {
     return ::mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

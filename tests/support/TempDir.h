@@ -39,4 +39,4 @@ protected:
     const std::filesystem::path& dir = folder.path();
 };
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

@@ -20,7 +20,8 @@ namespace curbside::testing {
 
 using MoreSettings = std::function<void(const Component& a, const Component& b, const std::string& where)>;
 
-inline void expectSameSettings(const Component& a, const Component& b, const std::string& where, const MoreSettings& more) {
+inline void expectSameSettings(const Component& a, const Component& b, const std::string& where,
+                               const MoreSettings& more) {
     ASSERT_EQ(typeid(a), typeid(b)) << where;
     EXPECT_EQ(a.enabled(), b.enabled()) << where;
     if (auto* x = dynamic_cast<const Rigidbody*>(&a)) {
@@ -38,7 +39,8 @@ inline void expectSameSettings(const Component& a, const Component& b, const std
         EXPECT_EQ(x->isTrigger, y->isTrigger) << where;
         EXPECT_EQ(x->layer, y->layer) << where;
     }
-    if (auto* x = dynamic_cast<const BoxCollider*>(&a)) EXPECT_EQ(x->size, static_cast<const BoxCollider&>(b).size) << where;
+    if (auto* x = dynamic_cast<const BoxCollider*>(&a))
+        EXPECT_EQ(x->size, static_cast<const BoxCollider&>(b).size) << where;
     if (auto* x = dynamic_cast<const WheelCollider*>(&a)) {
         auto* y = static_cast<const WheelCollider*>(&b);
         EXPECT_EQ(x->radius, y->radius) << where;
@@ -50,7 +52,8 @@ inline void expectSameSettings(const Component& a, const Component& b, const std
         EXPECT_EQ(x->mesh, y->mesh) << where << ": meshes are shared";
         EXPECT_EQ(x->castShadows, y->castShadows) << where;
         EXPECT_EQ(x->hasOwnMaterial(), y->hasOwnMaterial()) << where;
-        if (!x->hasOwnMaterial()) EXPECT_EQ(x->sharedMaterial(), y->sharedMaterial()) << where << ": materials are shared";
+        if (!x->hasOwnMaterial())
+            EXPECT_EQ(x->sharedMaterial(), y->sharedMaterial()) << where << ": materials are shared";
         else EXPECT_EQ(x->sharedMaterial()->color, y->sharedMaterial()->color) << where;
     }
     if (auto* x = dynamic_cast<const NavAgent*>(&a)) {
@@ -89,4 +92,4 @@ inline void expectSameTree(const GameObject& fresh, const GameObject& copy, cons
         expectSameTree(a.getChild(i)->gameObject(), b.getChild(i)->gameObject(), more, where);
 }
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

@@ -24,7 +24,7 @@ MeshRenderer* glowing(GameObject* o, Color c) {
     return r;
 }
 
-} // namespace
+}  // namespace
 
 void BayLights::update() {
     int now = 0;
@@ -69,12 +69,12 @@ BayLights* addBayLights(GameObject* zone, float width, float length, Color idle,
     b->lines.emplace_back(glowing(back, idle));
 
     // A thin column of light over the bay's far end, clear of the car's roof.
-    GameObject* beacon = MeshKit::createShape("BayBeacon", MeshKit::cylinder(0.22f, 9.0f, 12),
-                                              Color(idle.r, idle.g, idle.b, 0.45f), t);
+    GameObject* beacon =
+        MeshKit::createShape("BayBeacon", MeshKit::cylinder(0.22f, 9.0f, 12), Color(idle.r, idle.g, idle.b, 0.45f), t);
     beacon->transform().setLocalPosition({0, 4.5f, length * 0.5f + 0.35f});
     glowing(beacon, Color(idle.r, idle.g, idle.b, 0.45f));
     b->beacon = beacon;
     return b;
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

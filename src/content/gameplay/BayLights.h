@@ -15,15 +15,15 @@ namespace curbside {
 class CarParking;
 class GameObject;
 class MeshRenderer;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content {
 
 class BayLights : public Behaviour {
 public:
-    float width = 3.2f;     ///< m between the side lines' centres
-    float length = 5.6f;    ///< m from the open end to the back line
-    Color idle;             ///< the zone's own colour
+    float width = 3.2f;   ///< m between the side lines' centres
+    float length = 5.6f;  ///< m from the open end to the back line
+    Color idle;           ///< the zone's own colour
     Ref<CarParking> box1, box2;
     std::vector<Ref<MeshRenderer>> lines;
     Ref<GameObject> beacon;
@@ -42,4 +42,4 @@ private:
 /// (its frame is the bay's: x to the parked car's right, z ahead).
 BayLights* addBayLights(GameObject* zone, float width, float length, Color idle, CarParking* box1, CarParking* box2);
 
-} // namespace curbside::content
+}  // namespace curbside::content

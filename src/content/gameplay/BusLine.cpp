@@ -24,7 +24,7 @@ namespace curbside::content {
 namespace {
 
 constexpr float kStreetWidth = 8.0f;
-constexpr float kLane = 2.0f;         // m right of the centre line
+constexpr float kLane = 2.0f;  // m right of the centre line
 constexpr Color kPavement = Color::rgb8(196, 192, 184);
 constexpr Color kShelterFrame = Color::rgb8(60, 90, 70);
 constexpr Color kShelterGlass = Color(0.7f, 0.85f, 0.9f, 0.45f);
@@ -162,7 +162,7 @@ void bus() {
     trackOnRadar(root, RadarBlip::Traffic);
 }
 
-} // namespace
+}  // namespace
 
 void buildBusLine() {
     street();
@@ -175,4 +175,4 @@ void buildBusLine() {
     createObject("DropFade")->addComponent<Gm>();
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

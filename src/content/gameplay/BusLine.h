@@ -8,9 +8,9 @@
 // (Gm) is placed with them. Nothing here is on a road the levels use.
 namespace curbside::content {
 
-inline constexpr float kBusStreetX = 84.0f;       ///< centre line (m)
+inline constexpr float kBusStreetX = 84.0f;        ///< centre line (m)
 inline constexpr float kBusStreetHalfLength = 56;  ///< from z = -56 to 56 (m)
 
 void buildBusLine();
 
-} // namespace curbside::content
+}  // namespace curbside::content

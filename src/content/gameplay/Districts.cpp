@@ -9,16 +9,36 @@ namespace {
 
 // The town's loop roads run at x, z = ±45; the middle street at x = 0.
 const std::array<District, 4> kDistricts{{
-    {"old-centre", "Old Centre", {-90, 0, -45}, {0, 0, 45}, {}, {},
+    {"old-centre",
+     "Old Centre",
+     {-90, 0, -45},
+     {0, 0, 45},
+     {},
+     {},
      {Color::rgb8(214, 150, 110), Color::rgb8(232, 206, 160), Color::rgb8(186, 96, 80), Color::rgb8(240, 226, 196)},
      Color::rgb8(204, 190, 170)},
-    {"harbour", "Harbour Yards", {0, 0, -45}, {170, 0, 45}, {52, 0, -140}, {170, 0, -45},
+    {"harbour",
+     "Harbour Yards",
+     {0, 0, -45},
+     {170, 0, 45},
+     {52, 0, -140},
+     {170, 0, -45},
      {Color::rgb8(120, 140, 156), Color::rgb8(70, 110, 150), Color::rgb8(168, 92, 60), Color::rgb8(150, 156, 160)},
      Color::rgb8(170, 172, 176)},
-    {"residential", "Northside Homes", {-90, 0, 45}, {90, 0, 140}, {}, {},
+    {"residential",
+     "Northside Homes",
+     {-90, 0, 45},
+     {90, 0, 140},
+     {},
+     {},
      {Color::rgb8(250, 236, 200), Color::rgb8(190, 220, 200), Color::rgb8(220, 200, 230), Color::rgb8(246, 214, 180)},
      Color::rgb8(196, 204, 180)},
-    {"parkside", "Parkside Decks", {-90, 0, -140}, {52, 0, -45}, {}, {},
+    {"parkside",
+     "Parkside Decks",
+     {-90, 0, -140},
+     {52, 0, -45},
+     {},
+     {},
      {Color::rgb8(168, 168, 172), Color::rgb8(200, 196, 186), Color::rgb8(110, 150, 120), Color::rgb8(230, 180, 70)},
      Color::rgb8(184, 184, 184)},
 }};
@@ -34,7 +54,7 @@ float outside(const District& d, Vec3 p) {
     return d.min2 == d.max2 ? first : std::min(first, outside(d.min2, d.max2, p));
 }
 
-} // namespace
+}  // namespace
 
 const std::array<District, 4>& districts() { return kDistricts; }
 
@@ -51,4 +71,4 @@ const District& districtAt(Vec3 p) {
     return *best;
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -10,12 +10,12 @@
 namespace curbside::content {
 
 struct District {
-    const char* id;     ///< as level files name it
-    const char* name;   ///< as the title card shows it
-    Vec3 min, max;      ///< the ground it covers (x, z; y ignored) ...
-    Vec3 min2, max2;    ///< ... and a second piece of it (none when equal)
+    const char* id;              ///< as level files name it
+    const char* name;            ///< as the title card shows it
+    Vec3 min, max;               ///< the ground it covers (x, z; y ignored) ...
+    Vec3 min2, max2;             ///< ... and a second piece of it (none when equal)
     std::array<Color, 4> walls;  ///< its buildings' colours
-    Color ground;       ///< a tint of its pavements and verges
+    Color ground;                ///< a tint of its pavements and verges
 };
 
 /// Every district, in no particular order.
@@ -25,4 +25,4 @@ const District* findDistrict(const std::string& id);
 /// The district `p` lies in (the nearest one's when in none).
 const District& districtAt(Vec3 p);
 
-} // namespace curbside::content
+}  // namespace curbside::content

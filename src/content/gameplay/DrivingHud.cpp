@@ -58,7 +58,7 @@ float hintArrow(ParkFit::Hint h) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void DrivingHud::update() {
     showCash();
@@ -102,7 +102,8 @@ void DrivingHud::showGuide() {
         const float viewYaw = std::atan2(look.x, look.z);
         const float toZone = std::atan2(target.x - at.x, target.z - at.z);
         if (Image* a = guideArrow.get()) a->rotation = maths::deltaAngle(viewYaw * kRad2Deg, toZone * kRad2Deg);
-        if (Text* t = guideDistance.get()) t->text = trFill("GuideDistance", {std::to_string(static_cast<int>(std::lround(distance)))});
+        if (Text* t = guideDistance.get())
+            t->text = trFill("GuideDistance", {std::to_string(static_cast<int>(std::lround(distance)))});
     }
 
     show(fit, near);
@@ -120,8 +121,9 @@ void DrivingHud::showGuide() {
     }
     const ParkFit f = parkFit(zone->transform().position(), zone->transform().rotation(), front->transform().position(),
                               rear->transform().position(), bay->width, bay->length);
-    const Color tone = f.inside ? Color(0.3f, 1.0f, 0.45f, 1) : f.percent >= 50 ? Color(1, 0.8f, 0.2f, 1)
-                                                                               : Color(1, 0.45f, 0.35f, 1);
+    const Color tone = f.inside ? Color(0.3f, 1.0f, 0.45f, 1)
+        : f.percent >= 50       ? Color(1, 0.8f, 0.2f, 1)
+                                : Color(1, 0.45f, 0.35f, 1);
     if (Text* t = fitText.get()) {
         t->text = trFill("ParkFitAligned", {std::to_string(f.percent)});
         t->color = tone;
@@ -146,8 +148,8 @@ void DrivingHud::showGauge() {
 void DrivingHud::pickControls() {
     // Keys or a stick in use: the on-screen controls only hide the view.
     const bool keys = Input::getAxisRaw("Vertical") != 0 || Input::getAxisRaw("Horizontal") != 0 ||
-                      std::fabs(Input::getAxis("Vertical")) > 0.3f || std::fabs(Input::getAxis("Horizontal")) > 0.3f ||
-                      Input::getButton("Jump");
+        std::fabs(Input::getAxis("Vertical")) > 0.3f || std::fabs(Input::getAxis("Horizontal")) > 0.3f ||
+        Input::getButton("Jump");
     if (Input::pointerDown()) touchShown_ = true;
     else if (keys) touchShown_ = false;
     G_manager* gm = G_manager::Instance();
@@ -156,4 +158,4 @@ void DrivingHud::pickControls() {
     show(viewButton, !cutScene);
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

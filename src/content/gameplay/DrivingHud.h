@@ -16,7 +16,7 @@ class GameObject;
 class Image;
 class Text;
 class Transform;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content {
 
@@ -24,19 +24,19 @@ class DrivingHud : public Behaviour {
 public:
     Ref<Text> cashText;
     Ref<GameObject> engineSign;
-    Ref<GameObject> guide;           ///< the arrow and the distance under the clock
+    Ref<GameObject> guide;  ///< the arrow and the distance under the clock
     Ref<Image> guideArrow;
     Ref<Text> guideDistance;
-    Ref<GameObject> fit;             ///< the alignment read-out
+    Ref<GameObject> fit;  ///< the alignment read-out
     Ref<Text> fitText;
     Ref<Text> fitHint;
     Ref<Image> fitArrow;
     Ref<Image> parkGauge;
     Ref<GameObject> gaugeLabel;
     Ref<Text> gaugePercent;
-    Ref<GameObject> touchControls;   ///< the on-screen pedals and arrows
-    Ref<GameObject> viewButton;      ///< VIEW: stays when keys drive, goes with the rest in a cut-scene
-    Ref<Transform> view;             ///< the driving camera: the arrow points as seen through it
+    Ref<GameObject> touchControls;  ///< the on-screen pedals and arrows
+    Ref<GameObject> viewButton;     ///< VIEW: stays when keys drive, goes with the rest in a cut-scene
+    Ref<Transform> view;            ///< the driving camera: the arrow points as seen through it
 
     /// Within this distance of the zone (m) the read-out takes over from the arrow.
     float nearZone = 9.0f;
@@ -55,4 +55,4 @@ private:
     bool touchShown_ = true;
 };
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -23,7 +23,7 @@ Wording wording(LevelFailure why) {
     return {"FailedTitle", "FailedText"};
 }
 
-} // namespace
+}  // namespace
 
 void FailureReason::onEnable() { update(); }
 
@@ -34,4 +34,4 @@ void FailureReason::update() {
     if (Text* t = text.get()) t->text = tr(w.text);
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

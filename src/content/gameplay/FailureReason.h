@@ -7,7 +7,7 @@
 
 namespace curbside {
 class Text;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content {
 
@@ -20,4 +20,4 @@ public:
     void update() override;
 };
 
-} // namespace curbside::content
+}  // namespace curbside::content

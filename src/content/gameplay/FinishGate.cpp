@@ -55,7 +55,7 @@ void finishLine(Transform* gt) {
     line->addComponent<Finishpoint>();
 }
 
-} // namespace
+}  // namespace
 
 void addFinishGate(GameObject* levelRoot, GameObject* dropZone, G_manager* gm) {
     if (!levelRoot || !dropZone) return;
@@ -71,4 +71,4 @@ void addFinishGate(GameObject* levelRoot, GameObject* dropZone, G_manager* gm) {
     link->gate = gate;
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -9,11 +9,11 @@
 namespace curbside {
 class G_manager;
 class GameObject;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content {
 
 /// Builds the gate at `dropZone`'s bay under `levelRoot`, hidden until boarding is done.
 void addFinishGate(GameObject* levelRoot, GameObject* dropZone, G_manager* gm);
 
-} // namespace curbside::content
+}  // namespace curbside::content

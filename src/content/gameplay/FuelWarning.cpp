@@ -26,4 +26,4 @@ void FuelWarning::lateUpdate() {
         if (Image* f = fill.get()) f->color = Palette::fuel(band_, true);
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -15,10 +15,10 @@ namespace curbside::content {
 
 class FuelWarning : public Behaviour {
 public:
-    Ref<Image> fill;          ///< the gauge's fill
-    Ref<GameObject> lowTag;   ///< "LOW", blinking in the red band
-    Ref<GameObject> badge;    ///< "!" shown in the red band
-    float blinkPeriod = 0.8f; ///< real seconds of one on-off cycle in the red band
+    Ref<Image> fill;           ///< the gauge's fill
+    Ref<GameObject> lowTag;    ///< "LOW", blinking in the red band
+    Ref<GameObject> badge;     ///< "!" shown in the red band
+    float blinkPeriod = 0.8f;  ///< real seconds of one on-off cycle in the red band
 
     /// The band for `secondsLeft` with the level's thresholds (as the level colours it).
     static FuelBand band(float secondsLeft, float yellowAt, float redAt);
@@ -31,4 +31,4 @@ private:
     float blink_ = 0;
 };
 
-} // namespace curbside::content
+}  // namespace curbside::content

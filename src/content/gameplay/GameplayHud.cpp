@@ -48,7 +48,8 @@ Image* hudImage(GameObject* o, Color c, ImageShape shape = ImageShape::RoundedRe
 void stars(GameObject* box, float y, int count, Color c) {
     for (int i = 0; i < count; ++i) {
         float x = (i - (count - 1) * 0.5f) * 110;
-        Image* s = hudImage(placed("Star" + std::to_string(i), box, {0.5f, 1}, {x, y}, {80, 80}), c, ImageShape::Ellipse);
+        Image* s =
+            hudImage(placed("Star" + std::to_string(i), box, {0.5f, 1}, {x, y}, {80, 80}), c, ImageShape::Ellipse);
         s->shadow = true;
     }
 }
@@ -82,7 +83,8 @@ struct InPlay {
 Image* buildFuelGauge(GameObject* play) {
     GameObject* fuelBox = placed("FuelGauge", play, {0, 1}, {200, -52}, {470, 106});
     hudImage(fuelBox, kPill, ImageShape::RoundedRect, 53);
-    label("FuelLabel", fuelBox, {0, 0.5f}, {24, 0}, {120, 80}, tr("FuelLabel"), 40, Color::white(), TextAlign::MiddleLeft);
+    label("FuelLabel", fuelBox, {0, 0.5f}, {24, 0}, {120, 80}, tr("FuelLabel"), 40, Color::white(),
+          TextAlign::MiddleLeft);
     GameObject* track = placed("FuelTrack", fuelBox, {1, 0.5f}, {-24, 0}, {300, 54});
     hudImage(track, Color(0, 0, 0, 0.55f), ImageShape::RoundedRect, 27);
     Image* fill = hudImage(stretched("FuelFill", track, 5, 5, 5, 5), Color::green(), ImageShape::RoundedRect, 22);
@@ -120,12 +122,13 @@ Text* buildCoinsAndCash(GameObject* play, InPlay& parts) {
     Image* coin = hudImage(placed("CoinIcon", play, {0, 1}, {205, -182}, {72, 72}), kGold, ImageShape::Ellipse);
     coin->shadow = true;
     label("CoinSign", &coin->gameObject(), {0.5f, 0.5f}, {0, 0}, {72, 72}, "$", 44, Color::rgb8(150, 90, 0));
-    Text* coins = label("CoinText", play, {0, 1}, {285, -178}, {110, 80}, "0", 60, Color::white(), TextAlign::MiddleLeft);
+    Text* coins =
+        label("CoinText", play, {0, 1}, {285, -178}, {110, 80}, "0", 60, Color::white(), TextAlign::MiddleLeft);
     GameObject* cashBox = placed("CashBox", play, {0, 1}, {400, -176}, {240, 84});
     hudImage(cashBox, kPill, ImageShape::RoundedRect, 42);
     label("CashSign", cashBox, {0, 0.5f}, {16, 0}, {96, 70}, tr("CashSign"), 30, kGreen, TextAlign::MiddleLeft);
-    parts.cashText = label("CashText", cashBox, {0, 0.5f}, {108, 0}, {126, 70}, "0", 44, Color::white(),
-                           TextAlign::MiddleLeft);
+    parts.cashText =
+        label("CashText", cashBox, {0, 0.5f}, {108, 0}, {126, 70}, "0", 44, Color::white(), TextAlign::MiddleLeft);
     return coins;
 }
 
@@ -154,8 +157,8 @@ Image* buildParkGauge(GameObject* play, InPlay& parts) {
 // Under the clock: the way to the zone, and how far it is.
 void buildGuide(GameObject* play, InPlay& parts) {
     parts.guide = placed("GuideArrow", play, {0.5f, 1}, {0, -165}, {300, 100});
-    parts.guideArrow = hudImage(placed("GuideArrowShape", parts.guide, {0.5f, 0.5f}, {-60, 0}, {90, 90}), kGold,
-                                ImageShape::Arrow);
+    parts.guideArrow =
+        hudImage(placed("GuideArrowShape", parts.guide, {0.5f, 0.5f}, {-60, 0}, {90, 90}), kGold, ImageShape::Arrow);
     parts.guideDistance = label("GuideDistance", parts.guide, {0.5f, 0.5f}, {50, 0}, {170, 80}, "", 56, Color::white(),
                                 TextAlign::MiddleLeft);
     parts.guide->setActive(false);
@@ -167,7 +170,8 @@ void buildParkFit(GameObject* play, InPlay& parts) {
     hudImage(parts.fit, kPill, ImageShape::RoundedRect, 40);
     parts.fitText = label("ParkFitText", parts.fit, {0.5f, 0.5f}, {30, 28}, {460, 70}, "", 50);
     parts.fitHint = label("ParkFitHint", parts.fit, {0.5f, 0.5f}, {30, -32}, {460, 56}, "", 38, Color(1, 1, 1, 0.9f));
-    parts.fitArrow = hudImage(placed("ParkFitArrow", parts.fit, {0, 0.5f}, {60, 0}, {84, 84}), kGold, ImageShape::Arrow);
+    parts.fitArrow =
+        hudImage(placed("ParkFitArrow", parts.fit, {0, 0.5f}, {60, 0}, {84, 84}), kGold, ImageShape::Arrow);
     parts.fit->setActive(false);
 }
 
@@ -291,7 +295,8 @@ GameObject* buildPausePanel(GameObject* canvas, const Commands& c) {
     GameObject* panel = dialog("PausePanel", canvas, {1100, 760}, &box);
     label("PauseTitle", box, {0.5f, 1}, {0, -40}, {900, 120}, tr("PauseTitle"), 96, kGold);
     button("ResumeButton", box, {0.5f, 1}, {0, -190}, {560, 130}, tr("ResumeButton"), kGreen, c.op(&G_manager::Resume),
-           "Resume", 58)->defaultFocus = true;
+           "Resume", 58)
+        ->defaultFocus = true;
     button("PauseRestartButton", box, {0.5f, 1}, {-150, -350}, {260, 120}, tr("PauseRestartButton"), kOrange,
            c.op(&G_manager::Restart), "Restart", 44);
     button("PauseMainMenuButton", box, {0.5f, 1}, {150, -350}, {260, 120}, tr("PauseMainMenuButton"), kBlue,
@@ -314,7 +319,8 @@ GameObject* buildFailedPanel(GameObject* canvas, const Commands& c, const MenuCo
     why->title = label("FailedTitle", box, {0.5f, 1}, {0, -50}, {1000, 130}, tr("FailedTitle"), 100, kRed);
     why->text = label("FailedText", box, {0.5f, 1}, {0, -190}, {1000, 70}, tr("FailedText"), 44);
     button("FailRestartButton", box, {0.5f, 0}, {-220, 70}, {380, 140}, tr("FailRestartButton"), kOrange,
-           c.op(&G_manager::Restart), "Restart", 56)->defaultFocus = true;
+           c.op(&G_manager::Restart), "Restart", 56)
+        ->defaultFocus = true;
     button("FailMainMenuButton", box, {0.5f, 0}, {220, 70}, {380, 140}, tr("FailMainMenuButton"), kBlue,
            c.op(&G_manager::Mainmenu), "Mainmenu", 56);
     // One of the maker's other games, turning every 2 s.
@@ -333,7 +339,8 @@ GameObject* buildCompletePanel(GameObject* canvas, const Commands& c, const Menu
     label("CompleteTitle", box, {0.5f, 1}, {0, -170}, {1100, 130}, tr("CompleteTitle"), 100, kGold);
     label("CompleteReward", box, {0.5f, 1}, {0, -290}, {1100, 80}, tr("CompleteReward"), 64, kGreen);
     button("NextButton", box, {0.5f, 0}, {0, 250}, {420, 140}, tr("NextButton"), kGreen, c.op(&G_manager::Nextclick),
-           "Nextclick", 60)->defaultFocus = true;
+           "Nextclick", 60)
+        ->defaultFocus = true;
     button("CompleteRestartButton", box, {0.5f, 0}, {-410, 255}, {270, 120}, tr("CompleteRestartButton"), kOrange,
            c.op(&G_manager::Restart), "Restart", 44);
     button("CompleteMainMenuButton", box, {0.5f, 0}, {410, 255}, {270, 120}, tr("CompleteMainMenuButton"), kBlue,
@@ -357,9 +364,11 @@ GameObject* buildRatePanel(GameObject* canvas, const Commands& c) {
     stars(box, -70, 5, kGold);
     label("RateTitle", box, {0.5f, 1}, {0, -170}, {900, 110}, tr("RateTitle"), 80);
     label("RateText", box, {0.5f, 1}, {0, -270}, {900, 70}, tr("RateText"), 46, Color(1, 1, 1, 0.85f));
-    button("RateYes", box, {0.5f, 0}, {-200, 60}, {340, 130}, tr("RateYes"), kGreen, c.op(&G_manager::RateUs), "RateUs", 50);
+    button("RateYes", box, {0.5f, 0}, {-200, 60}, {340, 130}, tr("RateYes"), kGreen, c.op(&G_manager::RateUs), "RateUs",
+           50);
     button("RateNo", box, {0.5f, 0}, {200, 60}, {340, 130}, tr("RateNo"), Color::rgb8(120, 120, 130),
-           c.op(&G_manager::Notnow), "Notnow", 50)->defaultFocus = true;
+           c.op(&G_manager::Notnow), "Notnow", 50)
+        ->defaultFocus = true;
     panel->setActive(false);
     return panel;
 }
@@ -375,7 +384,7 @@ GameObject* buildLoadingCover(GameObject* canvas) {
     return cover;
 }
 
-} // namespace
+}  // namespace
 
 HudObjects buildHud(G_manager* gm) {
     HudObjects h;
@@ -403,10 +412,11 @@ HudObjects buildHud(G_manager* gm) {
 
     auto* guard = canvas->addComponent<PausePanelGuard>();
     guard->pausePanel = h.pausePanel;
-    for (GameObject* p : {h.controlsPanel, h.failedPanel, h.completePanel, h.rateUsPanel}) guard->others.emplace_back(p);
+    for (GameObject* p : {h.controlsPanel, h.failedPanel, h.completePanel, h.rateUsPanel})
+        guard->others.emplace_back(p);
 
     h.loadingBar = buildLoadingCover(canvas);
     return h;
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

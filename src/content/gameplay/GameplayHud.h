@@ -11,7 +11,7 @@ class G_manager;
 class GameObject;
 class Image;
 class Text;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content {
 
@@ -40,4 +40,4 @@ struct HudObjects {
 /// Builds the HUD with its buttons bound to `gm`.
 HudObjects buildHud(G_manager* gm);
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -227,7 +227,7 @@ void buildHudAndWire(Built& b) {
     createObject("ResultsAdHold")->addComponent<ResultsAdHold>();
 }
 
-} // namespace
+}  // namespace
 
 SceneDefinition gameplayScene() {
     auto built = std::make_shared<Built>();
@@ -245,4 +245,4 @@ SceneDefinition gameplayScene() {
     return def;
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

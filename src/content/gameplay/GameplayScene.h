@@ -9,4 +9,4 @@ namespace curbside::content {
 /// asynchronous load shows progress.
 SceneDefinition gameplayScene();
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -25,7 +25,7 @@ constexpr std::array<HandlingFigures, 4> kHandlingFigures{{
     {53.62f, 2.033f, 8.00f},
 }};
 
-} // namespace
+}  // namespace
 
 const HandlingFigures& keptHandlingFigures(int index) {
     return kHandlingFigures[static_cast<size_t>(std::clamp(index, 0, 3))];
@@ -108,4 +108,4 @@ HandlingFigures measureHandlingFigures(int index) {
     return f;
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

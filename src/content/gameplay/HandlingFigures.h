@@ -13,7 +13,7 @@ class GameObject;
 class InputSystem;
 class Rigidbody;
 class VehicleController;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content {
 
@@ -57,4 +57,4 @@ private:
     bool wheel_, tilt_;  // the steering settings to put back
 };
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -87,7 +87,8 @@ std::string blockerOf(const Bay& bay, GameObject* root, const std::vector<BoxCol
         const Transform& t = owner->transform();
         const Vec3 scale = t.lossyScale();
         const Vec3 half{box->size.x * scale.x * 0.5f, box->size.y * scale.y * 0.5f, box->size.z * scale.z * 0.5f};
-        const Vec3 centre = t.position() + t.rotation() * Vec3{box->center.x * scale.x, box->center.y * scale.y, box->center.z * scale.z};
+        const Vec3 centre = t.position() +
+            t.rotation() * Vec3{box->center.x * scale.x, box->center.y * scale.y, box->center.z * scale.z};
         // Only what stands between the kerb and a car's roof is in the way.
         if (centre.y + half.y < 0.2f || centre.y - half.y > 1.8f) continue;
         const Rect s{centre, t.right(), t.forward(), half.x, half.z};
@@ -108,7 +109,7 @@ bool sameRoute(const LevelSpec& a, const LevelSpec& b) {
         return true;
     };
     return same(a.pickup, b.pickup) && same(a.dropoff, b.dropoff) && samePoints(a.routeToPickup, b.routeToPickup) &&
-           samePoints(a.routeToDropoff, b.routeToDropoff) && Vec3::distance(a.start.position, b.start.position) < 1.0f;
+        samePoints(a.routeToDropoff, b.routeToDropoff) && Vec3::distance(a.start.position, b.start.position) < 1.0f;
 }
 
 // Metres along the mesh through `points` in order, or a message.
@@ -116,14 +117,15 @@ std::string pathThrough(const NavMesh& mesh, const std::vector<Vec3>& points, fl
     metres = 0;
     for (size_t i = 1; i < points.size(); ++i) {
         const std::optional<float> d = mesh.pathLength(points[i - 1], points[i], kOnMesh);
-        if (!d) return fmt("no drivable way from (%.1f, %.1f)", points[i - 1].x, points[i - 1].z) +
-                        fmt(" to (%.1f, %.1f)", points[i].x, points[i].z);
+        if (!d)
+            return fmt("no drivable way from (%.1f, %.1f)", points[i - 1].x, points[i - 1].z) +
+                fmt(" to (%.1f, %.1f)", points[i].x, points[i].z);
         metres += *d;
     }
     return {};
 }
 
-} // namespace
+}  // namespace
 
 LevelCheckResult checkLevelFiles() {
     LevelCheckResult out;
@@ -142,7 +144,7 @@ LevelCheckResult checkLevelFiles() {
         for (size_t j = 0; j < i; ++j)
             if (sameRoute(*cat.levels[i].level, *cat.levels[j].level)) {
                 out.error = where(*cat.levels[i].level, "pickup") + "level " + std::to_string(i + 1) +
-                            " has the pick-up, drop-off and route of level " + std::to_string(j + 1);
+                    " has the pick-up, drop-off and route of level " + std::to_string(j + 1);
                 return out;
             }
 
@@ -204,9 +206,10 @@ LevelCheckResult checkLevelFiles() {
         row.estimateSeconds = row.routeMetres / kRouteSpeed + kParkingSeconds;
         row.limitSeconds = cat.limits.seconds[i];
         if (row.estimateSeconds > row.limitSeconds * kLimitShare) {
-            out.error = where(l, "route") + fmt("a route of %.0f m needs about %.0f s, more than %.0f %% of the ", row.routeMetres,
-                                                row.estimateSeconds, kLimitShare * 100) +
-                        fmt("%.0f s limit", row.limitSeconds);
+            out.error = where(l, "route") +
+                fmt("a route of %.0f m needs about %.0f s, more than %.0f %% of the ", row.routeMetres,
+                    row.estimateSeconds, kLimitShare * 100) +
+                fmt("%.0f s limit", row.limitSeconds);
             return out;
         }
         out.rows.push_back(row);
@@ -227,4 +230,4 @@ int runLevelCheck(const AppOptions&) {
     return 0;
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -10,7 +10,7 @@
 
 namespace curbside {
 struct AppOptions;
-}
+}  // namespace curbside
 
 namespace curbside::content {
 
@@ -33,4 +33,4 @@ LevelCheckResult checkLevelFiles();
 /// The command: prints the rows or the problem; 0 when all pass, 1 otherwise.
 int runLevelCheck(const AppOptions& options);
 
-} // namespace curbside::content
+}  // namespace curbside::content

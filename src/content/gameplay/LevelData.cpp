@@ -65,14 +65,17 @@ size_t skipValue(const std::string& t, size_t i) {
     if (t[i] == '{' || t[i] == '[') {
         int depth = 0;
         for (; i < t.size(); ++i) {
-            if (t[i] == '"') { i = skipString(t, i) - 1; continue; }
+            if (t[i] == '"') {
+                i = skipString(t, i) - 1;
+                continue;
+            }
             if (t[i] == '{' || t[i] == '[') ++depth;
             else if ((t[i] == '}' || t[i] == ']') && --depth == 0) return i + 1;
         }
         return t.size();
     }
-    while (i < t.size() && t[i] != ',' && t[i] != '}' && t[i] != ']' && t[i] != ' ' && t[i] != '\n' &&
-           t[i] != '\r' && t[i] != '\t')
+    while (i < t.size() && t[i] != ',' && t[i] != '}' && t[i] != ']' && t[i] != ' ' && t[i] != '\n' && t[i] != '\r' &&
+           t[i] != '\t')
         ++i;
     return i;
 }
@@ -168,9 +171,11 @@ public:
     int integer(const Path& path, int lo, int hi) const {
         const json& v = at(path);
         if (!v.is_number_integer()) throw FieldError{path, "must be a whole number"};
-        const long long n = v.is_number_unsigned() ? static_cast<long long>(std::min<std::uint64_t>(v.get<std::uint64_t>(), 1ULL << 62))
-                                                   : v.get<long long>();
-        if (n < lo || n > hi) throw FieldError{path, "must be from " + std::to_string(lo) + " to " + std::to_string(hi)};
+        const long long n = v.is_number_unsigned()
+            ? static_cast<long long>(std::min<std::uint64_t>(v.get<std::uint64_t>(), 1ULL << 62))
+            : v.get<long long>();
+        if (n < lo || n > hi)
+            throw FieldError{path, "must be from " + std::to_string(lo) + " to " + std::to_string(hi)};
         return static_cast<int>(n);
     }
     std::string text(const Path& path) const {
@@ -226,7 +231,8 @@ Spot spot(const Reader& r, const Path& p, std::initializer_list<const char*> ext
         if (!ok) throw FieldError{R::with(p, it.key()), "is not a field of this game's level files"};
     }
     Spot s;
-    s.position = {r.number(R::with(p, "x"), -kTownReach, kTownReach), 0, r.number(R::with(p, "z"), -kTownReach, kTownReach)};
+    s.position = {r.number(R::with(p, "x"), -kTownReach, kTownReach), 0,
+                  r.number(R::with(p, "z"), -kTownReach, kTownReach)};
     s.heading = r.has(p, "heading") ? r.number(R::with(p, "heading"), 0, 360) : 0;
     return s;
 }
@@ -245,7 +251,8 @@ BaySpec bay(const Reader& r, const Path& p) {
     if (r.has(p, "lot")) {
         b.lot = r.integer(R::with(p, "lot"), 0, 5);
         b.bay = r.integer(R::with(p, "bay"), 0, 4);
-        if (r.has(p, "x") || r.has(p, "z")) throw FieldError{R::with(p, "x"), "goes with a lot's bay or without it, not both"};
+        if (r.has(p, "x") || r.has(p, "z"))
+            throw FieldError{R::with(p, "x"), "goes with a lot's bay or without it, not both"};
     } else {
         b.spot.position = {r.number(R::with(p, "x"), -kTownReach, kTownReach), 0,
                            r.number(R::with(p, "z"), -kTownReach, kTownReach)};
@@ -315,8 +322,9 @@ void coins(const Reader& r, const Path& p, LevelSpec& l) {
 
 LevelSpec level(const Reader& r) {
     const Path top;
-    r.object(top, {"level", "district", "challenge", "start", "pickup", "dropoff", "route", "traffic", "parked",
-                   "props", "variants", "coins"});
+    r.object(top,
+             {"level", "district", "challenge", "start", "pickup", "dropoff", "route", "traffic", "parked", "props",
+              "variants", "coins"});
     LevelSpec l;
     l.number = r.integer({{"level"}}, 1, kLevelCount);
     l.district = r.text({{"district"}});
@@ -389,8 +397,8 @@ LevelCatalogue readCatalogue() {
         }
         out = parseLevel(Assets::readText(rel), full.string());
         if (out.level && out.level->number != n) {
-            out.error = full.string() + ":1:1: level: says " + std::to_string(out.level->number) + " in the file of level " +
-                        std::to_string(n);
+            out.error = full.string() + ":1:1: level: says " + std::to_string(out.level->number) +
+                " in the file of level " + std::to_string(n);
             out.level.reset();
         }
     }
@@ -398,8 +406,7 @@ LevelCatalogue readCatalogue() {
     std::error_code ec;
     if (limits.empty() || !std::filesystem::is_regular_file(limits, ec))
         c.limits.error = "levels/limits.json:1:1: (file): cannot be read";
-    else
-        c.limits = parseLimits(Assets::readText(levelsFolder() + "limits.json"), limits.string());
+    else c.limits = parseLimits(Assets::readText(levelsFolder() + "limits.json"), limits.string());
     return c;
 }
 
@@ -416,7 +423,7 @@ void announce(const LevelCatalogue& c) {
     if (!c.limits.error.empty()) Log::error("level time limits refused: " + printable(c.limits.error, 400));
 }
 
-} // namespace
+}  // namespace
 
 const char* bayKindName(BayKind kind) {
     switch (kind) {
@@ -501,4 +508,4 @@ bool levelAvailable(int number) {
     return c.limits.error.empty() && c.levels[static_cast<size_t>(number - 1)].level.has_value();
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

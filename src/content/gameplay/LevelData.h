@@ -31,15 +31,15 @@ enum class BayKind { Wide, Bay, Kerb, Drive, Yard };
 
 struct BaySpec {
     BayKind kind = BayKind::Bay;
-    int lot = -1;      ///< car park (0..5) and bay (0..4) of the town's car parks, or -1 ...
+    int lot = -1;  ///< car park (0..5) and bay (0..4) of the town's car parks, or -1 ...
     int bay = 0;
-    Spot spot;         ///< ... with `lot` -1, the bay's own place
+    Spot spot;  ///< ... with `lot` -1, the bay's own place
 };
 
 struct PropSpec {
     std::string type;  ///< "cone", "barrier", "parked-car", "gate-post", "crate"
     Spot spot;
-    int colour = 0;    ///< parked cars' paint (an index into the town's paints)
+    int colour = 0;  ///< parked cars' paint (an index into the town's paints)
 };
 
 struct CoinLine {
@@ -49,9 +49,9 @@ struct CoinLine {
 
 struct LevelSpec {
     int number = 0;
-    std::string file;          ///< as it was read from, for messages
-    std::string district;      ///< a district id of the town (Districts.h)
-    std::string challenge;     ///< one line for the title card
+    std::string file;       ///< as it was read from, for messages
+    std::string district;   ///< a district id of the town (Districts.h)
+    std::string challenge;  ///< one line for the title card
     Spot start;
     BaySpec pickup, dropoff;
     /// The autopilot's way, in order: points it drives through on the way to
@@ -64,9 +64,9 @@ struct LevelSpec {
     /// of them stands right beside each zone that is not a wide bay.
     int parkedTightFrom = 4;
     std::vector<PropSpec> props;
-    bool tunnelView = true;    ///< the covered street switches the driving view
-    bool finishGate = false;   ///< the drop-off ends at a chequered gate
-    bool sliderFuel = false;   ///< fuel shown as a slider bar
+    bool tunnelView = true;   ///< the covered street switches the driving view
+    bool finishGate = false;  ///< the drop-off ends at a chequered gate
+    bool sliderFuel = false;  ///< fuel shown as a slider bar
     std::vector<CoinLine> coins;
 };
 
@@ -108,4 +108,4 @@ std::string fieldPlace(const std::string& file, const std::string& field);
 /// The file name of level `number`, e.g. "level03.json".
 std::string levelFileName(int number);
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -30,8 +30,8 @@ void LevelTitleCard::update() {
     shown_ += dt;
     // Any key, tap or click sends it off; it never takes the press itself.
     const bool skip = Input::anyKeyDown() || Input::pointerDown() ||
-                      std::any_of(Input::touches().begin(), Input::touches().end(),
-                                  [](const Touch& t) { return t.phase == TouchPhase::Began; });
+        std::any_of(Input::touches().begin(), Input::touches().end(),
+                    [](const Touch& t) { return t.phase == TouchPhase::Began; });
     if (fadeFrom_ < 0 && (skip || shown_ >= showSeconds)) fadeFrom_ = shown_;
     if (fadeFrom_ < 0) return;
     const float a = 1.0f - (shown_ - fadeFrom_) / std::max(fadeSeconds, 1e-3f);
@@ -61,4 +61,4 @@ void addLevelTitleCard(GameObject* canvas) {
     c->challenge = challenge;
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

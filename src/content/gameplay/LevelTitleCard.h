@@ -11,7 +11,7 @@ namespace curbside {
 class GameObject;
 class Image;
 class Text;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content {
 
@@ -38,4 +38,4 @@ private:
 /// the chosen level is not one the files describe.
 void addLevelTitleCard(GameObject* canvas);
 
-} // namespace curbside::content
+}  // namespace curbside::content

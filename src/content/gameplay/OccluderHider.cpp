@@ -41,4 +41,4 @@ void OccluderHider::lateUpdate() {
     hidden_ = std::move(now);
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

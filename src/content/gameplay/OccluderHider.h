@@ -10,7 +10,7 @@
 
 namespace curbside {
 class MeshRenderer;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content {
 
@@ -27,4 +27,4 @@ private:
     std::vector<Ref<MeshRenderer>> hidden_;
 };
 
-} // namespace curbside::content
+}  // namespace curbside::content

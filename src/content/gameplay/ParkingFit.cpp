@@ -32,8 +32,7 @@ Window rearWindow(float bayLength) {
 // The box that a probe cube overlaps exactly when its centre is in the window.
 BayBox boxFor(Window w, float slack) {
     const float half = kProbeSize * 0.5f;
-    return {{0, kBoxHeight * 0.5f, (w.lo + w.hi) * 0.5f},
-            {2 * (slack - half), kBoxHeight, (w.hi - w.lo) - 2 * half}};
+    return {{0, kBoxHeight * 0.5f, (w.lo + w.hi) * 0.5f}, {2 * (slack - half), kBoxHeight, (w.hi - w.lo) - 2 * half}};
 }
 
 void probe(GameObject* vehicle, const char* name, float z) {
@@ -55,7 +54,7 @@ float miss(Vec3 p, Window w, float slack) {
     return along > 0 ? std::max(across, 1.0f + along * 0.5f) : across;
 }
 
-} // namespace
+}  // namespace
 
 float parkSlack(float bayWidth) {
     const float room = (bayWidth - kBayLineWidth - kWidestVehicle) * 0.5f;
@@ -99,9 +98,9 @@ ParkFit parkFit(Vec3 bayCentre, Quat bayRotation, Vec3 frontWorld, Vec3 rearWorl
     // The one correction that helps most, in the driver's own terms: the
     // furthest the car is out, along the bay or across it. A car a whole bay
     // to the side is told to move over, not further into the wrong bay.
-    const float shortBy = std::max(fw.lo - deep.z, rw.lo - shallow.z);   // further into the bay
-    const float overBy = std::max(deep.z - fw.hi, shallow.z - rw.hi);    // too far in
-    const float sign = noseIn ? 1.0f : -1.0f;  // bay +z as the car's forward
+    const float shortBy = std::max(fw.lo - deep.z, rw.lo - shallow.z);  // further into the bay
+    const float overBy = std::max(deep.z - fw.hi, shallow.z - rw.hi);   // too far in
+    const float sign = noseIn ? 1.0f : -1.0f;                           // bay +z as the car's forward
     const float centre = (deep.x + shallow.x) * 0.5f;
     const float skew = (deep.x - shallow.x) * 0.5f;
     const float along = std::max(shortBy, overBy);
@@ -117,4 +116,4 @@ ParkFit parkFit(Vec3 bayCentre, Quat bayRotation, Vec3 frontWorld, Vec3 rearWorl
     return out;
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -14,20 +14,20 @@
 
 namespace curbside {
 class GameObject;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content {
 
-inline constexpr int kParkZoneLayer = 8;    ///< the zones' trigger boxes
-inline constexpr int kParkProbeLayer = 9;   ///< the vehicles' bumper probes
+inline constexpr int kParkZoneLayer = 8;   ///< the zones' trigger boxes
+inline constexpr int kParkProbeLayer = 9;  ///< the vehicles' bumper probes
 
-inline constexpr float kProbeSize = 0.2f;   ///< edge of a bumper probe's cube (m)
-inline constexpr float kProbeInset = 0.1f;  ///< probe centre behind the bumper's face (m)
-inline constexpr float kProbeHeight = 0.6f; ///< probe centre above the car's origin (m)
-inline constexpr float kParkSlack = 0.4f;   ///< how far a bumper's middle may stray from the centre line (m)
-inline constexpr float kWidestVehicle = 2.0f; ///< the garage's widest car; narrower bays leave it less slack (m)
-inline constexpr float kBumperWindow = 1.3f;  ///< the stretch along the bay a bumper may stop in (m)
-inline constexpr float kBayLineWidth = 0.14f; ///< painted lines (m)
+inline constexpr float kProbeSize = 0.2f;      ///< edge of a bumper probe's cube (m)
+inline constexpr float kProbeInset = 0.1f;     ///< probe centre behind the bumper's face (m)
+inline constexpr float kProbeHeight = 0.6f;    ///< probe centre above the car's origin (m)
+inline constexpr float kParkSlack = 0.4f;      ///< how far a bumper's middle may stray from the centre line (m)
+inline constexpr float kWidestVehicle = 2.0f;  ///< the garage's widest car; narrower bays leave it less slack (m)
+inline constexpr float kBumperWindow = 1.3f;   ///< the stretch along the bay a bumper may stop in (m)
+inline constexpr float kBayLineWidth = 0.14f;  ///< painted lines (m)
 
 inline constexpr const char* kProbeFrontName = "ParkProbeFront";
 inline constexpr const char* kProbeRearName = "ParkProbeRear";
@@ -56,8 +56,8 @@ void addBumperProbes(GameObject* vehicle, float length);
 
 /// How well a car stands in a zone, for the read-out.
 struct ParkFit {
-    int percent = 0;        ///< 100 dead centre and square; 75 at the edge of what still counts
-    bool inside = false;    ///< both bumpers inside their boxes: the gauge fills
+    int percent = 0;      ///< 100 dead centre and square; 75 at the edge of what still counts
+    bool inside = false;  ///< both bumpers inside their boxes: the gauge fills
     enum class Hint { None, Left, Right, Forward, Back, Straighten } hint = Hint::None;
 };
 
@@ -66,4 +66,4 @@ struct ParkFit {
 /// car backed into the bay counts as well as one driven in nose first.
 ParkFit parkFit(Vec3 bayCentre, Quat bayRotation, Vec3 front, Vec3 rear, float bayWidth, float bayLength);
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -76,4 +76,4 @@ void ParkingSensors::update() {
     }
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -11,17 +11,17 @@
 namespace curbside {
 class AudioSource;
 class VehicleController;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content {
 
 class ParkingSensors : public Behaviour {
 public:
-    float length = 4.2f;      ///< m, bumper to bumper
-    float width = 1.8f;       ///< m
-    float range = 1.8f;       ///< m in front of the bumper where the beeping starts
+    float length = 4.2f;        ///< m, bumper to bumper
+    float width = 1.8f;         ///< m
+    float range = 1.8f;         ///< m in front of the bumper where the beeping starts
     float steadyWithin = 0.3f;  ///< m: closer than this, the beeps run together
-    float maxSpeed = 3.0f;    ///< m/s: faster than this is driving, not parking
+    float maxSpeed = 3.0f;      ///< m/s: faster than this is driving, not parking
 
     /// Nearest obstacle ahead of the bumper being watched (m); `range` or more when none.
     float nearest() const { return nearest_; }
@@ -47,4 +47,4 @@ private:
     int beeps_ = 0;
 };
 
-} // namespace curbside::content
+}  // namespace curbside::content

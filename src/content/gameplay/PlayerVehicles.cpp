@@ -89,10 +89,10 @@ GameObject* buildVehicle(int index) {
     return root;
 }
 
-} // namespace
+}  // namespace
 
 Template playerVehicleTemplate(int index) {
     return [index] { return buildVehicle(index); };
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

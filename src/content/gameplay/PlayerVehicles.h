@@ -19,4 +19,4 @@ inline constexpr const char* kSecondColliderName = "2ndCollider";
 /// each bumper that the parking zones feel for (ParkingFit.h).
 Template playerVehicleTemplate(int index);
 
-} // namespace curbside::content
+}  // namespace curbside::content

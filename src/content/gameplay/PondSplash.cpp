@@ -59,7 +59,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 GameObject* spawnSplash(Vec3 at, float size) {
     GameObject* root = createObject("Splash");
@@ -80,7 +80,8 @@ GameObject* spawnSplash(Vec3 at, float size) {
         fx->drops.emplace_back(d);
         fx->velocity.push_back({std::sin(a) * out, up, std::cos(a) * out});
     }
-    GameObject* ring = MeshKit::createShape("SplashFoam", MeshKit::cylinder(1.0f, 0.02f, 24), kFoam, &root->transform());
+    GameObject* ring =
+        MeshKit::createShape("SplashFoam", MeshKit::cylinder(1.0f, 0.02f, 24), kFoam, &root->transform());
     ring->transform().setLocalPosition({0, 0.02f, 0});
     auto* rr = ring->getComponent<MeshRenderer>();
     rr->castShadows = false;
@@ -104,4 +105,4 @@ void PondSplash::onTriggerEnter(Collider& other) {
     ++splashes_;
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

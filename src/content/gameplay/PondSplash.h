@@ -11,14 +11,14 @@
 
 namespace curbside {
 class Rigidbody;
-}
+}  // namespace curbside
 
 namespace curbside::content {
 
 class PondSplash : public Behaviour {
 public:
-    float surfaceY = 0.035f;   ///< world height of the water's surface (m)
-    float waterDrag = 3.0f;    ///< drag a sinking body feels, 1/s: about half a metre a second down
+    float surfaceY = 0.035f;  ///< world height of the water's surface (m)
+    float waterDrag = 3.0f;   ///< drag a sinking body feels, 1/s: about half a metre a second down
     float waterAngularDrag = 3.0f;
 
     void onTriggerEnter(Collider& other) override;
@@ -32,4 +32,4 @@ private:
 /// A one-off splash at `at` on the surface: it plays out and removes itself.
 GameObject* spawnSplash(Vec3 at, float size);
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -82,7 +82,7 @@ bool drawn(RadarObject& r, const GameObject& o) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 const char* radarBlipName(RadarBlip kind) {
     switch (kind) {
@@ -146,4 +146,4 @@ void RadarRim::lateUpdate() {
     }
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

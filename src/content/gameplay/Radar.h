@@ -14,7 +14,7 @@
 namespace curbside {
 class GameObject;
 class MApRadar;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content {
 
@@ -37,10 +37,10 @@ MApRadar* buildRadar(GameObject* gamePlay);
 /// objects not drawn, and pins the zone's to the rim.
 class RadarRim : public Behaviour {
 public:
-    float radius = kRadarRadius;   ///< canvas units
-    float blipMargin = 14;         ///< a pinned blip sits this far inside the rim
+    float radius = kRadarRadius;  ///< canvas units
+    float blipMargin = 14;        ///< a pinned blip sits this far inside the rim
 
     void lateUpdate() override;
 };
 
-} // namespace curbside::content
+}  // namespace curbside::content

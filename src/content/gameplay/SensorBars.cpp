@@ -12,7 +12,7 @@ namespace {
 // Far, nearer, nearest: the colours a car's own display uses.
 constexpr Color kLit[3] = {Color::rgb8(120, 220, 90), Color::rgb8(255, 200, 40), Color::rgb8(235, 60, 50)};
 constexpr Color kUnlit = Color(1, 1, 1, 0.18f);
-} // namespace
+}  // namespace
 
 int SensorBars::barsFor(float d, float range) {
     if (d >= range) return 0;
@@ -41,4 +41,4 @@ void SensorBars::update() {
     }
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -14,7 +14,7 @@ class ParkingSensors;
 
 class SensorBars : public Behaviour {
 public:
-    Ref<GameObject> shown;                 ///< the whole sign, hidden while nothing is near
+    Ref<GameObject> shown;                  ///< the whole sign, hidden while nothing is near
     std::array<Ref<Image>, 3> front, back;  ///< nearest the car first
 
     /// Bars lit for an obstacle `d` metres off when the sensors reach `range`: 1 far off, 3 nearly touching.
@@ -27,4 +27,4 @@ private:
     float sinceLook_ = 1e9f;
 };
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -41,4 +41,4 @@ void addSliderFuelBar(const HudObjects& hud, GameObject* levelRoot, G_manager* g
     link->sliderObj = sliderObj;
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -8,7 +8,7 @@
 namespace curbside {
 class G_manager;
 class GameObject;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content {
 
@@ -17,4 +17,4 @@ struct HudObjects;
 /// Puts the slider bar over the fuel gauge, live only while `levelRoot` is.
 void addSliderFuelBar(const HudObjects& hud, GameObject* levelRoot, G_manager* gm);
 
-} // namespace curbside::content
+}  // namespace curbside::content

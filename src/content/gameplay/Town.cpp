@@ -31,10 +31,10 @@ namespace {
 
 // --- town plan (metres) --------------------------------------------------------
 constexpr float kRoadWidth = 10.0f;
-constexpr float kLoop = 45.0f;        // centre lines of the loop roads at x, z = ±45
+constexpr float kLoop = 45.0f;  // centre lines of the loop roads at x, z = ±45
 constexpr float kBayWidth = 3.2f;
 constexpr float kBayLength = 5.6f;
-constexpr float kBayDepth = 2.5f;     // bay centres sit this far in front of the car park's centre
+constexpr float kBayDepth = 2.5f;  // bay centres sit this far in front of the car park's centre
 constexpr Vec3 kLotSize{20, 0, 14};
 
 struct Lot {
@@ -67,17 +67,17 @@ constexpr Color kGatePost = Color::rgb8(60, 64, 70);
 constexpr Color kCrate = Color::rgb8(170, 120, 70);
 
 constexpr std::array<Color, 8> kPaints{
-    Color::rgb8(230, 230, 232), Color::rgb8(40, 44, 52),   Color::rgb8(170, 30, 40),  Color::rgb8(60, 110, 190),
-    Color::rgb8(150, 155, 160), Color::rgb8(240, 170, 40), Color::rgb8(70, 140, 90),  Color::rgb8(120, 70, 150),
+    Color::rgb8(230, 230, 232), Color::rgb8(40, 44, 52),   Color::rgb8(170, 30, 40), Color::rgb8(60, 110, 190),
+    Color::rgb8(150, 155, 160), Color::rgb8(240, 170, 40), Color::rgb8(70, 140, 90), Color::rgb8(120, 70, 150),
 };
 constexpr std::array<Color, 5> kShirts{
-    Color::rgb8(230, 80, 140), Color::rgb8(60, 170, 220), Color::rgb8(250, 170, 40), Color::rgb8(120, 200, 90),
-    Color::rgb8(170, 100, 220),
+    Color::rgb8(230, 80, 140), Color::rgb8(60, 170, 220),  Color::rgb8(250, 170, 40),
+    Color::rgb8(120, 200, 90), Color::rgb8(170, 100, 220),
 };
 
 Quat heading(float degrees) { return Quat::angleAxis(degrees, Vec3::up()); }
 
-} // namespace
+}  // namespace
 
 namespace town {
 GameObject* shape(const std::string& name, std::shared_ptr<Mesh> mesh, Color c, Transform* parent, Vec3 pos,
@@ -103,8 +103,8 @@ void road(const std::string& name, Vec3 center, float length, float headingDegre
     // Pavements either side; flat enough to drive over into the car parks.
     auto pavement = MeshKit::box({2.4f, 0.06f, length});
     for (float side : {-1.0f, 1.0f}) {
-        GameObject* p = MeshKit::createShape(name + (side < 0 ? "PavementL" : "PavementR"), pavement, kPavement,
-                                             &r->transform());
+        GameObject* p =
+            MeshKit::createShape(name + (side < 0 ? "PavementL" : "PavementR"), pavement, kPavement, &r->transform());
         p->transform().setLocalPosition({side * (kRoadWidth * 0.5f + 1.2f), 0.01f, 0});
         p->getComponent<MeshRenderer>()->castShadows = false;
     }
@@ -118,8 +118,8 @@ void junction(const std::string& name, Vec3 center) {
 
 // A short drive from a road into a car park, over the pavement.
 void driveway(const std::string& name, Vec3 center, float length, float width, float headingDegrees) {
-    GameObject* d = shape(name, MeshKit::plane(width, length), kAsphalt, nullptr, center + Vec3{0, 0.035f, 0},
-                          headingDegrees);
+    GameObject* d =
+        shape(name, MeshKit::plane(width, length), kAsphalt, nullptr, center + Vec3{0, 0.035f, 0}, headingDegrees);
     d->getComponent<MeshRenderer>()->castShadows = false;
     d->addComponent<NavSurface>()->size = {width, 0.2f, length};
 }
@@ -128,8 +128,8 @@ void driveway(const std::string& name, Vec3 center, float length, float width, f
 void building(const std::string& name, Vec3 at, Vec3 size, int colour) {
     const int floors = std::max(2, static_cast<int>(size.y / 3.4f));
     const auto& walls = districtAt(at).walls;
-    GameObject* b = shape(name, MeshKit::building(size, floors), walls[static_cast<size_t>(colour) % walls.size()],
-                          nullptr, at);
+    GameObject* b =
+        shape(name, MeshKit::building(size, floors), walls[static_cast<size_t>(colour) % walls.size()], nullptr, at);
     solid(b, size, {0, size.y * 0.5f, 0});
 }
 
@@ -138,7 +138,7 @@ void tree(const std::string& name, Vec3 at, float height, Transform* parent) {
     solid(t, {0.5f, height * 0.5f, 0.5f}, {0, height * 0.25f, 0});
 }
 
-} // namespace town
+}  // namespace town
 
 namespace {
 
@@ -158,9 +158,11 @@ void parkingSign(int index, const std::string& n, Transform* rt) {
     const Lot& l = kLots[static_cast<size_t>(index)];
     const float toMiddle = (l.center.x < 0) == (l.heading == 0) ? 1.0f : -1.0f;  // local x toward x = 0
     const float postX = index < 4 ? -toMiddle * (kLotSize.x * 0.5f - 0.4f) : -kLotSize.x * 0.5f + 0.4f;
-    GameObject* post = MeshKit::createShape(n + "SignPost", MeshKit::cylinder(0.07f, 3.0f, 8), Color::rgb8(90, 90, 95), rt);
+    GameObject* post =
+        MeshKit::createShape(n + "SignPost", MeshKit::cylinder(0.07f, 3.0f, 8), Color::rgb8(90, 90, 95), rt);
     post->transform().setLocalPosition({postX, 1.5f, -kLotSize.z * 0.5f + 0.4f});
-    GameObject* board = MeshKit::createShape(n + "SignBoard", MeshKit::box({0.9f, 0.9f, 0.08f}), Color::rgb8(30, 90, 200), rt);
+    GameObject* board =
+        MeshKit::createShape(n + "SignBoard", MeshKit::box({0.9f, 0.9f, 0.08f}), Color::rgb8(30, 90, 200), rt);
     board->transform().setLocalPosition({postX, 3.0f, -kLotSize.z * 0.5f + 0.36f});
     auto stroke = [&](const char* part, Vec3 size, Vec3 at) {
         GameObject* p = MeshKit::createShape(n + part, MeshKit::box(size), Color::white(), rt);
@@ -188,7 +190,8 @@ void carPark(int index) {
         GameObject* s = MeshKit::createShape(n + "Line" + std::to_string(i), line, kLine, rt);
         s->transform().setLocalPosition({(i - 2.5f) * kBayWidth, 0.03f, kBayDepth});
     }
-    GameObject* back = MeshKit::createShape(n + "BackLine", MeshKit::box({kBayWidth * 5, 0.02f, kBayLineWidth}), kLine, rt);
+    GameObject* back =
+        MeshKit::createShape(n + "BackLine", MeshKit::box({kBayWidth * 5, 0.02f, kBayLineWidth}), kLine, rt);
     back->transform().setLocalPosition({0, 0.03f, kBayDepth + kBayLength * 0.5f});
     parkingSign(index, n, rt);
 
@@ -282,7 +285,8 @@ void levelZones(LevelObjects& out, const Bay& pick, const Bay& drop) {
     GameObject* dropoff = zone("DropZone", drop, kDropColour, rt, out.boxes);
     dropoff->setActive(false);
 
-    GameObject* area = MeshKit::createShape("ParkArea", MeshKit::plane(kBayWidth - 0.3f, kBayLength - 0.3f), kMarker, rt);
+    GameObject* area =
+        MeshKit::createShape("ParkArea", MeshKit::plane(kBayWidth - 0.3f, kBayLength - 0.3f), kMarker, rt);
     area->transform().setPosition(pick.position + Vec3{0, 0.045f, 0});
     area->transform().setRotation(heading(pick.heading));
     {
@@ -366,16 +370,16 @@ void buildLevelProps(Transform* rt, const LevelSpec& p) {
             GameObject* c = shape(name + "Cone", MeshKit::cylinder(0.22f, 0.75f, 10), kConeOrange, rt,
                                   at.position + Vec3{0, 0.375f, 0}, at.heading);
             solid(c, {0.44f, 0.75f, 0.44f}, {0, 0, 0});
-            GameObject* band = MeshKit::createShape(name + "ConeBand", MeshKit::cylinder(0.2f, 0.14f, 10), Color::white(),
-                                                    &c->transform());
+            GameObject* band = MeshKit::createShape(name + "ConeBand", MeshKit::cylinder(0.2f, 0.14f, 10),
+                                                    Color::white(), &c->transform());
             band->transform().setLocalPosition({0, 0.12f, 0});
         } else if (prop.type == "barrier") {
             GameObject* b = shape(name + "Barrier", MeshKit::box({2.4f, 0.9f, 0.4f}), kBarrierRed, rt,
                                   at.position + Vec3{0, 0.45f, 0}, at.heading);
             solid(b, {2.4f, 0.9f, 0.4f}, {0, 0, 0});
             for (float x : {-0.8f, 0.0f, 0.8f}) {
-                GameObject* s = MeshKit::createShape(name + "BarrierStripe", MeshKit::box({0.3f, 0.5f, 0.42f}), Color::white(),
-                                                     &b->transform());
+                GameObject* s = MeshKit::createShape(name + "BarrierStripe", MeshKit::box({0.3f, 0.5f, 0.42f}),
+                                                     Color::white(), &b->transform());
                 s->transform().setLocalPosition({x, 0, 0});
             }
         } else if (prop.type == "gate-post") {
@@ -476,9 +480,7 @@ void blockDriveways() {
 // car turning from its lane has room for its turn.
 void kerbCorners() {
     int corner = 0;
-    auto fillet = [&](Vec3 at) {
-        driveway("KerbCorner" + std::to_string(corner++), at, 4.0f, 4.0f, 45);
-    };
+    auto fillet = [&](Vec3 at) { driveway("KerbCorner" + std::to_string(corner++), at, 4.0f, 4.0f, 45); };
     const float edge = kLoop - kRoadWidth * 0.5f;  // 40
     for (float z : {-edge, edge})
         for (float x : {-edge, -kRoadWidth * 0.5f, kRoadWidth * 0.5f, edge}) fillet({x, 0, z});
@@ -540,7 +542,7 @@ void buildStreetTrees() {
     }
 }
 
-} // namespace
+}  // namespace
 
 TrafficCircuit trafficCircuit(const std::string& circuit) {
     const int district = circuit == "west" ? 1 : circuit == "east" ? 2 : 0;
@@ -589,4 +591,4 @@ std::array<LevelObjects, kLevelCount> buildLevels() {
     return out;
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -26,7 +26,7 @@ namespace curbside {
 class CarParking;
 class Character_Animation;
 class GameObject;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content {
 
@@ -61,4 +61,4 @@ void buildTown();
 /// (LevelData.h); a level whose file was refused gets an empty root.
 std::array<LevelObjects, kLevelCount> buildLevels();
 
-} // namespace curbside::content
+}  // namespace curbside::content

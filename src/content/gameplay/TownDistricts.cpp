@@ -50,7 +50,8 @@ constexpr float kYardX0 = kYardGateX, kYardX1 = 134, kYardHalfZ = 15;
 void harbourRoad() {
     road("HarbourLane", {45, 0, (-50.0f + kHarbourZ + 5) * 0.5f}, -50.0f - (kHarbourZ + 5), 0);
     junction("JunctionHarbour", {45, 0, kHarbourZ});
-    road("HarbourRoad", {(kHarbourRoadFrom + kHarbourRoadTo) * 0.5f, 0, kHarbourZ}, kHarbourRoadTo - kHarbourRoadFrom, 90);
+    road("HarbourRoad", {(kHarbourRoadFrom + kHarbourRoadTo) * 0.5f, 0, kHarbourZ}, kHarbourRoadTo - kHarbourRoadFrom,
+         90);
     // Round the corners off, as at every other junction.
     driveway("KerbCornerHarbour", {50, 0, kHarbourZ + 5}, 4.0f, 4.0f, 45);
     // The lay-by: a parking strip along the kerb of the eastbound lane.
@@ -75,8 +76,9 @@ void yardSlot(int index, Vec3 centre, float headingDegrees) {
         block("Container" + std::to_string(index * 2 + side), {2.5f, 2.6f, 6.0f}, c, at, headingDegrees);
         // A second box stacked on some, for the yard's skyline.
         if ((index + side) % 2 == 0)
-            block("ContainerTop", {2.5f, 2.6f, 6.0f}, kContainers[static_cast<size_t>(index + side + 2) % kContainers.size()],
-                  at + Vec3{0, 2.6f, 0}, headingDegrees, false);
+            block("ContainerTop", {2.5f, 2.6f, 6.0f},
+                  kContainers[static_cast<size_t>(index + side + 2) % kContainers.size()], at + Vec3{0, 2.6f, 0},
+                  headingDegrees, false);
     }
 }
 
@@ -130,9 +132,10 @@ void house(const std::string& name, Vec3 at, float facing, int colour) {
     const Vec3 size{9, 5.5f, 8};
     building(name, at, size, colour);
     for (float s : {-1.0f, 1.0f}) {
-        GameObject* r = shape(name + "Roof", MeshKit::ramp(size.x + 0.6f, 2.4f, size.z * 0.5f + 0.3f), kRoofTiles, nullptr,
-                              at + Vec3{0, size.y, 0}, facing + (s < 0 ? 0.0f : 180.0f) + 90);
-        r->transform().translate(Quat::angleAxis(facing + 90 + (s < 0 ? 0.0f : 180.0f), Vec3::up()) * Vec3{0, 0, -size.z * 0.25f});
+        GameObject* r = shape(name + "Roof", MeshKit::ramp(size.x + 0.6f, 2.4f, size.z * 0.5f + 0.3f), kRoofTiles,
+                              nullptr, at + Vec3{0, size.y, 0}, facing + (s < 0 ? 0.0f : 180.0f) + 90);
+        r->transform().translate(Quat::angleAxis(facing + 90 + (s < 0 ? 0.0f : 180.0f), Vec3::up()) *
+                                 Vec3{0, 0, -size.z * 0.25f});
     }
 }
 
@@ -153,7 +156,8 @@ void northsideClose() {
     for (float z : {72.0f, 86.0f, 100.0f}) {
         house("HouseW" + std::to_string(n), {-64, 0, z}, 90, n);
         // Wide at the mouth, as drives are, so a car swings in without the kerb.
-        GameObject* d = shape("DriveW" + std::to_string(n), MeshKit::plane(8.0f, 9.5f), kDrive, nullptr, {-54.75f, 0.036f, z}, 90);
+        GameObject* d =
+            shape("DriveW" + std::to_string(n), MeshKit::plane(8.0f, 9.5f), kDrive, nullptr, {-54.75f, 0.036f, z}, 90);
         d->addComponent<NavSurface>()->size = {8.0f, 0.2f, 9.5f};
         block("HedgeW", {8.0f, 0.9f, 0.6f}, kHedge, {-55.5f, 0, z + 6.5f});
         mouth(-50, z);
@@ -162,7 +166,8 @@ void northsideClose() {
     // East side, beyond the flats at the corner.
     for (float z : {86.0f, 100.0f}) {
         house("HouseE" + std::to_string(n), {-25, 0, z}, 270, n);
-        GameObject* d = shape("DriveE" + std::to_string(n), MeshKit::plane(8.0f, 10.5f), kDrive, nullptr, {-34.75f, 0.036f, z}, 90);
+        GameObject* d =
+            shape("DriveE" + std::to_string(n), MeshKit::plane(8.0f, 10.5f), kDrive, nullptr, {-34.75f, 0.036f, z}, 90);
         d->addComponent<NavSurface>()->size = {8.0f, 0.2f, 10.5f};
         block("HedgeE", {9.0f, 0.9f, 0.6f}, kHedge, {-34.5f, 0, z - 6.5f});
         mouth(-40, z);
@@ -184,7 +189,8 @@ void clockTower() {
                                  at + Vec3{0, 13.5f, 0} + q * Vec3{0, 0, 2.05f}, yaw);
         face->transform().setRotation(q * Quat::angleAxis(90, Vec3::right()));
     }
-    GameObject* spire = shape("ClockSpire", MeshKit::cylinder(0.4f, 5.0f, 8), Color::rgb8(90, 110, 100), nullptr, at + Vec3{0, 18.5f, 0});
+    GameObject* spire = shape("ClockSpire", MeshKit::cylinder(0.4f, 5.0f, 8), Color::rgb8(90, 110, 100), nullptr,
+                              at + Vec3{0, 18.5f, 0});
     spire->getComponent<MeshRenderer>()->castShadows = false;
 }
 
@@ -200,12 +206,13 @@ void parksideDecks() {
     for (float dx : {-12.0f, -4.0f, 4.0f, 12.0f})
         for (float dz : {-6.5f, 6.5f}) block("DeckPillar", {0.7f, 9.6f, 0.7f}, kConcrete, at + Vec3{dx, 0, dz});
     // The big "P" board on the top deck.
-    block("DeckSign", {3.2f, 3.2f, 0.3f}, Color::rgb8(30, 90, 200), at + Vec3{0, 10.0f, -size.z * 0.5f - 0.3f}, 0, false);
+    block("DeckSign", {3.2f, 3.2f, 0.3f}, Color::rgb8(30, 90, 200), at + Vec3{0, 10.0f, -size.z * 0.5f - 0.3f}, 0,
+          false);
     block("DeckSignP", {0.5f, 2.2f, 0.34f}, Color::white(), at + Vec3{-0.5f, 10.5f, -size.z * 0.5f - 0.3f}, 0, false);
     block("DeckSignBowl", {1.3f, 0.9f, 0.34f}, Color::white(), at + Vec3{0.2f, 11.8f, -size.z * 0.5f - 0.3f}, 0, false);
 }
 
-} // namespace
+}  // namespace
 
 void buildDistricts() {
     harbourRoad();
@@ -216,4 +223,4 @@ void buildDistricts() {
     parksideDecks();
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

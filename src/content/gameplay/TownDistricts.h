@@ -27,4 +27,4 @@ inline constexpr float kYardGateHalf = 4.0f;
 /// Builds all of the above (called by buildTown).
 void buildDistricts();
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -32,9 +32,9 @@ namespace {
 // north loop road's inner pavement (which starts at z = 37.6). Its south
 // edge stays clear of where a passenger dropped in car park 0 walks to.
 constexpr Vec3 kPondCentre{-22, 0, 34.1f};
-constexpr float kPondWidth = 16.0f;   // along x
-constexpr float kPondDepth = 5.2f;    // along z
-constexpr float kPitDepth = 1.5f;     // water over the bed: a car goes under
+constexpr float kPondWidth = 16.0f;  // along x
+constexpr float kPondDepth = 5.2f;   // along z
+constexpr float kPitDepth = 1.5f;    // water over the bed: a car goes under
 
 constexpr Color kGrass = Color::rgb8(106, 170, 84);
 constexpr Color kWater = Color(0.16f, 0.45f, 0.78f, 0.78f);
@@ -71,7 +71,8 @@ void pondPit(Transform* rt) {
     part("PondWallN", wallX, kPondBed, rt, {0, -kPitDepth * 0.5f, kPondDepth * 0.5f}, false);
     part("PondWallW", wallZ, kPondBed, rt, {-kPondWidth * 0.5f, -kPitDepth * 0.5f, 0}, false);
     part("PondWallE", wallZ, kPondBed, rt, {kPondWidth * 0.5f, -kPitDepth * 0.5f, 0}, false);
-    GameObject* surface = part("PondSurface", MeshKit::plane(kPondWidth, kPondDepth), kWater, rt, {0, 0.035f, 0}, false);
+    GameObject* surface =
+        part("PondSurface", MeshKit::plane(kPondWidth, kPondDepth), kWater, rt, {0, 0.035f, 0}, false);
     {
         Material& m = surface->getComponent<MeshRenderer>()->material();
         m.specular = 0.9f;
@@ -191,15 +192,14 @@ void signs() {
 // People pacing the outer pavements of the west and east roads, between the
 // junctions. Nothing drives there and nothing else walks there.
 void pedestrians() {
-    constexpr Color kShirts[] = {Color::rgb8(220, 70, 60), Color::rgb8(70, 120, 220), Color::rgb8(250, 200, 60),
+    constexpr Color kShirts[] = {Color::rgb8(220, 70, 60),  Color::rgb8(70, 120, 220), Color::rgb8(250, 200, 60),
                                  Color::rgb8(90, 180, 110), Color::rgb8(160, 90, 200), Color::rgb8(240, 140, 60)};
     struct Walk {
         float x, z, toZ;
     };
     // The two directions keep half a metre apart, so people pass rather than meet.
     constexpr Walk kWalks[] = {
-        {-51.5f, -30, 37}, {-50.9f, 22, -37}, {-51.5f, 5, 37},
-        {51.5f, 30, -37},  {50.9f, -18, 37},  {51.5f, -2, -37},
+        {-51.5f, -30, 37}, {-50.9f, 22, -37}, {-51.5f, 5, 37}, {51.5f, 30, -37}, {50.9f, -18, 37}, {51.5f, -2, -37},
     };
     int n = 0;
     for (const Walk& w : kWalks) {
@@ -270,7 +270,7 @@ void balloonShadow(Transform* bt) {
 
 void balloon() { balloonShadow(balloonCraft(balloonRail())); }
 
-} // namespace
+}  // namespace
 
 void buildGround(float size) {
     // Grass all round, in four pieces about the pond's pit so a car that
@@ -290,8 +290,8 @@ void buildGround(float size) {
     };
     for (const Piece& p : pieces) {
         const float w = p.bx - p.ax, d = p.bz - p.az;
-        GameObject* g = part(p.name, MeshKit::plane(w, d), kGrass, nullptr, {(p.ax + p.bx) * 0.5f, 0, (p.az + p.bz) * 0.5f},
-                             false);
+        GameObject* g =
+            part(p.name, MeshKit::plane(w, d), kGrass, nullptr, {(p.ax + p.bx) * 0.5f, 0, (p.az + p.bz) * 0.5f}, false);
         auto* box = g->addComponent<BoxCollider>();
         box->size = {w, 3, d};  // deep enough that nothing slips under the pit's rim
         box->center = {0, -1.5f, 0};
@@ -325,4 +325,4 @@ void buildTownLife() {
     buildBusLine();
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -12,7 +12,7 @@
 
 namespace curbside {
 class Transform;
-}
+}  // namespace curbside
 
 namespace curbside::content {
 
@@ -27,4 +27,4 @@ void buildGround(float size);
 /// Builds the pond and the town's moving decoration (shared by every level).
 void buildTownLife();
 
-} // namespace curbside::content
+}  // namespace curbside::content

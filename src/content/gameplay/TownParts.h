@@ -11,7 +11,7 @@ namespace curbside {
 class GameObject;
 class Mesh;
 class Transform;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content::town {
 
@@ -30,4 +30,4 @@ void driveway(const std::string& name, Vec3 center, float length, float width, f
 void building(const std::string& name, Vec3 at, Vec3 size, int colour);
 void tree(const std::string& name, Vec3 at, float height, Transform* parent = nullptr);
 
-} // namespace curbside::content::town
+}  // namespace curbside::content::town

@@ -76,7 +76,7 @@ AudioClipPtr townAmbience() {
     return AudioLibrary::get(kTownAmbienceClip);
 }
 
-} // namespace
+}  // namespace
 
 PlaySound* buildTownSoundPlayer(AudioSource* music, Transform* ears) {
     GameObject* ambience = createObject("TownAmbience");
@@ -140,4 +140,4 @@ void TrafficHum::update() {
     if (!s->isClipPlaying() && !s->mute) s->play();
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

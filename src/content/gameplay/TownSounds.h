@@ -7,7 +7,7 @@ class AudioSource;
 class GameObject;
 class Transform;
 class PlaySound;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content {
 
@@ -19,7 +19,7 @@ inline constexpr const char* kTownAmbienceClip = "town_ambience";
 /// continuous effect.
 PlaySound* buildTownSoundPlayer(AudioSource* music, Transform* ears);
 
-} // namespace curbside::content
+}  // namespace curbside::content
 
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
@@ -36,9 +36,9 @@ public:
     float idlePitch = 0.55f;      ///< standing still
     float pitchPerSpeed = 0.05f;  ///< added per m/s
     float maxPitch = 1.3f;
-    float volume = 0.55f;         ///< at speed; two thirds of it standing
-    float minDistance = 4;        ///< m: full volume up to here
-    float maxDistance = 45;       ///< m: silent from here
+    float volume = 0.55f;    ///< at speed; two thirds of it standing
+    float minDistance = 4;   ///< m: full volume up to here
+    float maxDistance = 45;  ///< m: silent from here
 
     std::unique_ptr<Component> cloneSettings() const override;
     void awake() override;
@@ -53,4 +53,4 @@ private:
     float speed_ = 0;
 };
 
-} // namespace curbside::content
+}  // namespace curbside::content

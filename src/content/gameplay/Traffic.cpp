@@ -36,9 +36,7 @@ struct TrafficLook {
 TrafficLook look(int index) {
     CarShapeOptions o;
     switch (index) {
-    case 0:
-        o.paint = Color::rgb8(230, 230, 232);
-        return {"TrafficCar", o};
+    case 0: o.paint = Color::rgb8(230, 230, 232); return {"TrafficCar", o};
     case 1:
         o.paint = Color::rgb8(60, 110, 190);
         o.length = 4.4f;
@@ -72,7 +70,7 @@ void addTrafficAgent(GameObject* root, const CarShapeOptions& o) {
     agent->angularSpeed = 140;
     agent->laneOffset = kLaneOffset;
     agent->carLike = true;
-    agent->autoBraking = false;  // the next checkpoint comes a metre before this one
+    agent->autoBraking = false;   // the next checkpoint comes a metre before this one
     agent->stoppingDistance = 0;  // the route is handed on at 1 m; stopping short would stall it
     agent->radius = std::min(1.0f, o.width * 0.5f);
     agent->height = o.height;
@@ -143,7 +141,7 @@ float nearestOnCircuit(const TrafficCircuit& c, Vec3 p) {
     return best;
 }
 
-} // namespace
+}  // namespace
 
 void addAgentDrivenBody(GameObject* root, const CarShapeOptions& o, float mass) {
     auto* body = root->addComponent<Rigidbody>();
@@ -207,4 +205,4 @@ Car_Instantiate* buildTraffic(Transform* levelRoot, const TrafficCircuit& circui
     return spawner;
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -15,7 +15,7 @@ namespace curbside {
 class GameObject;
 class Transform;
 struct CarShapeOptions;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content {
 
@@ -51,4 +51,4 @@ float trafficSpacing(const TrafficCircuit& circuit);
 Car_Instantiate* buildTraffic(Transform* levelRoot, const TrafficCircuit& circuit, Vec3 spawn, int totalCars,
                               std::vector<Car_Instantiate::CarTemplate> kinds = {});
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -24,7 +24,8 @@ constexpr Color kHazardYellow = Color::rgb8(250, 200, 30);
 constexpr Color kHazardBlack = Color::rgb8(30, 30, 34);
 constexpr Color kLamp = Color::rgb8(255, 236, 190);
 
-GameObject* slab(const std::string& name, Transform* parent, Vec3 size, Vec3 at, Color c, bool solid, bool shadows = true) {
+GameObject* slab(const std::string& name, Transform* parent, Vec3 size, Vec3 at, Color c, bool solid,
+                 bool shadows = true) {
     GameObject* o = MeshKit::createShape(name, MeshKit::box(size), c, parent);
     o->transform().setLocalPosition(at);
     o->getComponent<MeshRenderer>()->castShadows = shadows;
@@ -55,7 +56,8 @@ void portal(Transform* root, float end) {
     const float bw = (kTunnelHalfWidth * 2) / bands;
     for (int i = 0; i < bands; ++i)
         slab(n + "Band" + std::to_string(i), root, {bw, 0.45f, 0.05f},
-             {-kTunnelHalfWidth + bw * (static_cast<float>(i) + 0.5f), kTunnelClearance + 0.35f, z + end * (kPortal * 0.5f + 0.03f)},
+             {-kTunnelHalfWidth + bw * (static_cast<float>(i) + 0.5f), kTunnelClearance + 0.35f,
+              z + end * (kPortal * 0.5f + 0.03f)},
              i % 2 == 0 ? kHazardYellow : kHazardBlack, false, false);
     // A lamp over the mouth on the inside of the header.
     lamp(n + "Lamp", root, {kTunnelHalfWidth * 1.4f, 0.12f, 0.3f}, {0, kTunnelClearance - 0.08f, z - end * 0.2f});
@@ -75,7 +77,8 @@ void tunnelWalls(Transform* rt) {
              {side * (kTunnelHalfWidth - 0.02f), 0.3f + (kTunnelClearance - 0.6f) * 0.5f, 0}, kTiles, false, false);
         for (int i = 0; i < 4; ++i)
             lamp("TunnelWallLamp" + s + std::to_string(i), rt, {0.08f, 0.22f, 1.2f},
-                 {side * (kTunnelHalfWidth - 0.07f), 3.2f, -kTunnelLength * 0.5f + 2.25f + static_cast<float>(i) * 4.5f});
+                 {side * (kTunnelHalfWidth - 0.07f), 3.2f,
+                  -kTunnelLength * 0.5f + 2.25f + static_cast<float>(i) * 4.5f});
     }
 }
 
@@ -101,7 +104,7 @@ void tunnelVolume(Transform* rt) {
     volume->addComponent<Tunnel_camera>();
 }
 
-} // namespace
+}  // namespace
 
 void buildTunnel() {
     GameObject* root = createObject("Tunnel");
@@ -114,4 +117,4 @@ void buildTunnel() {
     tunnelVolume(rt);
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -8,9 +8,9 @@
 namespace curbside::content {
 
 /// Where the covered stretch is: the middle street from z = -kTunnelHalfLength to +kTunnelHalfLength.
-inline constexpr float kTunnelHalfLength = 9.0f;   ///< m
-inline constexpr float kTunnelHalfWidth = 7.4f;    ///< m, road and pavements
-inline constexpr float kTunnelClearance = 5.5f;    ///< m, road to ceiling
+inline constexpr float kTunnelHalfLength = 9.0f;  ///< m
+inline constexpr float kTunnelHalfWidth = 7.4f;   ///< m, road and pavements
+inline constexpr float kTunnelClearance = 5.5f;   ///< m, road to ceiling
 
 /// The covered street's middle, at road level.
 inline constexpr Vec3 kTunnelCentre{0, 0, 0};
@@ -18,4 +18,4 @@ inline constexpr Vec3 kTunnelCentre{0, 0, 0};
 /// Builds the tunnel's walls, roof, portals, lamps and its camera volume ("TunnelVolume").
 void buildTunnel();
 
-} // namespace curbside::content
+}  // namespace curbside::content

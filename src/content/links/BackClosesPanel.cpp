@@ -14,4 +14,4 @@ void BackClosesPanel::update() {
     if (InputSystem* in = Engine::current().system<InputSystem>()) in->consumeBack();
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

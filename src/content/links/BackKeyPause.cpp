@@ -16,4 +16,4 @@ void BackKeyPause::update() {
         if (ui->clickByName(name)) return;
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

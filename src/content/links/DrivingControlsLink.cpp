@@ -19,4 +19,4 @@ void DrivingControlsLink::update() {
         person->setControls(&c->model());
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

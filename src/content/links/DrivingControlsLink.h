@@ -7,7 +7,7 @@
 
 namespace curbside {
 class DrivingControls;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content {
 
@@ -18,4 +18,4 @@ public:
     void update() override;
 };
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -13,4 +13,4 @@ void FinishGateLink::update() {
     setEnabled(false);  // once: the gate takes itself away after the finish
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

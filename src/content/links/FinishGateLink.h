@@ -7,7 +7,7 @@
 
 namespace curbside {
 class G_manager;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content {
 
@@ -19,4 +19,4 @@ public:
     void update() override;
 };
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -32,4 +32,4 @@ void LevelSelectBanner::onDisable() {
     if (!loading || !loading->activeInHierarchy()) ads->NetworkA_Show_Banner();
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -9,7 +9,7 @@
 
 namespace curbside {
 class Menumanager;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content {
 
@@ -25,4 +25,4 @@ private:
     bool asked_ = false;  // B's banner has been asked for since the screen came up
 };
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -13,9 +13,9 @@ void MenuBackKey::lateUpdate() {
     if (Input::backPressed() && !mainWasUp_)
         if (UiSystem* ui = Engine::current().system<UiSystem>())
             // Topmost first; a button answers only while its screen is up.
-            for (const char* name : {"QuitNoButton", "ConfirmCancelButton", "ControlsBackButton", "SettingsBackButton", "LevelBackButton",
-                                     "YardBackButton", "GarageBackButton"})
+            for (const char* name : {"QuitNoButton", "ConfirmCancelButton", "ControlsBackButton", "SettingsBackButton",
+                                     "LevelBackButton", "YardBackButton", "GarageBackButton"})
                 if (ui->clickByName(name)) break;
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

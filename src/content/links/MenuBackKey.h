@@ -10,7 +10,7 @@
 
 namespace curbside {
 class GameObject;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content {
 
@@ -28,4 +28,4 @@ private:
     bool mainWasUp_ = true;
 };
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -8,4 +8,4 @@ void MenuBanner::start() {
     if (AdManager* ads = AdManager::Instance()) ads->NetworkA_Show_Banner();
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

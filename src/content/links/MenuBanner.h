@@ -10,4 +10,4 @@ public:
     void start() override;
 };
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -35,4 +35,4 @@ void MinimapPlayerLink::placeUnder(const Minimap& m) {
     if (at.y != -top) r->setPosition({at.x, -top});
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

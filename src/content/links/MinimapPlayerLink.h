@@ -13,7 +13,7 @@ class Canvas;
 class GameObject;
 class Minimap;
 class UiRect;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content {
 
@@ -31,4 +31,4 @@ private:
     void placeUnder(const Minimap& m);
 };
 
-} // namespace curbside::content
+}  // namespace curbside::content

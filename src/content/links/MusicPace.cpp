@@ -28,4 +28,4 @@ void MusicPace::update() {
     m->volume = baseVolume_ * (1 + (louder - 1) * std::clamp(share, 0.0f, 1.0f));
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -7,7 +7,7 @@
 
 namespace curbside {
 class AudioSource;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content {
 
@@ -28,4 +28,4 @@ private:
     float baseVolume_ = 1;
 };
 
-} // namespace curbside::content
+}  // namespace curbside::content

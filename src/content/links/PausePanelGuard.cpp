@@ -25,4 +25,4 @@ void PausePanelGuard::lateUpdate() {
     setAside_.clear();
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

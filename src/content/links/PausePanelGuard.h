@@ -10,7 +10,7 @@
 
 namespace curbside {
 class GameObject;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content {
 
@@ -25,4 +25,4 @@ private:
     std::vector<Ref<GameObject>> setAside_;
 };
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -28,4 +28,4 @@ void PauseRequests::onApplicationFocus(bool focused) {
     Log::info("window left: level paused");
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -18,4 +18,4 @@ public:
     void onApplicationFocus(bool focused) override;
 };
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -19,4 +19,4 @@ void PavementPacing::lateUpdate() {
     transform().setRotation(Quat::lookRotation(dir * -1.0f));
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -16,4 +16,4 @@ public:
     void lateUpdate() override;
 };
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -28,7 +28,7 @@ bool walkedOff(const G_manager& gm) {
     return path.size() == 1 && Vec3::distance(p->transform().position(), path.back()) < 0.02f;
 }
 
-} // namespace
+}  // namespace
 
 void ResultsAdHold::hold(bool on) {
     if (on == holding_) return;
@@ -48,7 +48,9 @@ void ResultsAdHold::lateUpdate() {
     const bool seen = walkedOff(*gm) && panelUpFor_ + 1e-6 >= panelSeconds;
     if (seen || endedFor_ >= longestHold) {
         over_ = true;
-        if (holding_) Log::info(seen ? "results seen: advertisements may show" : "results hold timed out: advertisements may show");
+        if (holding_)
+            Log::info(seen ? "results seen: advertisements may show"
+                           : "results hold timed out: advertisements may show");
         hold(false);
         return;
     }
@@ -57,4 +59,4 @@ void ResultsAdHold::lateUpdate() {
 
 void ResultsAdHold::onDisable() { hold(false); }
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -24,9 +24,9 @@ public:
 private:
     void hold(bool on);
     bool holding_ = false;
-    bool over_ = false;       // the hold has ended for this level run
-    double endedFor_ = 0;     // s since the level ended
-    double panelUpFor_ = 0;   // s a results panel has been on screen
+    bool over_ = false;      // the hold has ended for this level run
+    double endedFor_ = 0;    // s since the level ended
+    double panelUpFor_ = 0;  // s a results panel has been on screen
 };
 
-} // namespace curbside::content
+}  // namespace curbside::content

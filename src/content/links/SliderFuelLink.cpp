@@ -24,8 +24,9 @@ void SliderFuelLink::update() {
     }
     // A refill puts the clock back: the bar goes back up with it.
     if (m->set_time > lastTime_ + 0.5f && m->maxFuel > 0)
-        if (Slider* s = b->energybar.get()) s->setValueWithoutNotify((m->set_time + kSliderFuelSpare) / Energy_Bar::energybartimer);
+        if (Slider* s = b->energybar.get())
+            s->setValueWithoutNotify((m->set_time + kSliderFuelSpare) / Energy_Bar::energybartimer);
     lastTime_ = m->set_time;
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -9,7 +9,7 @@ namespace curbside {
 class Energy_Bar;
 class G_manager;
 class GameObject;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content {
 
@@ -30,4 +30,4 @@ private:
     bool timed_ = false;
 };
 
-} // namespace curbside::content
+}  // namespace curbside::content

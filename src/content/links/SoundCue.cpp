@@ -8,4 +8,4 @@ void SoundCue::onEnable() {
     if (PlaySound* p = PlaySound::Instance(); p && effect) (p->*effect)();
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -10,4 +10,4 @@ void TrafficRoads::start() {
     if (NavigationSystem* nav = Engine::current().system<NavigationSystem>()) nav->buildFromScene();
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

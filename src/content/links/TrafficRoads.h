@@ -11,4 +11,4 @@ public:
     void start() override;
 };
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -16,4 +16,4 @@ void WheelVisual::lateUpdate() {
     m->setRotation(q);
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

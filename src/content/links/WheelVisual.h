@@ -8,7 +8,7 @@
 namespace curbside {
 class Transform;
 class WheelCollider;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content {
 
@@ -20,4 +20,4 @@ public:
     void lateUpdate() override;
 };
 
-} // namespace curbside::content
+}  // namespace curbside::content

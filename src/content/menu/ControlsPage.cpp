@@ -44,7 +44,7 @@ std::string stick(InputBindings::Stick s) {
     return tr(s == InputBindings::Stick::Left ? "ControlsSteerPad" : "ControlsTiltPad");
 }
 
-} // namespace
+}  // namespace
 
 std::vector<ControlsPage::Row> ControlsPage::rows() {
     static const InputBindings defaults;
@@ -86,7 +86,7 @@ std::vector<RowBinding> rowBindings() {
 InputSystem* input() { return Engine::hasCurrent() ? Engine::current().system<InputSystem>() : nullptr; }
 UiSystem* ui() { return Engine::hasCurrent() ? Engine::current().system<UiSystem>() : nullptr; }
 
-} // namespace
+}  // namespace
 
 void ControlsPage::remapKeys(size_t row) { listen(row, false, 0); }
 
@@ -115,7 +115,10 @@ void ControlsPage::listen(size_t row, bool pad, int step) {
     const std::vector<Ref<Text>>& cells = pad ? pads : keys;
     if (row < cells.size())
         if (Text* t = cells[row].get())
-            t->text = tr(pad ? "RemapPressButton" : !pair ? "RemapPressKey" : step == 0 ? "RemapPressLeft" : "RemapPressRight");
+            t->text = tr(pad             ? "RemapPressButton"
+                             : !pair     ? "RemapPressKey"
+                             : step == 0 ? "RemapPressLeft"
+                                         : "RemapPressRight");
     Ref<ControlsPage> self(this);
     u->captureNextPress([self, row, pad, step, pair, binding = rb[row]](bool gotPad, int code) {
         ControlsPage* page = self.get();
@@ -157,4 +160,4 @@ void ControlsPage::refresh() {
     }
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -39,4 +39,4 @@ private:
     void refresh();
 };
 
-} // namespace curbside::content
+}  // namespace curbside::content

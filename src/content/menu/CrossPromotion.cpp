@@ -15,7 +15,7 @@ namespace {
 using namespace ui;
 
 const Color kCardColours[] = {Color::rgb8(52, 140, 220), Color::rgb8(46, 190, 100), Color::rgb8(255, 150, 0),
-                              Color::rgb8(150, 90, 190), Color::rgb8(225, 70, 60), Color::rgb8(20, 160, 170)};
+                              Color::rgb8(150, 90, 190), Color::rgb8(225, 70, 60),  Color::rgb8(20, 160, 170)};
 
 std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -43,12 +43,13 @@ GameObject* promoCard(GameObject* box, int k, const PromoApp& a, std::function<v
     label(n + "Title", card, {0, 1}, {400, -50}, {760, 120}, a.title, 72, Color::white(), TextAlign::MiddleLeft);
     label(n + "Text", card, {0, 1}, {400, -170}, {760, 90}, tr("PromoCardText"), 40, Color(1, 1, 1, 0.9f),
           TextAlign::MiddleLeft);
-    button(n + "GetButton", card, {0, 0}, {400, 40}, {360, 120}, tr("PromoCardGetButton"), kGreen, std::move(open), op, 56);
+    button(n + "GetButton", card, {0, 0}, {400, 40}, {360, 120}, tr("PromoCardGetButton"), kGreen, std::move(open), op,
+           56);
     card->setActive(k == 0);
     return card;
 }
 
-} // namespace
+}  // namespace
 
 AdManagerLocal* addPromotionLinks(GameObject* parent, const MenuConfig& cfg) {
     GameObject* host = createObject("CrossPromotionHost", &parent->transform());
@@ -67,15 +68,17 @@ GameObject* buildFeaturedSlot(GameObject* parent, UiVec2 anchor, UiVec2 pos, UiV
     for (int app : cfg.featuredApps) {
         const PromoApp& a = cfg.promoApps[app - 1];
         const std::string n = "FeaturedApp" + std::to_string(k);
-        Button* btn = button(n + "Button", slot, {0.5f, 0.5f}, {0, 0}, size, "",
-                             kCardColours[(k + 3) % std::size(kCardColours)], opener(links, app),
-                             "OpenPromoApp" + two(app));
+        Button* btn =
+            button(n + "Button", slot, {0.5f, 0.5f}, {0, 0}, size, "", kCardColours[(k + 3) % std::size(kCardColours)],
+                   opener(links, app), "OpenPromoApp" + two(app));
         GameObject* bo = &btn->gameObject();
         if (tall) {
-            label(n + "Caption", bo, {0.5f, 1}, {0, -18}, {size.x - 40, 50}, tr("PromoCaption"), 34, Color(1, 1, 1, 0.85f));
+            label(n + "Caption", bo, {0.5f, 1}, {0, -18}, {size.x - 40, 50}, tr("PromoCaption"), 34,
+                  Color(1, 1, 1, 0.85f));
             label(n + "Title", bo, {0.5f, 0}, {0, 30}, {size.x - 30, size.y - 90}, a.title, 50);
         } else {
-            label(n + "Title", bo, {0.5f, 0.5f}, {0, 0}, {size.x - 40, size.y - 20}, tr("PromoFeatured") + " " + a.title, 40);
+            label(n + "Title", bo, {0.5f, 0.5f}, {0, 0}, {size.x - 40, size.y - 20},
+                  tr("PromoFeatured") + " " + a.title, 40);
         }
         bo->setActive(false);
         row->buttons.emplace_back(bo);
@@ -102,10 +105,18 @@ CrossPromotion buildCrossPromotion(GameObject* canvas, GameObject* mainmenu, con
     }
     // The close button takes the card away (another shows next time) and closes the panel.
     Ref<GameObject> panelRef(panel);
-    Button* close = button("PromoCloseButton", box, {1, 1}, {-30, -30}, {110, 110}, "X", kRed,
-                           [ref] { if (AdManagerLocal* l = ref.get()) l->CloseAd(); }, "CloseAd", 60);
+    Button* close = button(
+        "PromoCloseButton", box, {1, 1}, {-30, -30}, {110, 110}, "X", kRed,
+        [ref] {
+            if (AdManagerLocal* l = ref.get()) l->CloseAd();
+        },
+        "CloseAd", 60);
     close->cornerRadius = 55;
-    close->addListener([panelRef] { if (GameObject* p = panelRef.get()) p->setActive(false); }, "closeCrossPromotion");
+    close->addListener(
+        [panelRef] {
+            if (GameObject* p = panelRef.get()) p->setActive(false);
+        },
+        "closeCrossPromotion");
     local->cancelBtn = &close->gameObject();
     button("MoreAppsButton", box, {0.5f, 0}, {0, 40}, {520, 120}, tr("MoreAppsButton"), kBlue, std::move(moreApps),
            "MoreApps", 52);
@@ -118,4 +129,4 @@ CrossPromotion buildCrossPromotion(GameObject* canvas, GameObject* mainmenu, con
     return out;
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

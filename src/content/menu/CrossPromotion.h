@@ -30,4 +30,4 @@ AdManagerLocal* addPromotionLinks(GameObject* parent, const MenuConfig& cfg);
 CrossPromotion buildCrossPromotion(GameObject* canvas, GameObject* mainmenu, const MenuConfig& cfg,
                                    std::function<void()> moreApps);
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -38,4 +38,4 @@ void GarageShop::lateUpdate() {
     if (GameObject* c = priceCoin.get(); c && c->activeSelf() == owned) c->setActive(!owned);
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

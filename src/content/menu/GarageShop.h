@@ -15,7 +15,7 @@ namespace curbside {
 class GameObject;
 class Menumanager;
 class Text;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content {
 
@@ -23,8 +23,8 @@ class GarageShop : public Behaviour {
 public:
     Ref<Menumanager> menu;
     Ref<Text> priceText;
-    Ref<GameObject> priceCoin;    ///< shown beside a price only
-    Ref<GameObject> confirm;      ///< the "buy it?" dialog
+    Ref<GameObject> priceCoin;  ///< shown beside a price only
+    Ref<GameObject> confirm;    ///< the "buy it?" dialog
     Ref<Text> confirmText;
     std::vector<std::string> names;  ///< vehicle names in garage order
 
@@ -34,4 +34,4 @@ public:
     void lateUpdate() override;
 };
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -24,10 +24,8 @@ bool plainDecimal(const std::string& s) {
 void readString(const json& obj, const char* key, std::string& out, const char* where) {
     if (!obj.is_object() || !obj.contains(key)) return;
     const json& v = obj[key];
-    if (v.is_string())
-        out = v.get<std::string>();
-    else
-        Log::error(std::string("menu.json: ") + where + "." + key + " is not a string; using the built-in value");
+    if (v.is_string()) out = v.get<std::string>();
+    else Log::error(std::string("menu.json: ") + where + "." + key + " is not a string; using the built-in value");
 }
 
 // A store link: one address as it stands, or {"store": "market://...", "web":
@@ -52,7 +50,7 @@ void readLink(const json& obj, const char* key, std::string& out, const char* wh
     out = storeAddress(link);
 }
 
-} // namespace
+}  // namespace
 
 std::string builtInStorePage(const std::string& id) {
     return storeAddress({"market://details?id=" + id, "https://curbside.games/store/details?id=" + id});
@@ -80,7 +78,9 @@ void readAppNumbers(const json& obj, const char* key, std::vector<int>& out) {
         else numbers.push_back(n.get<int>());
     }
     if (ok) out = numbers;
-    else Log::error(std::string("menu.json: promotion.") + key + " must list app numbers from 1 to 22; using the built-in list");
+    else
+        Log::error(std::string("menu.json: promotion.") + key +
+                   " must list app numbers from 1 to 22; using the built-in list");
 }
 
 void readPromotion(const json& p, MenuConfig& cfg) {
@@ -104,7 +104,7 @@ void readPromotion(const json& p, MenuConfig& cfg) {
     readAppNumbers(p, "featured", cfg.featuredApps);
 }
 
-} // namespace
+}  // namespace
 
 MenuConfig parseMenuConfig(const std::string& jsonText) {
     MenuConfig cfg;
@@ -120,12 +120,9 @@ MenuConfig parseMenuConfig(const std::string& jsonText) {
         } else {
             for (size_t i = 0; i < prices.size(); ++i) {
                 std::string text;
-                if (prices[i].is_string())
-                    text = prices[i].get<std::string>();
-                else if (prices[i].is_number_unsigned())
-                    text = std::to_string(prices[i].get<unsigned long long>());
-                if (plainDecimal(text))
-                    cfg.vehiclePrices[i] = text;
+                if (prices[i].is_string()) text = prices[i].get<std::string>();
+                else if (prices[i].is_number_unsigned()) text = std::to_string(prices[i].get<unsigned long long>());
+                if (plainDecimal(text)) cfg.vehiclePrices[i] = text;
                 else
                     Log::error("menu.json: price of vehicle " + std::to_string(i) +
                                " is not a plain decimal integer; using the built-in price");
@@ -172,4 +169,4 @@ MenuConfig loadMenuConfig() {
     return cfg;
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

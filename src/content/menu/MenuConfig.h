@@ -26,7 +26,8 @@ struct MenuConfig {
     std::array<std::string, 4> vehiclePrices{"0", "1000", "2500", "4000"};
     std::string rateLink = builtInStorePage("games.curbside.parking");
     std::string shareLink = builtInStorePage("games.curbside.parking");
-    std::string moreAppsLink = storeAddress({"market://dev?id=curbside.games", "https://curbside.games/store/dev?id=curbside.games"});
+    std::string moreAppsLink =
+        storeAddress({"market://dev?id=curbside.games", "https://curbside.games/store/dev?id=curbside.games"});
     std::string adLink1 = builtInStorePage("games.curbside.towtruck");
     std::string adLink2 = builtInStorePage("games.curbside.busstop");
     std::array<std::string, 2> adLinkTitles{"Tow Truck Rush", "Bus Stop Hero"};
@@ -49,4 +50,4 @@ MenuConfig parseMenuConfig(const std::string& jsonText);
 /// Reads and parses config/menu.json from the asset folder.
 MenuConfig loadMenuConfig();
 
-} // namespace curbside::content
+}  // namespace curbside::content

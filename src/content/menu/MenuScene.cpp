@@ -99,8 +99,9 @@ GameObject* switchLook(const std::string& name, GameObject* parent, const std::s
 // A padlock drawn from plain shapes, centred in `parent`.
 void padlock(GameObject* parent, float scale) {
     auto part = [&](const char* n, UiVec2 pos, UiVec2 size, ImageShape s, float radius) {
-        Image* i = addImage(placed(n, parent, {0.5f, 0.5f}, {pos.x * scale, pos.y * scale}, {size.x * scale, size.y * scale}),
-                            kGold, s, radius * scale);
+        Image* i =
+            addImage(placed(n, parent, {0.5f, 0.5f}, {pos.x * scale, pos.y * scale}, {size.x * scale, size.y * scale}),
+                     kGold, s, radius * scale);
         i->raycastTarget = false;
         return i;
     };
@@ -181,7 +182,8 @@ void buildDisplayStand(Built& built) {
     GameObject* disc = MeshKit::createShape("StandDisc", MeshKit::cylinder(3.3f, 0.3f, 40), Color::rgb8(60, 64, 72),
                                             &stand->transform());
     disc->transform().setLocalPosition({0, 0.15f, 0});
-    GameObject* rim = MeshKit::createShape("StandRim", MeshKit::cylinder(3.45f, 0.14f, 40), kOrange, &stand->transform());
+    GameObject* rim =
+        MeshKit::createShape("StandRim", MeshKit::cylinder(3.45f, 0.14f, 40), kOrange, &stand->transform());
     rim->transform().setLocalPosition({0, 0.07f, 0});
     for (int i = 0; i < kVehicleCount; ++i) {
         CarShape car = createVehicleModel(i, "Vehicle" + std::to_string(i), &stand->transform());
@@ -268,8 +270,8 @@ GameObject* buildMainMenu(const MenuUi& ui, Button*& moreGames) {
     button("RateButton", mainmenu, {0.5f, 0.5f}, {0, -200}, {390, 130}, tr("RateButton"), kOrange,
            ui.op(&Menumanager::Rateus), "Rateus", 48);
     // Opens the cross-promotion panel; the developer's page is one step further, inside it.
-    moreGames = button("MoreGamesButton", mainmenu, {0.5f, 0.5f}, {430, -200}, {390, 130}, tr("MoreGamesButton"),
-                       kBlue, {}, "", 48);
+    moreGames = button("MoreGamesButton", mainmenu, {0.5f, 0.5f}, {430, -200}, {390, 130}, tr("MoreGamesButton"), kBlue,
+                       {}, "", 48);
     button("ExitButton", mainmenu, {0, 1}, {40, -40}, {220, 110}, tr("ExitButton"), kRed, ui.op(&Menumanager::Exit),
            "Exit", 46);
     button("ShareButton", mainmenu, {1, 1}, {-40, -40}, {240, 110}, tr("ShareButton"), kPurple,
@@ -280,8 +282,8 @@ GameObject* buildMainMenu(const MenuUi& ui, Button*& moreGames) {
     button("AdLink2Button", mainmenu, {0.5f, 0}, {250, 40}, {470, 120}, ui.cfg.adLinkTitles[1], kPurple,
            ui.op(&Menumanager::AdLink2), "AdLink2", 44);
     if (!kAdvertsBuilt)
-        for (const char* storeFurniture : {"RateButton", "MoreGamesButton", "ShareButton", "PromoTitle", "AdLink1Button",
-                                           "AdLink2Button"})
+        for (const char* storeFurniture :
+             {"RateButton", "MoreGamesButton", "ShareButton", "PromoTitle", "AdLink1Button", "AdLink2Button"})
             if (Transform* t = mainmenu->transform().find(storeFurniture)) t->gameObject().setActive(false);
     ui.m->mainmenu = mainmenu;
     // What the rating, sharing and advertised-game buttons open.
@@ -299,7 +301,11 @@ void buildCrossPromotionPanel(const MenuUi& ui, GameObject* mainmenu, Button* mo
     Ref<GameObject> panel(promo.panel);
     panelBack->panel = panel;
     moreGames->removeAllListeners();
-    moreGames->addListener([panel] { if (GameObject* p = panel.get()) p->setActive(true); }, "openCrossPromotion");
+    moreGames->addListener(
+        [panel] {
+            if (GameObject* p = panel.get()) p->setActive(true);
+        },
+        "openCrossPromotion");
     ui.m->moreAppsLink = ui.cfg.moreAppsLink;
 }
 
@@ -329,8 +335,8 @@ void garageHeader(const MenuUi& ui, GameObject* garage) {
     Image* coin = addImage(placed("CashCoin", cashBox, {0, 0.5f}, {20, 0}, {84, 84}), kGold, ImageShape::Ellipse);
     coin->raycastTarget = false;
     addText(stretched("CashCoinSign", &coin->gameObject()), "$", 56, Color::rgb8(150, 90, 0));
-    ui.m->cashPlaceHolder = label("CashText", cashBox, {1, 0.5f}, {-30, 0}, {300, 100}, "0", 64, Color::white(),
-                                  TextAlign::MiddleRight);
+    ui.m->cashPlaceHolder =
+        label("CashText", cashBox, {1, 0.5f}, {-30, 0}, {300, 100}, "0", 64, Color::white(), TextAlign::MiddleRight);
 
     button("GaragePrevButton", garage, {0, 0.5f}, {50, 80}, {150, 200}, "<", kOrange,
            ui.opInt(&Menumanager::planeselection, 0), "planeselection(0)", 120);
@@ -358,7 +364,8 @@ GarageShopParts garageShopBox(const MenuUi& ui, GameObject* garage) {
     GarageShopParts g;
     GameObject* shop = placed("ShopBox", garage, {1, 0}, {-40, 40}, {640, 290});
     addImage(shop, kPanel, ImageShape::RoundedRect, 32)->raycastTarget = false;
-    label("PriceLabel", shop, {0, 1}, {36, -30}, {220, 80}, tr("PriceLabel"), 42, Color::white(), TextAlign::MiddleLeft);
+    label("PriceLabel", shop, {0, 1}, {36, -30}, {220, 80}, tr("PriceLabel"), 42, Color::white(),
+          TextAlign::MiddleLeft);
     Image* pcoin = addImage(placed("PriceCoin", shop, {0, 1}, {250, -38}, {64, 64}), kGold, ImageShape::Ellipse);
     pcoin->raycastTarget = false;
     g.priceCoin = &pcoin->gameObject();
@@ -367,14 +374,16 @@ GarageShopParts garageShopBox(const MenuUi& ui, GameObject* garage) {
                         TextAlign::MiddleLeft);
     ui.m->vehiclePricePlaceHolder = g.priceText;
     // Buying asks first (GarageShop, wired once the question is built).
-    g.buyButton = button("BuyButton", shop, {0, 0}, {30, 30}, {270, 140}, tr("BuyButton"), kOrange, [] {},
-                         "confirmPurchase", 58);
+    g.buyButton = button(
+        "BuyButton", shop, {0, 0}, {30, 30}, {270, 140}, tr("BuyButton"), kOrange, [] {}, "confirmPurchase", 58);
     ui.m->buyButton = &g.buyButton->gameObject();
     button("GarageSelectButton", shop, {1, 0}, {-30, 30}, {300, 140}, tr("GarageSelectButton"), kGreen,
            ui.opInt(&Menumanager::planeselection, 2), "planeselection(2)", 58);
     // Over the shop: a drive round the test yard first (wired once the yard is built).
-    g.testDrive = &button("TestDriveButton", garage, {1, 0}, {-40, 350}, {400, 110}, tr("TestDriveButton"), kBlue, [] {},
-                          "openTestDrive", 46)->gameObject();
+    g.testDrive = &button(
+                       "TestDriveButton", garage, {1, 0}, {-40, 350}, {400, 110}, tr("TestDriveButton"), kBlue, [] {},
+                       "openTestDrive", 46)
+                       ->gameObject();
     return g;
 }
 
@@ -483,8 +492,16 @@ void levelScrolling(GameObject* levels, ScrollList* list) {
     inc->Target = scroll;
     inc->TheOtherButton = left;
     Ref<ScrollbarIncrementer> decRef(dec), incRef(inc);
-    left->addListener([decRef] { if (auto* s = decRef.get()) s->Decrement(); }, "Decrement");
-    right->addListener([incRef] { if (auto* s = incRef.get()) s->Increment(); }, "Increment");
+    left->addListener(
+        [decRef] {
+            if (auto* s = decRef.get()) s->Decrement();
+        },
+        "Decrement");
+    right->addListener(
+        [incRef] {
+            if (auto* s = incRef.get()) s->Increment();
+        },
+        "Increment");
 }
 
 void buildLevelSelect(const MenuUi& ui) {
@@ -513,8 +530,8 @@ void settingLabel(GameObject* box, const std::string& name, int row, float width
 std::vector<Ref<GameObject>> switchRow(GameObject* box, const std::string& what, int row, std::function<void()> fn,
                                        const std::string& op) {
     settingLabel(box, what + "Label", row);
-    Button* sw = button(what + "SwitchButton", box, {1, 1}, {-90, rowY(row)}, {300, kRowHeight}, "", kGreen,
-                        std::move(fn), op);
+    Button* sw =
+        button(what + "SwitchButton", box, {1, 1}, {-90, rowY(row)}, {300, kRowHeight}, "", kGreen, std::move(fn), op);
     sw->background = false;
     std::vector<Ref<GameObject>> looks;
     looks.emplace_back(switchLook(what + "On", &sw->gameObject(), tr("SwitchOn"), kGreen));
@@ -528,11 +545,14 @@ std::vector<Ref<GameObject>> switchRow(GameObject* box, const std::string& what,
 void paletteRow(GameObject* box, int row) {
     settingLabel(box, "PaletteLabel", row);
     auto palRef = std::make_shared<Ref<Button>>();
-    *palRef = button("PaletteButton", box, {1, 1}, {-90, rowY(row)}, {300, kRowHeight},
-                     tr(Palette::colourSafe() ? "PaletteSafe" : "PaletteStandard"), kBlue, [palRef] {
-                         Palette::setColourSafe(!Palette::colourSafe());
-                         if (Button* b = palRef->get()) b->caption = tr(Palette::colourSafe() ? "PaletteSafe" : "PaletteStandard");
-                     }, "switchPalette", 44);
+    *palRef = button(
+        "PaletteButton", box, {1, 1}, {-90, rowY(row)}, {300, kRowHeight},
+        tr(Palette::colourSafe() ? "PaletteSafe" : "PaletteStandard"), kBlue,
+        [palRef] {
+            Palette::setColourSafe(!Palette::colourSafe());
+            if (Button* b = palRef->get()) b->caption = tr(Palette::colourSafe() ? "PaletteSafe" : "PaletteStandard");
+        },
+        "switchPalette", 44);
 }
 
 // The parking sensors' beeps (saved at once).
@@ -540,14 +560,16 @@ void sensorsRow(GameObject* box, int row) {
     settingLabel(box, "SensorsLabel", row, 460);
     auto senRef = std::make_shared<Ref<Button>>();
     auto sensorsCaption = [] { return tr(ParkingSensors::muted() ? "SwitchOff" : "SwitchOn"); };
-    *senRef = button("SensorsSwitchButton", box, {1, 1}, {-90, rowY(row)}, {300, kRowHeight}, sensorsCaption(), kGreen,
-                     [senRef, sensorsCaption] {
-                         ParkingSensors::setMuted(!ParkingSensors::muted());
-                         if (Button* b = senRef->get()) {
-                             b->caption = sensorsCaption();
-                             b->color = ParkingSensors::muted() ? kSwitchedOff : kGreen;
-                         }
-                     }, "switchParkingSensors", 48);
+    *senRef = button(
+        "SensorsSwitchButton", box, {1, 1}, {-90, rowY(row)}, {300, kRowHeight}, sensorsCaption(), kGreen,
+        [senRef, sensorsCaption] {
+            ParkingSensors::setMuted(!ParkingSensors::muted());
+            if (Button* b = senRef->get()) {
+                b->caption = sensorsCaption();
+                b->color = ParkingSensors::muted() ? kSwitchedOff : kGreen;
+            }
+        },
+        "switchParkingSensors", 48);
     if (ParkingSensors::muted()) (*senRef)->color = kSwitchedOff;
 }
 
@@ -561,10 +583,12 @@ void trafficRow(GameObject* box, int row) {
         const int n = TrafficDensity::setCars(TrafficDensity::cars() + by);
         if (Text* t = countRef->get()) t->text = std::to_string(n);
     };
-    button("TrafficFewerButton", box, {1, 1}, {-294, rowY(row)}, {96, kRowHeight}, "-", kBlue,
-           [stepTraffic] { stepTraffic(-1); }, "fewerTraffic", 60);
-    button("TrafficMoreButton", box, {1, 1}, {-90, rowY(row)}, {96, kRowHeight}, "+", kBlue,
-           [stepTraffic] { stepTraffic(1); }, "moreTraffic", 60);
+    button(
+        "TrafficFewerButton", box, {1, 1}, {-294, rowY(row)}, {96, kRowHeight}, "-", kBlue,
+        [stepTraffic] { stepTraffic(-1); }, "fewerTraffic", 60);
+    button(
+        "TrafficMoreButton", box, {1, 1}, {-90, rowY(row)}, {96, kRowHeight}, "+", kBlue,
+        [stepTraffic] { stepTraffic(1); }, "moreTraffic", 60);
 }
 
 // The settings panel; returns its box, where the controls page's button goes.
@@ -609,11 +633,15 @@ void buildControlsPage(const MenuUi& ui, GameObject* settingsBox) {
               TextAlign::MiddleLeft);
         // Each cell is a button under its text: pressing it waits for the key or pad button to bind.
         Ref<ControlsPage> pageHandle(page);
-        cellButton("RemapKeys" + n, box, {480, y}, [pageHandle, i] { if (ControlsPage* p = pageHandle.get()) p->remapKeys(i); });
+        cellButton("RemapKeys" + n, box, {480, y}, [pageHandle, i] {
+            if (ControlsPage* p = pageHandle.get()) p->remapKeys(i);
+        });
         page->keys.emplace_back(label("ControlsKeys" + n, box, {0, 1}, {500, y}, {460, kPitch}, rows[i].keys, 36,
                                       Color::white(), TextAlign::MiddleLeft));
         if (i >= 2)  // the pedals' triggers stay where they are
-            cellButton("RemapPad" + n, box, {980, y}, [pageHandle, i] { if (ControlsPage* p = pageHandle.get()) p->remapPad(i); });
+            cellButton("RemapPad" + n, box, {980, y}, [pageHandle, i] {
+                if (ControlsPage* p = pageHandle.get()) p->remapPad(i);
+            });
         page->pads.emplace_back(label("ControlsPad" + n, box, {0, 1}, {990, y}, {460, kPitch}, rows[i].pad, 36,
                                       Color::white(), TextAlign::MiddleLeft));
     }
@@ -623,12 +651,20 @@ void buildControlsPage(const MenuUi& ui, GameObject* settingsBox) {
           bindings.empty() ? tr("ControlsPageHintNoFile") : trFill("ControlsPageHint", {bindings}), 32,
           Color(1, 1, 1, 0.7f));
     Ref<GameObject> pageRef(controlsPage);
-    button("ControlsBackButton", box, {0.5f, 0}, {0, 30}, {360, 110}, tr("ControlsBackButton"), kOrange,
-           [pageRef] { if (GameObject* p = pageRef.get()) p->setActive(false); }, "CloseControls", 48)
+    button(
+        "ControlsBackButton", box, {0.5f, 0}, {0, 30}, {360, 110}, tr("ControlsBackButton"), kOrange,
+        [pageRef] {
+            if (GameObject* p = pageRef.get()) p->setActive(false);
+        },
+        "CloseControls", 48)
         ->defaultFocus = true;
     controlsPage->setActive(false);
-    button("ControlsButton", settingsBox, {0.5f, 0}, {-300, 50}, {260, 120}, tr("ControlsButton"), kBlue,
-           [pageRef] { if (GameObject* p = pageRef.get()) p->setActive(true); }, "OpenControls", 48);
+    button(
+        "ControlsButton", settingsBox, {0.5f, 0}, {-300, 50}, {260, 120}, tr("ControlsButton"), kBlue,
+        [pageRef] {
+            if (GameObject* p = pageRef.get()) p->setActive(true);
+        },
+        "OpenControls", 48);
 }
 
 // ------------------------------------------------------------- start-up reward
@@ -641,8 +677,9 @@ void buildClaimPanel(const MenuUi& ui) {
     bigCoin->shadow = true;
     addText(stretched("ClaimCoinSign", &bigCoin->gameObject()), "$", 100, Color::rgb8(150, 90, 0));
     label("ClaimText", box, {0.5f, 0.5f}, {0, -100}, {880, 80}, tr("ClaimText"), 46);
-    button("ClaimButton", box, {0.5f, 0}, {0, 45}, {460, 140}, tr("ClaimButton"), kGreen, ui.op(&Menumanager::claim_car),
-           "claim_car", 60)->defaultFocus = true;
+    button("ClaimButton", box, {0.5f, 0}, {0, 45}, {460, 140}, tr("ClaimButton"), kGreen,
+           ui.op(&Menumanager::claim_car), "claim_car", 60)
+        ->defaultFocus = true;
 }
 
 // --------------------------------------------------------- purchase question
@@ -652,14 +689,19 @@ void buildPurchaseQuestion(const MenuUi& ui, const GarageShopParts& garage) {
     GameObject* confirm = dialog("BuyConfirm", ui.canvas, {1000, 480}, &box);
     Text* confirmText = label("BuyConfirmText", box, {0.5f, 1}, {0, -60}, {900, 180}, "", 60);
     Ref<GameObject> confirmRef(confirm);
-    auto close = [confirmRef] { if (GameObject* c = confirmRef.get()) c->setActive(false); };
-    button("ConfirmBuyButton", box, {0.5f, 0}, {-210, 50}, {340, 130}, tr("BuyButton"), kGreen,
-           [close, mref = Ref<Menumanager>(ui.m)] {
-               close();
-               if (Menumanager* mm = mref.get()) mm->buyVehicle();
-           }, "buyVehicle", 56);
+    auto close = [confirmRef] {
+        if (GameObject* c = confirmRef.get()) c->setActive(false);
+    };
+    button(
+        "ConfirmBuyButton", box, {0.5f, 0}, {-210, 50}, {340, 130}, tr("BuyButton"), kGreen,
+        [close, mref = Ref<Menumanager>(ui.m)] {
+            close();
+            if (Menumanager* mm = mref.get()) mm->buyVehicle();
+        },
+        "buyVehicle", 56);
     button("ConfirmCancelButton", box, {0.5f, 0}, {210, 50}, {340, 130}, tr("QuitNoButton"), kOrange, close,
-           "cancelPurchase", 56)->defaultFocus = true;
+           "cancelPurchase", 56)
+        ->defaultFocus = true;
     confirm->setActive(false);
 
     auto* shop = ui.canvas->addComponent<GarageShop>();
@@ -671,7 +713,11 @@ void buildPurchaseQuestion(const MenuUi& ui, const GarageShopParts& garage) {
     for (int v = 0; v < kVehicleCount; ++v) shop->names.emplace_back(vehicleLook(v).name);
     Ref<GarageShop> shopRef(shop);
     garage.buyButton->removeAllListeners();
-    garage.buyButton->addListener([shopRef] { if (GarageShop* g = shopRef.get()) g->ask(); }, "confirmPurchase");
+    garage.buyButton->addListener(
+        [shopRef] {
+            if (GarageShop* g = shopRef.get()) g->ask();
+        },
+        "confirmPurchase");
 }
 
 // --------------------------------------------------------------- exit dialog
@@ -685,7 +731,8 @@ void buildExitDialog(const MenuUi& ui) {
            "Yes", 56);
     // Staying is the safe answer to a stray press.
     button("QuitNoButton", box, {0.5f, 0}, {210, 50}, {340, 130}, tr("QuitNoButton"), kGreen, ui.op(&Menumanager::No),
-           "No", 56)->defaultFocus = true;
+           "No", 56)
+        ->defaultFocus = true;
     quit->setActive(false);
     ui.m->QuitOptions = quit;
 }
@@ -741,7 +788,7 @@ void buildUi(const Built& built) {
     buildLoadingScreen(ui);
 }
 
-} // namespace
+}  // namespace
 
 SceneDefinition menuScene() {
     auto built = std::make_shared<Built>();
@@ -755,4 +802,4 @@ SceneDefinition menuScene() {
     return def;
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -7,4 +7,4 @@ namespace curbside::content {
 
 SceneDefinition menuScene();
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -4,11 +4,11 @@
 // is kept in the player's settings file.
 namespace curbside {
 class GameObject;
-}
+}  // namespace curbside
 
 namespace curbside::content {
 
 /// The page over the menu's canvas, and the button on the settings panel's box that opens it.
 void buildDisplaySettingsPage(GameObject* canvas, GameObject* settingsBox);
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -41,12 +41,13 @@ void enable(const Ref<Camera>& c, bool on) {
 UiSystem* uiSystem() { return Engine::hasCurrent() ? Engine::current().system<UiSystem>() : nullptr; }
 InputSystem* inputSystem() { return Engine::hasCurrent() ? Engine::current().system<InputSystem>() : nullptr; }
 
-} // namespace
+}  // namespace
 
 bool TestDriveYard::isOpen() const { return driving_ >= 0; }
 
 GameObject* TestDriveYard::car() const {
-    return driving_ >= 0 && driving_ < static_cast<int>(cars.size()) ? cars[static_cast<size_t>(driving_)].get() : nullptr;
+    return driving_ >= 0 && driving_ < static_cast<int>(cars.size()) ? cars[static_cast<size_t>(driving_)].get()
+                                                                     : nullptr;
 }
 
 void TestDriveYard::open() {
@@ -116,8 +117,8 @@ void TestDriveYard::update() {
     // Keys drive: the on-screen controls would only hide the pad. A touch or
     // a click brings them back.
     if (!overriding_) {
-        const bool keys = Input::getAxisRaw("Vertical") != 0 || Input::getAxisRaw("Horizontal") != 0 ||
-                          Input::getButton("Jump");
+        const bool keys =
+            Input::getAxisRaw("Vertical") != 0 || Input::getAxisRaw("Horizontal") != 0 || Input::getButton("Jump");
         if (Input::pointerDown()) touchShown_ = true;
         else if (keys) touchShown_ = false;
     }
@@ -132,7 +133,7 @@ void TestDriveYard::holdAxes() {
     DrivingControlsModel& c = dc->model();
     c.update(Engine::current().deltaTime());
     const bool held = dc->gameObject().activeInHierarchy() &&
-                      (c.gasHeld || c.brakeHeld || c.handbrakeHeld || c.leftHeld || c.rightHeld || c.wheelHeld());
+        (c.gasHeld || c.brakeHeld || c.handbrakeHeld || c.leftHeld || c.rightHeld || c.wheelHeld());
     if (!held && c.buttonSteer() == 0 && c.wheelSteer() == 0) {
         if (overriding_) releaseAxes();
         return;
@@ -200,10 +201,10 @@ void buildPadWorld(GameObject* pad) {
         const bool alongX = w.size.x > w.size.z;
         const float length = alongX ? w.size.x : w.size.z;
         for (float s = -length * 0.5f + 1.0f; s < length * 0.5f - 0.5f; s += 2.0f) {
-            GameObject* b = MeshKit::createShape("YardWallStripe" + std::to_string(stripe++),
-                                                 MeshKit::box({alongX ? 0.9f : w.size.x + 0.02f, w.size.y + 0.02f,
-                                                               alongX ? w.size.z + 0.02f : 0.9f}),
-                                                 Color::white(), &o->transform());
+            GameObject* b = MeshKit::createShape(
+                "YardWallStripe" + std::to_string(stripe++),
+                MeshKit::box({alongX ? 0.9f : w.size.x + 0.02f, w.size.y + 0.02f, alongX ? w.size.z + 0.02f : 0.9f}),
+                Color::white(), &o->transform());
             b->transform().setLocalPosition(alongX ? Vec3{s, 0, 0} : Vec3{0, 0, s});
         }
     }
@@ -225,7 +226,8 @@ void buildPadWorld(GameObject* pad) {
                           {{bay.x, bay.y, bay.z + 2.75f}, {2.92f, 0.02f, 0.12f}}};
     int n = 0;
     for (const Line& l : lines) {
-        GameObject* o = MeshKit::createShape("YardBayLine" + std::to_string(n++), MeshKit::box(l.size), Color::white(), pt);
+        GameObject* o =
+            MeshKit::createShape("YardBayLine" + std::to_string(n++), MeshKit::box(l.size), Color::white(), pt);
         o->transform().setLocalPosition(l.at);
     }
 }
@@ -295,7 +297,7 @@ GameObject* buildYardCar(int index, Transform* parent) {
     return root;
 }
 
-} // namespace
+}  // namespace
 
 TestDriveYard* buildTestDriveYard(const YardParts& parts) {
     GameObject* pad = createObject("TestDriveYard");
@@ -329,8 +331,12 @@ TestDriveYard* buildTestDriveYard(const YardParts& parts) {
     yard->title = label("YardTitle", panel, {0.5f, 1}, {0, -120}, {1100, 100}, "", 80, kGold);
     label("YardHint", panel, {0.5f, 1}, {0, -215}, {1300, 60}, tr("YardHint"), 38, Color(1, 1, 1, 0.9f));
     Ref<TestDriveYard> ref(yard);
-    button("YardBackButton", panel, {0, 1}, {40, -40}, {230, 110}, tr("YardBackButton"), kRed,
-           [ref] { if (TestDriveYard* y = ref.get()) y->close(); }, "closeTestDrive", 46);
+    button(
+        "YardBackButton", panel, {0, 1}, {40, -40}, {230, 110}, tr("YardBackButton"), kRed,
+        [ref] {
+            if (TestDriveYard* y = ref.get()) y->close();
+        },
+        "closeTestDrive", 46);
     GameObject* controls = DrivingControls::build(&panel->transform());
     yard->touch = controls->getComponent<DrivingControls>();
     // One view only in the yard: no camera button.
@@ -341,9 +347,13 @@ TestDriveYard* buildTestDriveYard(const YardParts& parts) {
     if (auto* b = parts.openButton ? parts.openButton->getComponent<Button>() : nullptr) {
         yard->openButton = b;
         b->removeAllListeners();
-        b->addListener([ref] { if (TestDriveYard* y = ref.get()) y->open(); }, "openTestDrive");
+        b->addListener(
+            [ref] {
+                if (TestDriveYard* y = ref.get()) y->open();
+            },
+            "openTestDrive");
     }
     return yard;
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -23,7 +23,7 @@ class GameObject;
 class Menumanager;
 class Text;
 class UiSelectable;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content {
 
@@ -35,13 +35,13 @@ public:
     std::vector<Ref<GameObject>> cars;  ///< one drivable car per garage vehicle, in garage order
     Ref<Camera> menuCamera;             ///< off while the yard's own camera looks on
     Ref<Camera> yardCamera;
-    Ref<Text> title;                    ///< names the vehicle driven
-    std::vector<std::string> names;     ///< vehicle names in garage order
-    Ref<UiSelectable> openButton;       ///< the garage's TEST DRIVE button: the focus comes back to it
+    Ref<Text> title;                 ///< names the vehicle driven
+    std::vector<std::string> names;  ///< vehicle names in garage order
+    Ref<UiSelectable> openButton;    ///< the garage's TEST DRIVE button: the focus comes back to it
     Ref<DrivingControls> touch;
-    Vec3 startPosition;                 ///< where each drive begins (m)
-    float startHeading = 0;             ///< degrees
-    Vec3 cameraOffset{0, 7.5f, -10};    ///< the camera from the car at the start (m)
+    Vec3 startPosition;               ///< where each drive begins (m)
+    float startHeading = 0;           ///< degrees
+    Vec3 cameraOffset{0, 7.5f, -10};  ///< the camera from the car at the start (m)
 
     /// Opens the yard with the vehicle the garage shows.
     void open();
@@ -58,7 +58,7 @@ private:
     void holdAxes();
     void releaseAxes();
 
-    int driving_ = -1;       // the garage index of the car on the pad, -1 while closed
+    int driving_ = -1;  // the garage index of the car on the pad, -1 while closed
     bool overriding_ = false;
     bool touchShown_ = true;
 };
@@ -74,4 +74,4 @@ struct YardParts {
 /// garage's TEST DRIVE button `parts.openButton` to open it.
 TestDriveYard* buildTestDriveYard(const YardParts& parts);
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -18,7 +18,7 @@ std::string oneDecimal(float v) {
     return buf;
 }
 
-} // namespace
+}  // namespace
 
 std::string VehicleFigures::speedText(const HandlingFigures& f) {
     return trFill("FigureTopSpeed", {std::to_string(static_cast<int>(std::lround(f.topSpeed * 3.6f)))});
@@ -42,4 +42,4 @@ void VehicleFigures::refresh() {
     if (Text* t = acceleration.get()) t->text = accelerationText(f);
 }
 
-} // namespace curbside::content
+}  // namespace curbside::content

@@ -10,7 +10,7 @@
 namespace curbside {
 class Menumanager;
 class Text;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::content {
 
@@ -36,4 +36,4 @@ private:
     int shown_ = -1;
 };
 
-} // namespace curbside::content
+}  // namespace curbside::content

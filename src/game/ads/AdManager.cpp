@@ -12,7 +12,7 @@ namespace curbside {
 
 namespace {
 Ref<AdManager> g_instance;
-} // namespace
+}  // namespace
 
 AdManager* AdManager::Instance() { return g_instance.get(); }
 
@@ -49,10 +49,16 @@ bool aRewardedInterstitial() { return a() && a()->IsLoadedRewardIntrestitial(); 
 bool bInterstitial() { return b() && b()->isLoadedIntrestitial; }
 bool cVideo() { return c() && c()->isloadedVideoAd; }
 bool cRewardedVideo() { return c() && c()->isloadedRewardedVideoAd; }
-void showA() { if (a()) a()->ShowInterstitial(); }
-void showB() { if (b()) b()->ShowInterstitial(); }
-void showC() { if (c()) c()->ShowVideoAd(); }
-} // namespace
+void showA() {
+    if (a()) a()->ShowInterstitial();
+}
+void showB() {
+    if (b()) b()->ShowInterstitial();
+}
+void showC() {
+    if (c()) c()->ShowVideoAd();
+}
+}  // namespace
 
 void AdManager::Intrestitial_NetworkB_First() {
     record("Intrestitial_NetworkB_First");
@@ -168,4 +174,4 @@ AdManager* ensureAdManager(const AdConfig* config) {
     return m;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -57,4 +57,4 @@ private:
 /// they have none, and nothing is preloaded).
 AdManager* ensureAdManager(const AdConfig* config = nullptr);
 
-} // namespace curbside
+}  // namespace curbside

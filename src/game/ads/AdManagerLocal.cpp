@@ -52,4 +52,4 @@ void AdManagerLocal::OpenPromoApp20() { openPromoApp(20); }
 void AdManagerLocal::OpenPromoApp21() { openPromoApp(21); }
 void AdManagerLocal::OpenPromoApp22() { openPromoApp(22); }
 
-} // namespace curbside
+}  // namespace curbside

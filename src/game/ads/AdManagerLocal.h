@@ -16,9 +16,9 @@ class AdManagerLocal : public Behaviour {
 public:
     static constexpr int kPromoCount = 22;
 
-    std::vector<Ref<GameObject>> ads;   ///< the promotion cards
-    int adCounter = 0;                  ///< the card taken to be shown now
-    Ref<GameObject> cancelBtn;          ///< the panel's close button
+    std::vector<Ref<GameObject>> ads;  ///< the promotion cards
+    int adCounter = 0;                 ///< the card taken to be shown now
+    Ref<GameObject> cancelBtn;         ///< the panel's close button
     /// Store page of each promoted app, in the order of OpenPromoApp01..22 (configuration).
     std::array<std::string, kPromoCount> promoLinks;
 
@@ -53,4 +53,4 @@ public:
     void OpenPromoApp22();
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -21,7 +21,7 @@ auto onMain(AdNetworkA* self, void (AdNetworkA::*handler)(const void*, const Arg
     };
 }
 
-} // namespace
+}  // namespace
 
 void AdNetworkA::awake() {
     if (!instance) instance = this;
@@ -224,4 +224,4 @@ void AdNetworkA::HandleRewardedAdClosed(const void*, const Args&) {
     RequestRewardedVideoAds();
 }
 
-} // namespace curbside
+}  // namespace curbside

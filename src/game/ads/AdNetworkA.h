@@ -24,7 +24,7 @@ public:
     std::shared_ptr<network_a::InterstitialAd> interstitial;
     std::shared_ptr<network_a::RewardedAd> rewardedAd;
     std::shared_ptr<network_a::RewardedInterstitialAd> rewardedInterstitialAd;
-    std::string appId;                 ///< read by no operation: the SDK is told it elsewhere
+    std::string appId;  ///< read by no operation: the SDK is told it elsewhere
     std::string bannerId;
     std::string intrestitialId;
     std::string rewardedId;
@@ -32,7 +32,7 @@ public:
     bool isloadedRewardIntrestitial = false;
     bool intrestitialReward = false;
     bool earnReward = false;
-    std::string testDeviceId;          ///< the one test device every request carries
+    std::string testDeviceId;  ///< the one test device every request carries
 
     void awake() override;
     void start() override;
@@ -76,4 +76,4 @@ private:
     void rewardedInterstitialDismissed();
 };
 
-} // namespace curbside
+}  // namespace curbside

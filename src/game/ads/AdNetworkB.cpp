@@ -122,4 +122,4 @@ void AdNetworkB::ShowInterstitial() {
     RequestIntrestitial();
 }
 
-} // namespace curbside
+}  // namespace curbside

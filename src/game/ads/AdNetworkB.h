@@ -46,4 +46,4 @@ public:
     void ShowInterstitial();
 };
 
-} // namespace curbside
+}  // namespace curbside

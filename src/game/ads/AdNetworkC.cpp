@@ -50,4 +50,4 @@ void AdNetworkC::OnAdsDidFinish(const std::string& placementId, network_c::ShowR
     isloadedVideoAd = false;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -36,4 +36,4 @@ public:
     void OnAdsDidFinish(const std::string& placementId, network_c::ShowResult result) override;
 };
 
-} // namespace curbside
+}  // namespace curbside

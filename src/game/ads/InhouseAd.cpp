@@ -26,4 +26,4 @@ Routine InhouseAd::rotate() {
     startRoutine(rotate());
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -26,4 +26,4 @@ private:
     void switchOnOne();
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -31,4 +31,4 @@ int MyAudioSettings::ToggleSaveBackgroundSoundSettings() {
     return Prefs::getInt(PrefKeys::BackgroundSound);
 }
 
-} // namespace curbside
+}  // namespace curbside

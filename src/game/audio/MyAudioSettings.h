@@ -28,4 +28,4 @@ public:
     static int ToggleSaveBackgroundSoundSettings();
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -32,7 +32,7 @@ std::map<std::string, long long>& counts() {
     return c;
 }
 
-} // namespace
+}  // namespace
 
 const std::map<std::string, long long>& PlaySound::played() { return counts(); }
 void PlaySound::resetPlayed() { counts().clear(); }
@@ -40,7 +40,8 @@ void PlaySound::resetPlayed() { counts().clear(); }
 void PlaySound::awake() {
     instance = this;
     // Only the music flag: effects keep whatever the settings last loaded.
-    if (Prefs::hasKey(PrefKeys::BackgroundSound)) MyAudioSettings::background = Prefs::getInt(PrefKeys::BackgroundSound);
+    if (Prefs::hasKey(PrefKeys::BackgroundSound))
+        MyAudioSettings::background = Prefs::getInt(PrefKeys::BackgroundSound);
 }
 
 void PlaySound::start() { invoke(&PlaySound::startDelay, 0.3f, "startDelay"); }
@@ -64,7 +65,8 @@ void PlaySound::PlaneSoundCheck() {
 void PlaySound::PauseBgMusic() { pauseAll(awakeAudioSources); }
 
 void PlaySound::UpdateValuesFromPrefs() {
-    if (Prefs::hasKey(PrefKeys::BackgroundSound)) MyAudioSettings::background = Prefs::getInt(PrefKeys::BackgroundSound);
+    if (Prefs::hasKey(PrefKeys::BackgroundSound))
+        MyAudioSettings::background = Prefs::getInt(PrefKeys::BackgroundSound);
     if (Prefs::hasKey(PrefKeys::SFX)) MyAudioSettings::soundEffects = Prefs::getInt(PrefKeys::SFX);
 }
 
@@ -108,4 +110,4 @@ void PlaySound::PlayBaloonGainSound() { playHere(Gain_baloon, "balloon"); }
 void PlaySound::PlayFailedSound() { playHere(mission_failed, "failed"); }
 void PlaySound::PlayCompleteSound() { playHere(mission_complete, "complete"); }
 
-} // namespace curbside
+}  // namespace curbside

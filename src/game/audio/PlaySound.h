@@ -70,4 +70,4 @@ private:
     void playHere(const AudioClipPtr& clip, const char* effect, float volume = 1.0f);
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -33,7 +33,7 @@ bool isPlayer(const Collider& other) { return other.gameObject().compareTag("Pla
 // Any collider of the player's vehicle, the tagged hull or a band riding on it.
 bool onCar(const Collider& other, const Rigidbody* car) { return car && other.attachedRigidbody() == car; }
 
-} // namespace
+}  // namespace
 
 void CarParking::awake() { instance = this; }
 
@@ -60,10 +60,8 @@ void CarParking::onTriggerEnter(Collider& other) {
     findBoxes();
     const bool wasParked = bothOccupied();
     const std::string& name = gameObject().name;
-    if (isPlayer(other) && name == "Pick_Drop_1")
-        park_1 = true;
-    else if (isPlayer(other) && name == "Pick_Drop_2")
-        park_2 = true;
+    if (isPlayer(other) && name == "Pick_Drop_1") park_1 = true;
+    else if (isPlayer(other) && name == "Pick_Drop_2") park_2 = true;
 
     if (!bothOccupied()) return;
     if (park_image) park_image->setEnabled(true);
@@ -114,4 +112,4 @@ void CarParking::onTriggerExit(Collider& other) {
     if (Rigidbody* rb = carBody(); rb && gm && dragSavedIn == gm && onCar(other, rb)) rb->drag = gm->drag;
 }
 
-} // namespace curbside
+}  // namespace curbside

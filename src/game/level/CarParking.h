@@ -17,19 +17,19 @@ public:
     static inline Ref<CarParking> instance;
     static CarParking* Instance() { return instance.get(); }
 
-    bool park_1 = false;               ///< the vehicle is inside this box ("Pick_Drop_1" only)
-    bool park_2 = false;               ///< the same for "Pick_Drop_2"
-    Ref<GameObject> coll_1;            ///< the active box tagged "pick"
-    Ref<GameObject> coll_2;            ///< the active box tagged "drop"
-    Ref<Image> park_image;             ///< the park gauge, shared by all boxes
-    Ref<GameObject> pickup_point;      ///< root of the pick-up zone
-    Ref<GameObject> droping_point;     ///< root of the drop-off zone, inactive at load
-    bool istrue = false;               ///< true on the pick-up zone's boxes
-    Ref<GameObject> parkArea;          ///< the zone marker on the ground (has a mesh renderer)
-    Ref<GameObject> dropArea;          ///< where the marker goes for the drop-off
-    Ref<GameObject> pointingarrow1;    ///< the guiding arrow
-    Ref<GameObject> pointingarrow2;    ///< where the arrow goes for the drop-off
-    Ref<MeshRenderer> rend;            ///< renderer of parkArea
+    bool park_1 = false;             ///< the vehicle is inside this box ("Pick_Drop_1" only)
+    bool park_2 = false;             ///< the same for "Pick_Drop_2"
+    Ref<GameObject> coll_1;          ///< the active box tagged "pick"
+    Ref<GameObject> coll_2;          ///< the active box tagged "drop"
+    Ref<Image> park_image;           ///< the park gauge, shared by all boxes
+    Ref<GameObject> pickup_point;    ///< root of the pick-up zone
+    Ref<GameObject> droping_point;   ///< root of the drop-off zone, inactive at load
+    bool istrue = false;             ///< true on the pick-up zone's boxes
+    Ref<GameObject> parkArea;        ///< the zone marker on the ground (has a mesh renderer)
+    Ref<GameObject> dropArea;        ///< where the marker goes for the drop-off
+    Ref<GameObject> pointingarrow1;  ///< the guiding arrow
+    Ref<GameObject> pointingarrow2;  ///< where the arrow goes for the drop-off
+    Ref<MeshRenderer> rend;          ///< renderer of parkArea
 
     void awake() override;
     void start() override;
@@ -42,4 +42,4 @@ private:
     bool bothOccupied() const;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -34,7 +34,7 @@ void placeAt(GameObject* obj, GameObject* where) {
     obj->transform().setRotation(where->transform().rotation());
 }
 
-} // namespace
+}  // namespace
 
 SkinnedMeshRenderer* Character_Animation::skinnedMeshRenderer() const {
     return gameObject().getComponentInChildren<SkinnedMeshRenderer>(true);
@@ -175,4 +175,4 @@ void Character_Animation::Pickupdone() {
         if (auto* rb = car->getComponent<Rigidbody>()) rb->drag = gm->drag;
 }
 
-} // namespace curbside
+}  // namespace curbside

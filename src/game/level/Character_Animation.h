@@ -22,17 +22,17 @@ public:
     static inline Ref<Character_Animation> instance;
     static Character_Animation* Instance() { return instance.get(); }
 
-    Ref<Transform> point;          ///< where the passenger walks after getting out
-    Ref<GameObject> drop_pos;      ///< where the passenger waits, hidden, for the drop-off
-    Ref<GameObject> vhc_cam;       ///< the camera object placed at the viewpoints
-    Ref<GameObject> pos1;          ///< moved to the camera's start position
-    Ref<GameObject> car_cam_pos;   ///< carries the VehicleCamera
-    Ref<GameObject> campos;        ///< the viewpoint last looked up by name
-    Ref<Animator> m_animator;      ///< the passenger's animation
-    float speed = 0;               ///< "MoveSpeed" while walking
-    bool m_isGrounded = false;     ///< given to "Grounded"
-    Ref<Image> fadingImage;        ///< full-screen fade image, shared with the level run manager
-    bool isdone = false;           ///< the pick-up fade has been started
+    Ref<Transform> point;         ///< where the passenger walks after getting out
+    Ref<GameObject> drop_pos;     ///< where the passenger waits, hidden, for the drop-off
+    Ref<GameObject> vhc_cam;      ///< the camera object placed at the viewpoints
+    Ref<GameObject> pos1;         ///< moved to the camera's start position
+    Ref<GameObject> car_cam_pos;  ///< carries the VehicleCamera
+    Ref<GameObject> campos;       ///< the viewpoint last looked up by name
+    Ref<Animator> m_animator;     ///< the passenger's animation
+    float speed = 0;              ///< "MoveSpeed" while walking
+    bool m_isGrounded = false;    ///< given to "Grounded"
+    Ref<Image> fadingImage;       ///< full-screen fade image, shared with the level run manager
+    bool isdone = false;          ///< the pick-up fade has been started
 
     /// The first skinned mesh renderer on the passenger or its children; it draws the passenger.
     SkinnedMeshRenderer* skinnedMeshRenderer() const;
@@ -54,9 +54,9 @@ private:
     void planBoarding(const GameObject& car);
     void stepAlong(float maxStep);
     std::vector<Vec3> path_;
-    Vec3 plannedFor_;          // where the car stood when the boarding walk was planned
+    Vec3 plannedFor_;  // where the car stood when the boarding walk was planned
     bool boardingPlanned_ = false;
-    bool outAtDoor_ = false;   // put at the car's door for getting out
+    bool outAtDoor_ = false;  // put at the car's door for getting out
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -10,7 +10,7 @@ namespace {
 constexpr float kWalkStart = 65.0f;
 constexpr float kWalkEnd = 80.0f;
 constexpr float kStepPerPhysicsStep = 0.01f;
-} // namespace
+}  // namespace
 
 void Character_walk::start() { x = transform().position().x; }
 
@@ -25,4 +25,4 @@ void Character_walk::fixedUpdate() {
     }
 }
 
-} // namespace curbside
+}  // namespace curbside

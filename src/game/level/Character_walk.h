@@ -9,11 +9,11 @@ class Animator;
 
 class Character_walk : public Behaviour {
 public:
-    float x = 0;                    ///< the current x coordinate
+    float x = 0;  ///< the current x coordinate
     Ref<Animator> walk_Animation;
 
     void start() override;
     void fixedUpdate() override;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -42,4 +42,4 @@ void Energy_Bar::update() {
     }
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -29,7 +29,7 @@ void arrive(G_manager& gm) {
     gm.isAnimation = true;
 }
 
-} // namespace
+}  // namespace
 
 void Finishpoint::start() { playsound = getComponent<AudioSource>(); }
 
@@ -46,4 +46,4 @@ void Finishpoint::onTriggerEnter(Collider& other) {
 
 void Finishpoint::destroyfinishpoint() { destroy(&gameObject()); }
 
-} // namespace curbside
+}  // namespace curbside

@@ -19,4 +19,4 @@ public:
     void destroyfinishpoint();
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -41,9 +41,7 @@ namespace curbside {
 
 namespace {
 
-bool bothSwitchesOff() {
-    return Prefs::getInt(PrefKeys::Sound) != 0 && Prefs::getInt(PrefKeys::Music) != 0;
-}
+bool bothSwitchesOff() { return Prefs::getInt(PrefKeys::Sound) != 0 && Prefs::getInt(PrefKeys::Music) != 0; }
 // The two listener-volume rules the level's commands use. With music on, the
 // quiet rule silences the scene and the loud rule makes it audible again.
 float quietRule() { return bothSwitchesOff() ? 1.0f : 0.0f; }
@@ -79,7 +77,7 @@ std::string twoDigits(int v) {
     return v < 0 ? "-" + digits : digits;
 }
 
-} // namespace
+}  // namespace
 
 int G_manager::storedLevel() { return Prefs::getInt(PrefKeys::LevelLoad); }
 
@@ -355,8 +353,7 @@ void G_manager::ControlSelection(int btn) {
         VehicleSettings::steerByWheel = false;
         VehicleSettings::steerByAccelerometer = false;
         break;
-    default:
-        break;
+    default: break;
     }
     if (VehicleController* vc = controllerOfCar()) vc->ToggleEngine();
     setActive(controlsPanel, false);
@@ -381,8 +378,7 @@ void G_manager::Control_options(int option) {
         VehicleSettings::steerByWheel = true;
         VehicleSettings::steerByAccelerometer = false;
         break;
-    default:
-        break;
+    default: break;
     }
 #ifdef __EMSCRIPTEN__
     if (VehicleSettings::steerByAccelerometer) web::tiltChosen();
@@ -476,8 +472,8 @@ void G_manager::ShowRewardedAd() {
     AdManager& facade = ads();
     AdNetworkA* a = AdNetworkA::Instance();
     AdNetworkC* c = AdNetworkC::Instance();
-    const bool ready = (a && a->IsloadedRewardedAd()) || (a && a->isloadedRewardIntrestitial) ||
-                       (c && c->isloadedRewardedVideoAd);
+    const bool ready =
+        (a && a->IsloadedRewardedAd()) || (a && a->isloadedRewardIntrestitial) || (c && c->isloadedRewardedVideoAd);
     if (!ready) return;
     facade.RewardIntrestitial_First();
     isgame = false;
@@ -504,4 +500,4 @@ void G_manager::StartSound() {
     // Bound to a button that, by design, does nothing.
 }
 
-} // namespace curbside
+}  // namespace curbside

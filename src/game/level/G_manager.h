@@ -46,40 +46,40 @@ public:
     bool isLevelFailed = false;   ///< failure request (water)
     bool islevel_failed = false;  ///< the level has failed; completion is refused
 
-    int coins = 0;                ///< shown in d_coins every frame
-    float set_time = 0;           ///< remaining time (s); the scene value counts only with no active layout
-    Ref<Text> timer;              ///< clock text
-    Ref<Text> d_coins;            ///< coin text
+    int coins = 0;       ///< shown in d_coins every frame
+    float set_time = 0;  ///< remaining time (s); the scene value counts only with no active layout
+    Ref<Text> timer;     ///< clock text
+    Ref<Text> d_coins;   ///< coin text
     Ref<GameObject> levelfailed_panel;
     Ref<GameObject> levelpause_panel;
     Ref<GameObject> levelcomplete_panel;
-    Ref<GameObject> gamePlay;     ///< in-play display, hidden whenever a panel shows
+    Ref<GameObject> gamePlay;  ///< in-play display, hidden whenever a panel shows
     Ref<GameObject> rateUsPanel;
-    Ref<GameObject> levelCompleteSound;  ///< activated to play the completion sound
-    Ref<GameObject> levelFailSound;      ///< activated to play the failure sound
-    std::vector<Template> cars;          ///< vehicle templates by stored vehicle index
-    std::vector<Ref<GameObject>> levels; ///< the ten layout roots, index = level number - 1
-    std::vector<float> limits;           ///< each layout's time limit (s), same index; the scene sets it from its level table
-    Ref<GameObject> InstantiatePoint;    ///< spawn point, found by tag
-    Ref<GameObject> vhc_cam;             ///< carries the VehicleCamera
-    Ref<GameObject> loading_bar;         ///< shown while the menu loads
-    bool isdone = false;          ///< the drop-off fade has been started
-    bool isTimeFinish = false;    ///< the time-out failure has not run yet
-    bool isCompleteOnce = false;  ///< completion has not been started yet
-    Ref<Camera> miniMap;          ///< carries a disabled followCar
-    int minutes = 0;              ///< last values written to the clock text
+    Ref<GameObject> levelCompleteSound;   ///< activated to play the completion sound
+    Ref<GameObject> levelFailSound;       ///< activated to play the failure sound
+    std::vector<Template> cars;           ///< vehicle templates by stored vehicle index
+    std::vector<Ref<GameObject>> levels;  ///< the ten layout roots, index = level number - 1
+    std::vector<float> limits;  ///< each layout's time limit (s), same index; the scene sets it from its level table
+    Ref<GameObject> InstantiatePoint;  ///< spawn point, found by tag
+    Ref<GameObject> vhc_cam;           ///< carries the VehicleCamera
+    Ref<GameObject> loading_bar;       ///< shown while the menu loads
+    bool isdone = false;               ///< the drop-off fade has been started
+    bool isTimeFinish = false;         ///< the time-out failure has not run yet
+    bool isCompleteOnce = false;       ///< completion has not been started yet
+    Ref<Camera> miniMap;               ///< carries a disabled followCar
+    int minutes = 0;                   ///< last values written to the clock text
     int seconds = 0;
-    Ref<AudioSource> BtnSound;    ///< button click
-    bool isadshow = false;        ///< the end-of-run interstitial may still be shown
-    Ref<GameObject> controlsPanel;  ///< steering-mode chooser
-    float drag = 0;               ///< the vehicle's drag from before parking
-    Ref<Image> fuelFillImg;       ///< fuel gauge
-    float yellow = 0;             ///< gauge turns yellow at or below this many seconds
-    float red = 0;                ///< and red at or below this many
-    Ref<GameObject> getFuelBtn;   ///< rewarded refill button, shown from the yellow band
-    float maxFuel = 0;            ///< the level's time limit (s), restored by the refill
-    bool plainRefillUsed = false; ///< the edition without advertising: its one refill a run is taken
-    bool isgame = false;          ///< the clock runs
+    Ref<AudioSource> BtnSound;                  ///< button click
+    bool isadshow = false;                      ///< the end-of-run interstitial may still be shown
+    Ref<GameObject> controlsPanel;              ///< steering-mode chooser
+    float drag = 0;                             ///< the vehicle's drag from before parking
+    Ref<Image> fuelFillImg;                     ///< fuel gauge
+    float yellow = 0;                           ///< gauge turns yellow at or below this many seconds
+    float red = 0;                              ///< and red at or below this many
+    Ref<GameObject> getFuelBtn;                 ///< rewarded refill button, shown from the yellow band
+    float maxFuel = 0;                          ///< the level's time limit (s), restored by the refill
+    bool plainRefillUsed = false;               ///< the edition without advertising: its one refill a run is taken
+    bool isgame = false;                        ///< the clock runs
     LevelFailure failure = LevelFailure::None;  ///< why the level failed; the first reason stands
 
     // Store pages (configuration).
@@ -145,4 +145,4 @@ private:
     static int storedLevel();
 };
 
-} // namespace curbside
+}  // namespace curbside

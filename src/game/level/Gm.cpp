@@ -54,4 +54,4 @@ void Gm::Dropdone() {
     }
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -21,4 +21,4 @@ public:
     void Dropdone();
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -8,4 +8,4 @@ void Idle_character::update() {
     if (Idle_Animation) Idle_Animation->setFloat("speed", 0);
 }
 
-} // namespace curbside
+}  // namespace curbside

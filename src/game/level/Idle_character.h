@@ -14,4 +14,4 @@ public:
     void update() override;
 };
 
-} // namespace curbside
+}  // namespace curbside

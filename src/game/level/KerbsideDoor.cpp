@@ -15,7 +15,7 @@ namespace curbside {
 namespace {
 constexpr float kPersonRadius = 0.35f;  // what the door spot must leave free besides the gap
 constexpr float kCornerOut = 0.5f;      // corners of the walk round the body, out from it
-} // namespace
+}  // namespace
 
 KerbsideDoor::KerbsideDoor(const GameObject& car) : car_(&car) {
     const Transform& t = car.transform();
@@ -121,7 +121,7 @@ std::vector<Vec3> KerbsideDoor::walk(Vec3 from, Vec3 to) const {
             if (done[static_cast<size_t>(v)] || !legClear(node[static_cast<size_t>(u)], node[static_cast<size_t>(v)]))
                 continue;
             const float d = best[static_cast<size_t>(u)] +
-                            Vec3::distance(node[static_cast<size_t>(u)], node[static_cast<size_t>(v)]);
+                Vec3::distance(node[static_cast<size_t>(u)], node[static_cast<size_t>(v)]);
             if (d < best[static_cast<size_t>(v)]) {
                 best[static_cast<size_t>(v)] = d;
                 prev[static_cast<size_t>(v)] = u;
@@ -135,4 +135,4 @@ std::vector<Vec3> KerbsideDoor::walk(Vec3 from, Vec3 to) const {
     return out;
 }
 
-} // namespace curbside
+}  // namespace curbside

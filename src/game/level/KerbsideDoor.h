@@ -12,7 +12,7 @@ class GameObject;
 
 class KerbsideDoor {
 public:
-    static constexpr float kDoorGap = 0.45f;  ///< door spot's distance out from the body's side (m)
+    static constexpr float kDoorGap = 0.45f;   ///< door spot's distance out from the body's side (m)
     static constexpr float kClearance = 0.3f;  ///< the walk keeps this far off the body (m)
 
     /// `car`: the vehicle root, its body box the root's first box collider.
@@ -39,4 +39,4 @@ private:
     float halfWidth_ = 0.9f, halfLength_ = 2.1f, centreZ_ = 0;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -16,4 +16,4 @@ void LevelManager::awake() {
     }
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -19,4 +19,4 @@ public:
     void awake() override;
 };
 
-} // namespace curbside
+}  // namespace curbside

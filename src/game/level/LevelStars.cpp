@@ -18,7 +18,7 @@ namespace {
 LevelStars::Result g_last;
 int g_bumps = 0;
 constexpr float kParkingDrag = 100.0f;  // above this the car is held by a zone, not stopped by a crash
-} // namespace
+}  // namespace
 
 int LevelStars::starsFor(float timeLeft, float limit, int bumps) {
     if (limit <= 0) return 1;
@@ -89,4 +89,4 @@ void LevelStars::fixedUpdate() {
     haveLast_ = true;
 }
 
-} // namespace curbside
+}  // namespace curbside

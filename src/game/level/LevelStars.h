@@ -15,10 +15,10 @@ namespace curbside {
 class LevelStars : public Behaviour {
 public:
     struct Result {
-        int level = 0;        ///< 1 to 10; 0: none yet
-        int stars = 0;        ///< 1 to 3
-        int best = 0;         ///< the best kept for the level, this one included
-        float timeLeft = 0;   ///< s
+        int level = 0;       ///< 1 to 10; 0: none yet
+        int stars = 0;       ///< 1 to 3
+        int best = 0;        ///< the best kept for the level, this one included
+        float timeLeft = 0;  ///< s
         int bumps = 0;
     };
 
@@ -50,4 +50,4 @@ private:
     double lastBumpAt_ = -10;
 };
 
-} // namespace curbside
+}  // namespace curbside

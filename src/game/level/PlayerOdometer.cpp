@@ -13,7 +13,7 @@ namespace curbside {
 namespace {
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 double rounded(double v, double scale) { return std::round(v * scale) / scale; }
-} // namespace
+}  // namespace
 
 void PlayerOdometer::start() { publish(); }
 
@@ -47,4 +47,4 @@ void PlayerOdometer::publish() const {
     RunReport::setField("player", "max_speed_kmh", rounded(maxSpeedKmh_, 10));
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -14,7 +14,7 @@ class PlayerOdometer : public Behaviour {
 public:
     float stepLength = 0.005f;  ///< m the car must move from the last counted point before it counts
 
-    double odometer() const { return odometer_; }       ///< m
+    double odometer() const { return odometer_; }        ///< m
     double maxSpeedKmh() const { return maxSpeedKmh_; }  ///< km/h, forward or backward
 
     void start() override;
@@ -30,4 +30,4 @@ private:
     double maxSpeedKmh_ = 0;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -9,4 +9,4 @@ void LevelButtonLock::refresh() {
     if (Button* b = button.get()) b->interactable = !(cover && cover->activeSelf());
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -11,8 +11,8 @@ class Button;
 
 class LevelButtonLock : public Behaviour {
 public:
-    Ref<GameObject> cover;   ///< the lock cover over this button
-    Ref<Button> button;      ///< the level button it guards
+    Ref<GameObject> cover;  ///< the lock cover over this button
+    Ref<Button> button;     ///< the level button it guards
 
     void onEnable() override { refresh(); }
     void update() override { refresh(); }
@@ -20,4 +20,4 @@ public:
     void refresh();
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -44,7 +44,7 @@ void setEntry(const std::vector<Ref<GameObject>>& list, size_t i, bool on) {
     if (i < list.size()) setActive(list[i], on);
 }
 
-} // namespace
+}  // namespace
 
 void Menumanager::click() {
     // Through the sound player, so the click obeys its effects switch and is counted.
@@ -340,12 +340,11 @@ void Menumanager::buyVehicle() {
 
 void Menumanager::updateCashOptions(int veh) {
     if (Text* t = vehiclePricePlaceHolder.get())
-        if (veh >= 0 && static_cast<size_t>(veh) < vehiclePrices.size()) t->text = vehiclePrices[static_cast<size_t>(veh)];
+        if (veh >= 0 && static_cast<size_t>(veh) < vehiclePrices.size())
+            t->text = vehiclePrices[static_cast<size_t>(veh)];
     if (Text* t = cashPlaceHolder.get()) t->text = std::to_string(Prefs::getInt(PrefKeys::Cash));
-    if (Progress::ownsVehicle(veh))
-        setActive(buyButton, false);
-    else
-        setActive(buyButton, vehicleCounter != 0);
+    if (Progress::ownsVehicle(veh)) setActive(buyButton, false);
+    else setActive(buyButton, vehicleCounter != 0);
 }
 
 void Menumanager::updateVehicleStats(int veh) {
@@ -366,4 +365,4 @@ void Menumanager::LessCashMsg() {
         if (Text* t = g->getComponentInChildren<Text>(true)) t->text = selectVehicleMessage;
 }
 
-} // namespace curbside
+}  // namespace curbside

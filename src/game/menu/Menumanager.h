@@ -30,22 +30,22 @@ public:
     static inline bool main = false;
 
     // --- menu flow: scene references --------------------------------------
-    Ref<AudioSource> musicSource;      ///< the menu's background music
-    Ref<PlaySound> soundPlayer;        ///< the scene's sound player, kept in step with the switches
-    Ref<AudioSource> BtnSound;         ///< the button click
+    Ref<AudioSource> musicSource;  ///< the menu's background music
+    Ref<PlaySound> soundPlayer;    ///< the scene's sound player, kept in step with the switches
+    Ref<AudioSource> BtnSound;     ///< the button click
     Ref<GameObject> mainmenu;
     Ref<GameObject> SettingsPanel;
     Ref<GameObject> QuitOptions;
     Ref<GameObject> Claim_panel;
-    Ref<GameObject> claimsound;        ///< sound object, activated on a claim
+    Ref<GameObject> claimsound;  ///< sound object, activated on a claim
     Ref<GameObject> Loading;
-    Ref<GameObject> planeSelection;    ///< the garage's controls
-    Ref<GameObject> planemodel;        ///< the garage's display stand
+    Ref<GameObject> planeSelection;  ///< the garage's controls
+    Ref<GameObject> planemodel;      ///< the garage's display stand
     Ref<GameObject> levelSelection;
     std::vector<Ref<GameObject>> LockLevels;  ///< nine covers: entry i covers level i + 2
     std::vector<Ref<GameObject>> soundOnOff;  ///< 0: on look, 1: off look
     std::vector<Ref<GameObject>> musicOnOff;  ///< 0: on look, 1: off look
-    Ref<Image> loadingBar;             ///< fill follows the gameplay scene's load
+    Ref<Image> loadingBar;                    ///< fill follows the gameplay scene's load
 
     // Store pages (configuration).
     std::string rateLink;
@@ -59,11 +59,11 @@ public:
     bool ismenu = false;
 
     // --- garage: scene references and values -----------------------------
-    std::vector<Ref<GameObject>> planes;      ///< display models of vehicles 0 to 3
-    std::vector<std::string> vehiclePrices;   ///< prices as text, plain decimal integers
+    std::vector<Ref<GameObject>> planes;     ///< display models of vehicles 0 to 3
+    std::vector<std::string> vehiclePrices;  ///< prices as text, plain decimal integers
     Ref<GameObject> buyButton;
-    Ref<GameObject> displayMessageText;       ///< not enough cash
-    Ref<GameObject> displayCashText;          ///< vehicle not owned
+    Ref<GameObject> displayMessageText;  ///< not enough cash
+    Ref<GameObject> displayCashText;     ///< vehicle not owned
     Ref<Image> Speed;
     Ref<Image> Handling;
     Ref<Image> Acceleration;
@@ -121,4 +121,4 @@ private:
     std::shared_ptr<AsyncSceneLoad> loadOp_;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -14,9 +14,8 @@ namespace curbside {
 
 namespace {
 // With ten buttons in the list, these bring the newest open level (k + 1) into view.
-constexpr std::array<float, 9> kPositions{0.111f, 0.222f, 0.333f, 0.444f, 0.555f,
-                                          0.666f, 0.777f, 0.888f, 1.0f};
-} // namespace
+constexpr std::array<float, 9> kPositions{0.111f, 0.222f, 0.333f, 0.444f, 0.555f, 0.666f, 0.777f, 0.888f, 1.0f};
+}  // namespace
 
 void ScrollbarIncrementer::awake() { instance = this; }
 
@@ -51,4 +50,4 @@ void ScrollbarIncrementer::step(float delta, float end) {
 void ScrollbarIncrementer::Increment() { step(Step, 1.0f); }
 void ScrollbarIncrementer::Decrement() { step(-Step, 0.0f); }
 
-} // namespace curbside
+}  // namespace curbside

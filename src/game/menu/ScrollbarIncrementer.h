@@ -14,9 +14,9 @@ public:
     /// The last one created.
     static inline Ref<ScrollbarIncrementer> instance;
 
-    Ref<Scrollbar> Target;        ///< the level list's scroll bar, value 0..1
-    Ref<Button> TheOtherButton;   ///< the arrow of the opposite direction
-    float Step = 0.118f;          ///< change of the value per press
+    Ref<Scrollbar> Target;       ///< the level list's scroll bar, value 0..1
+    Ref<Button> TheOtherButton;  ///< the arrow of the opposite direction
+    float Step = 0.118f;         ///< change of the value per press
     bool isCallOnce = false;
 
     void awake() override;
@@ -33,4 +33,4 @@ private:
     void step(float delta, float end);
 };
 
-} // namespace curbside
+}  // namespace curbside

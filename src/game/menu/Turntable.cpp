@@ -8,4 +8,4 @@ namespace curbside {
 // Real time: the stand keeps turning even if the time scale was left low.
 void Turntable::update() { transform().rotate(Vec3::up(), degreesPerSecond * Time::unscaledDeltaTime()); }
 
-} // namespace curbside
+}  // namespace curbside

@@ -6,9 +6,9 @@ namespace curbside {
 
 class Turntable : public Behaviour {
 public:
-    float degreesPerSecond = 24;   ///< turn rate about the vertical axis (deg/s)
+    float degreesPerSecond = 24;  ///< turn rate about the vertical axis (deg/s)
 
     void update() override;
 };
 
-} // namespace curbside
+}  // namespace curbside

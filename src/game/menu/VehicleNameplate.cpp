@@ -13,4 +13,4 @@ void VehicleNameplate::refresh() {
     if (i >= 0 && static_cast<size_t>(i) < names.size()) t->text = names[static_cast<size_t>(i)];
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -15,11 +15,11 @@ class VehicleNameplate : public Behaviour {
 public:
     Ref<Menumanager> menu;
     Ref<Text> label;
-    std::vector<std::string> names;   ///< per vehicle index
+    std::vector<std::string> names;  ///< per vehicle index
 
     void onEnable() override { refresh(); }
     void update() override { refresh(); }
     void refresh();
 };
 
-} // namespace curbside
+}  // namespace curbside

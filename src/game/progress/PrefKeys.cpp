@@ -14,4 +14,4 @@ std::optional<std::string_view> levelFirstTime(int level) {
     return levelFirstTimeMarks[static_cast<std::size_t>(level - 1)];
 }
 
-} // namespace curbside::PrefKeys
+}  // namespace curbside::PrefKeys

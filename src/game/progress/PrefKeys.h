@@ -12,11 +12,11 @@
 namespace curbside::PrefKeys {
 
 // Menu bookkeeping.
-inline constexpr std::string_view FirstTime = "FirstTime";       ///< presence: the first-run set-up has run
-inline constexpr std::string_view firsttime = "firsttime";       ///< presence: the menu's rate button was used
-inline constexpr std::string_view NoDisplay = "NoDisplay";       ///< 1, written with `firsttime`; never read
-inline constexpr std::string_view claimcar = "claimcar";         ///< 1 = start-up reward claimed
-inline constexpr std::string_view get_claim = "get_claim";       ///< 1, written with `claimcar`; never read
+inline constexpr std::string_view FirstTime = "FirstTime";  ///< presence: the first-run set-up has run
+inline constexpr std::string_view firsttime = "firsttime";  ///< presence: the menu's rate button was used
+inline constexpr std::string_view NoDisplay = "NoDisplay";  ///< 1, written with `firsttime`; never read
+inline constexpr std::string_view claimcar = "claimcar";    ///< 1 = start-up reward claimed
+inline constexpr std::string_view get_claim = "get_claim";  ///< 1, written with `claimcar`; never read
 
 // The menu's and the level's audio switches: 0 = on, 1 = off.
 inline constexpr std::string_view Sound = "Sound";
@@ -36,15 +36,15 @@ inline constexpr std::string_view TrafficCars = "TrafficCars";
 inline constexpr std::string_view Palette = "Palette";
 
 // Progress.
-inline constexpr std::string_view Cash = "Cash";                   ///< cash balance
-inline constexpr std::string_view SelectedVehicle = "SelectedVehicle"; ///< vehicle index 0 to 3
-inline constexpr std::string_view LevelLoad = "LevelLoad";         ///< level number 1 to 10 chosen in the menu
-inline constexpr std::string_view LockLevel = "LockLevel";         ///< highest completed level
-inline constexpr std::string_view Score = "Score";                 ///< 0 at every level start; never read
+inline constexpr std::string_view Cash = "Cash";                        ///< cash balance
+inline constexpr std::string_view SelectedVehicle = "SelectedVehicle";  ///< vehicle index 0 to 3
+inline constexpr std::string_view LevelLoad = "LevelLoad";              ///< level number 1 to 10 chosen in the menu
+inline constexpr std::string_view LockLevel = "LockLevel";              ///< highest completed level
+inline constexpr std::string_view Score = "Score";                      ///< 0 at every level start; never read
 
 // The rating prompt after a level.
-inline constexpr std::string_view ratenow = "ratenow";             ///< 1 = rated, stop offering the prompt
-inline constexpr std::string_view RateCarFirst = "RateCarFirst";   ///< presence: the prompt's one-time bookkeeping ran
+inline constexpr std::string_view ratenow = "ratenow";            ///< 1 = rated, stop offering the prompt
+inline constexpr std::string_view RateCarFirst = "RateCarFirst";  ///< presence: the prompt's one-time bookkeeping ran
 
 /// Start of a vehicle's owned flag; the index follows in decimal ("Vehicle 2").
 inline constexpr std::string_view VehiclePrefix = "Vehicle ";
@@ -69,4 +69,4 @@ std::string vehicleOwned(int index);
 /// The first-completion mark of level `level` (1 to 10); nothing for any other number.
 std::optional<std::string_view> levelFirstTime(int level);
 
-} // namespace curbside::PrefKeys
+}  // namespace curbside::PrefKeys

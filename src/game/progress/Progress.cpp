@@ -81,4 +81,4 @@ void recordRatedFromMenu() {
     Prefs::setInt(PrefKeys::NoDisplay, 1);
 }
 
-} // namespace curbside::Progress
+}  // namespace curbside::Progress

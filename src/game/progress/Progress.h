@@ -8,8 +8,8 @@
 
 namespace curbside::Progress {
 
-inline constexpr std::int32_t StartReward = 100;      ///< the start-up reward sets the balance to this
-inline constexpr std::int32_t CompletionReward = 500; ///< paid for every completed level
+inline constexpr std::int32_t StartReward = 100;       ///< the start-up reward sets the balance to this
+inline constexpr std::int32_t CompletionReward = 500;  ///< paid for every completed level
 
 /// `balance + amount` held inside the 32-bit range, so a huge balance stays
 /// huge instead of wrapping negative.
@@ -50,4 +50,4 @@ bool recordRatedAfterLevel();
 /// The menu rate button's one-time bookkeeping ("firsttime", "NoDisplay").
 void recordRatedFromMenu();
 
-} // namespace curbside::Progress
+}  // namespace curbside::Progress

@@ -77,4 +77,4 @@ void MApRadar::DrawRadarDots() {
     }
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -31,4 +31,4 @@ public:
     void DrawRadarDots();
 };
 
-} // namespace curbside
+}  // namespace curbside

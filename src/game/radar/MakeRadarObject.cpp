@@ -8,4 +8,4 @@ void MakeRadarObject::start() { MApRadar::RegisterRadarObjects(&gameObject(), im
 
 void MakeRadarObject::onDestroy() { MApRadar::RemoveRadarObject(&gameObject()); }
 
-} // namespace curbside
+}  // namespace curbside

@@ -15,4 +15,4 @@ public:
     std::unique_ptr<Component> cloneSettings() const override { return std::make_unique<MakeRadarObject>(*this); }
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -21,4 +21,4 @@ struct RadarObject {
     bool figureKnown = false, bodyKnown = false;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -18,4 +18,4 @@ void Arrow_Updown::fixedUpdate() {
     }
 }
 
-} // namespace curbside
+}  // namespace curbside

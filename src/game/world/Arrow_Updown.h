@@ -13,4 +13,4 @@ public:
     void fixedUpdate() override;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -15,7 +15,7 @@ namespace curbside {
 
 namespace {
 int g_gained = 0;
-} // namespace
+}  // namespace
 
 int BalloonPickup::gainedCount() { return g_gained; }
 
@@ -31,4 +31,4 @@ void BalloonPickup::fixedUpdate() {
     if (PlaySound* p = PlaySound::Instance()) p->PlayBaloonGainSound();
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -18,4 +18,4 @@ public:
     void fixedUpdate() override;
 };
 
-} // namespace curbside
+}  // namespace curbside

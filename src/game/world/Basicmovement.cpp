@@ -37,7 +37,7 @@ void putMaterial(const Ref<GameObject>& light, const std::shared_ptr<Material>& 
     if (MeshRenderer* r = o->getComponent<MeshRenderer>()) r->setMaterial(m);
 }
 
-} // namespace
+}  // namespace
 
 // Worked out by hand rather than with the current rounding mode, which
 // other code in the process could have changed.
@@ -104,16 +104,12 @@ void Basicmovement::handbrake() {
 void Basicmovement::backlight() {
     const float vertical = Input::getAxis("Vertical");
     std::shared_ptr<Material> m;
-    if (currentspeed > 0 && vertical < 0)
-        m = bbl;  // braking while rolling forward
-    else if (currentspeed <= 0 && vertical > 0 && braked)
-        m = bbl;
-    else if (currentspeed < 0 && vertical < 0)
-        m = rbl;  // driving backwards
-    else
-        m = ibl;
+    if (currentspeed > 0 && vertical < 0) m = bbl;  // braking while rolling forward
+    else if (currentspeed <= 0 && vertical > 0 && braked) m = bbl;
+    else if (currentspeed < 0 && vertical < 0) m = rbl;  // driving backwards
+    else m = ibl;
     putMaterial(lightp, m);
     putMaterial(lightp1, m);
 }
 
-} // namespace curbside
+}  // namespace curbside

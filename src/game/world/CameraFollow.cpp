@@ -10,7 +10,7 @@ namespace curbside {
 namespace {
 // How quickly the gap closes: at 20 frames a second or fewer it closes in one frame.
 constexpr float kSharpness = 20.0f;
-} // namespace
+}  // namespace
 
 void CameraFollow::takeOffsets(const Transform& t) {
     const Vec3 own = transform().position(), at = t.position();
@@ -36,4 +36,4 @@ void CameraFollow::update() {
     self.setPosition(cur + (desired - cur) * k);
 }
 
-} // namespace curbside
+}  // namespace curbside

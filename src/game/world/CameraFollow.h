@@ -22,4 +22,4 @@ private:
     bool haveOffsets_ = false;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -16,20 +16,20 @@ constexpr const char* kCrossroadsTag = "Charye";
 constexpr const char* kSchoolBusName = "SchoolBus";
 constexpr int kFirstCandidate = 12;
 constexpr int kCandidateStep = 4;
-constexpr int kRouteAhead = 30;        // a route needs this many checkpoints ahead of its start
+constexpr int kRouteAhead = 30;  // a route needs this many checkpoints ahead of its start
 constexpr int kMaxForwardSteps = 31;
 constexpr size_t kShortestForwardRoute = 15;
 constexpr int kBackwardSteps = 11;
 constexpr float kRemoveDistance = 60.0f;
 constexpr float kReleaseDistance = 70.0f;
 constexpr float kSpawnLift = 2.0f;
-constexpr float kSpawnRoom = 5.0f;     // m from the checkpoint that must be free of other cars
+constexpr float kSpawnRoom = 5.0f;  // m from the checkpoint that must be free of other cars
 // m from the checkpoint that must be free of the player's car: a bus put
 // down in its lane beside the checkpoint reaches 4 m along and 3.5 m aside,
 // and a car dropped onto the player's would throw it off the road.
 constexpr float kPlayerRoom = 10.0f;
-constexpr float kOutOfSight = 30.0f;   // m from the player, for cars that join once the level is under way
-} // namespace
+constexpr float kOutOfSight = 30.0f;  // m from the player, for cars that join once the level is under way
+}  // namespace
 
 void Car_Instantiate::start() {
     if (GameObject* p = findWithTag("Player")) playerCar = p;
@@ -122,8 +122,8 @@ bool Car_Instantiate::roomAt(int i) const {
         if (const Transform* next = checkPoints[static_cast<size_t>(i) + 1].get())
             if (Vec3::distance(next->position(), player) >= Vec3::distance(at, player)) return false;
     for (const Ref<GameObject>& c : Instantiated_Cars)
-        if (const GameObject* car = c.get(); car && !car->destroyPending() &&
-                                             Vec3::distance(car->transform().position(), at) < kSpawnRoom)
+        if (const GameObject* car = c.get();
+            car && !car->destroyPending() && Vec3::distance(car->transform().position(), at) < kSpawnRoom)
             return false;
     return true;
 }
@@ -184,10 +184,10 @@ void Car_Instantiate::remove_Car_Index() {
     });
     std::erase_if(spotCars_, [&](const auto& entry) {
         return std::find(Car_Generated_At_Index.begin(), Car_Generated_At_Index.end(), entry.first) ==
-               Car_Generated_At_Index.end();
+            Car_Generated_At_Index.end();
     });
     // The first cars fill the streets before the player sets off; later ones join out of sight.
     if (j > 0) filled_ = true;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -34,14 +34,14 @@ public:
         explicit operator bool() const { return static_cast<bool>(build); }
     };
 
-    Ref<GameObject> PathParent;              ///< root of the checkpoint chain
-    std::vector<CarTemplate> Car{5};         ///< templates to pick from
-    Ref<GameObject> playerCar;               ///< the player's vehicle, tag "Player"
-    int totalCars = 8;                       ///< most spawned cars alive at once (scaled at start by the player's traffic setting)
-    std::vector<Ref<Transform>> checkPoints; ///< PathParent itself first, then its active transforms depth first
-    std::vector<int> Car_Generated_At_Index; ///< checkpoints with a car still near the player
-    Ref<NavigationScript> navScript;         ///< the car being set up
-    int j = 0;                               ///< live spawned cars
+    Ref<GameObject> PathParent;       ///< root of the checkpoint chain
+    std::vector<CarTemplate> Car{5};  ///< templates to pick from
+    Ref<GameObject> playerCar;        ///< the player's vehicle, tag "Player"
+    int totalCars = 8;  ///< most spawned cars alive at once (scaled at start by the player's traffic setting)
+    std::vector<Ref<Transform>> checkPoints;  ///< PathParent itself first, then its active transforms depth first
+    std::vector<int> Car_Generated_At_Index;  ///< checkpoints with a car still near the player
+    Ref<NavigationScript> navScript;          ///< the car being set up
+    int j = 0;                                ///< live spawned cars
     std::vector<Ref<GameObject>> Instantiated_Cars;  ///< spawned cars, in spawn order
 
     void start() override;
@@ -64,8 +64,8 @@ private:
     KeptTemplate& keptFor(int b);
 
     std::vector<std::pair<int, Ref<GameObject>>> spotCars_;  // checkpoint index and the car placed there
-    bool filled_ = false;  // the first cars are out
-    std::vector<std::unique_ptr<KeptTemplate>> kept_;  // by slot of Car
+    bool filled_ = false;                                    // the first cars are out
+    std::vector<std::unique_ptr<KeptTemplate>> kept_;        // by slot of Car
 };
 
-} // namespace curbside
+}  // namespace curbside

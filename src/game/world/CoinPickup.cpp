@@ -15,7 +15,7 @@ namespace curbside {
 
 namespace {
 int g_collected = 0;
-} // namespace
+}  // namespace
 
 int CoinPickup::collected() { return g_collected; }
 
@@ -34,4 +34,4 @@ void CoinPickup::fixedUpdate() {
     gameObject().setActive(false);
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -17,4 +17,4 @@ public:
     void fixedUpdate() override;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -19,4 +19,4 @@ void ColorChange::update() {
     timer = 0;  // the excess over 2 s is dropped
 }
 
-} // namespace curbside
+}  // namespace curbside

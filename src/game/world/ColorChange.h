@@ -17,4 +17,4 @@ public:
     void update() override;
 };
 
-} // namespace curbside
+}  // namespace curbside

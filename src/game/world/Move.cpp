@@ -70,4 +70,4 @@ void Move::play(bool forward) {
     transform().setRotation(path->Orientation(s, transition));
 }
 
-} // namespace curbside
+}  // namespace curbside

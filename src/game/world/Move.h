@@ -25,4 +25,4 @@ public:
     void play(bool forward);
 };
 
-} // namespace curbside
+}  // namespace curbside

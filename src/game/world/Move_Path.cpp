@@ -39,7 +39,7 @@ Vec3 Move_Path::SmoothPosition(int seg, float ratio) const {
     const float t = ratio, t2 = t * t, t3 = t2 * t;
     return (p1 * 2.0f + (p2 - p0) * t + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * t2 +
             (-p0 + p1 * 3.0f - p2 * 3.0f + p3) * t3) *
-           0.5f;
+        0.5f;
 }
 
 Vec3 Move_Path::LinearPosition(int seg, float ratio) const {
@@ -55,4 +55,4 @@ Quat Move_Path::Orientation(int seg, float ratio) const {
     return nlerp(nodeRotation(seg), nodeRotation(seg + 1), ratio);
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -34,4 +34,4 @@ private:
     int validSegment(int seg) const;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -18,16 +18,16 @@
 namespace curbside {
 
 namespace {
-constexpr float kArrived = 1.0f;        // m of path left that counts as arrived
-constexpr float kProbeRange = 20.0f;    // m
-constexpr float kQueueGap = 5.0f;       // m between car origins that counts as right behind
-constexpr float kProbePeriod = 0.5f;    // s
+constexpr float kArrived = 1.0f;      // m of path left that counts as arrived
+constexpr float kProbeRange = 20.0f;  // m
+constexpr float kQueueGap = 5.0f;     // m between car origins that counts as right behind
+constexpr float kProbePeriod = 0.5f;  // s
 // Where the player's car will be: its footprint moved on by its velocity for
 // these many seconds, so a car pulling out or crossing is met before it is in the way.
 constexpr std::array<float, 3> kLookTimes{0.35f, 0.7f, 1.05f};
-constexpr float kMovingPlayer = 0.5f;   // m/s below which the player's car counts as standing
-constexpr float kReactionTime = 0.5f;   // s of driving on before the brakes bite, in the watched reach
-constexpr int kRouteLookAhead = 2;      // route checkpoints past the agent's own path that the strip may follow
+constexpr float kMovingPlayer = 0.5f;  // m/s below which the player's car counts as standing
+constexpr float kReactionTime = 0.5f;  // s of driving on before the brakes bite, in the watched reach
+constexpr int kRouteLookAhead = 2;     // route checkpoints past the agent's own path that the strip may follow
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 Vec3 rightOf(Vec3 axis) { return {axis.z, 0, -axis.x}; }
@@ -61,7 +61,7 @@ bool overlap(const std::array<Vec3, 4>& p, const std::array<Vec3, 4>& q) {
     }
     return true;
 }
-} // namespace
+}  // namespace
 
 void NavigationScript::start() {
     reach_0 = true;
@@ -76,10 +76,8 @@ void NavigationScript::update() { checkNextPoint(); }
 void NavigationScript::checkNextPoint() {
     const int n = static_cast<int>(checkPoints.size());
     if (n == 0) return;
-    if (cpCounter == 0)
-        reach_0 = true;
-    else if (cpCounter == n - 1)
-        reach_0 = false;
+    if (cpCounter == 0) reach_0 = true;
+    else if (cpCounter == n - 1) reach_0 = false;
     NavAgent* a = agent.get();
     if (!a) return;
     const float remaining = a->remainingDistance();
@@ -108,7 +106,7 @@ void NavigationScript::lookForObstacles() {
     GameObject* other = hit.gameObject();
     const bool player = other && other->compareTag("2ndCollider");
     const bool carRightAhead = other && other->compareTag("Traffic_Car") &&
-                               Vec3::distance(transform().position(), other->transform().position()) < kQueueGap;
+        Vec3::distance(transform().position(), other->transform().position()) < kQueueGap;
     // Anything else in the ray (the car ahead pulling away, a house beyond
     // the corner) lets a held car go: waiting for a clear 20 m held cars at
     // every corner and behind every queue for good.
@@ -287,4 +285,4 @@ float NavigationScript::playerInStrip(const GameObject& player, float reach) {
     return -1;
 }
 
-} // namespace curbside
+}  // namespace curbside

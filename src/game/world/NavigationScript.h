@@ -36,10 +36,10 @@ public:
     int speed = 3;                            ///< driving speed when the way is clear (m/s)
     bool reach_0 = false;                     ///< going forward along the route
 
-    float yieldMargin = 0.4f;      ///< m kept clear of the player's car to either side of this car's strip
-    float yieldStandoff = 3.0f;    ///< m short of the player's car that a yielding car stops
-    float yieldReach = 8.0f;       ///< m of strip beyond the bumper watched while standing
-    float maxBraking = 12.0f;      ///< m/s^2 at most, when the player's car turns up close
+    float yieldMargin = 0.4f;    ///< m kept clear of the player's car to either side of this car's strip
+    float yieldStandoff = 3.0f;  ///< m short of the player's car that a yielding car stops
+    float yieldReach = 8.0f;     ///< m of strip beyond the bumper watched while standing
+    float maxBraking = 12.0f;    ///< m/s^2 at most, when the player's car turns up close
 
     void start() override;
     void update() override;
@@ -70,7 +70,7 @@ private:
     /// The strip this car will drive, `reach` m past its front bumper.
     void stripAhead(float reach, std::vector<Strip>& out) const;
 
-    bool probeHeld_ = false;   // the ray found something to stop for
+    bool probeHeld_ = false;  // the ray found something to stop for
     bool yielding_ = false;
     float ownAcceleration_ = -1;  // the agent's own, put back after a hard stop
     float halfLength_ = -1, halfWidth_ = 0;
@@ -79,4 +79,4 @@ private:
     std::vector<Strip> strips_;  // working list
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -12,12 +12,12 @@
 namespace curbside {
 
 namespace {
-constexpr float kArrived = 5.0f;        // m of path left that counts as arrived
-constexpr float kProbeRange = 25.0f;    // m
-constexpr float kFirstCheck = 2.5f;     // s
-constexpr float kCheckPeriod = 1.0f;    // s
-constexpr float kProbePeriod = 0.5f;    // s
-} // namespace
+constexpr float kArrived = 5.0f;      // m of path left that counts as arrived
+constexpr float kProbeRange = 25.0f;  // m
+constexpr float kFirstCheck = 2.5f;   // s
+constexpr float kCheckPeriod = 1.0f;  // s
+constexpr float kProbePeriod = 0.5f;  // s
+}  // namespace
 
 void NavigationScript_1::start() {
     reach_0 = true;
@@ -66,4 +66,4 @@ void NavigationScript_1::lookForObstacles() {
     a->speed = static_cast<float>(speed);
 }
 
-} // namespace curbside
+}  // namespace curbside

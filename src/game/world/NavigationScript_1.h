@@ -30,4 +30,4 @@ public:
     void lookForObstacles();
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -6,4 +6,4 @@ namespace curbside {
 
 void Pedestrian_movement::update() { transform().translate(transform().forward() * 0.015f); }
 
-} // namespace curbside
+}  // namespace curbside

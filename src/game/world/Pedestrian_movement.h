@@ -11,4 +11,4 @@ public:
     void update() override;
 };
 
-} // namespace curbside
+}  // namespace curbside

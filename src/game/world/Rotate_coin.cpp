@@ -15,4 +15,4 @@ void Rotate_coin::update() {
     transform().setRotation(nlerp(transform().rotation(), targetRotation, smooth * 2.0f * Time::deltaTime()));
 }
 
-} // namespace curbside
+}  // namespace curbside

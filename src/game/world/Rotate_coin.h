@@ -8,11 +8,11 @@ namespace curbside {
 
 class Rotate_coin : public Behaviour {
 public:
-    float smooth = 1;       ///< chase rate; the blend per frame is smooth * 2 * frame time
-    Quat targetRotation;    ///< what the coin chases; its own rotation before the first frame
+    float smooth = 1;     ///< chase rate; the blend per frame is smooth * 2 * frame time
+    Quat targetRotation;  ///< what the coin chases; its own rotation before the first frame
 
     void start() override;
     void update() override;
 };
 
-} // namespace curbside
+}  // namespace curbside

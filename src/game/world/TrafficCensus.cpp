@@ -22,7 +22,7 @@ TrafficCensus::Totals g_totals;
 constexpr double kPublishPeriod = 0.5;  // s of run time between report updates
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
-} // namespace
+}  // namespace
 
 const TrafficCensus::Totals& TrafficCensus::totals() { return g_totals; }
 void TrafficCensus::resetTotals() { g_totals = Totals{}; }
@@ -88,7 +88,8 @@ void TrafficCensus::lateUpdate() {
         for (const Ref<GameObject>& ref : s->Instantiated_Cars) {
             GameObject* car = ref.get();
             if (!car) continue;
-            const bool known = std::any_of(cars_.begin(), cars_.end(), [&](const Tracked& t) { return t.car.get() == car; });
+            const bool known =
+                std::any_of(cars_.begin(), cars_.end(), [&](const Tracked& t) { return t.car.get() == car; });
             if (known) continue;
             ++g_totals.spawned;
             // Measured from its next frame: the first one drops it onto the road.
@@ -111,7 +112,7 @@ void TrafficCensus::lateUpdate() {
         // Held by the player: waiting for its car, by the car's own say or by where the player stands.
         const NavigationScript* nav = t.car->getComponent<NavigationScript>();
         t.held = !t.moving && player &&
-                 ((nav && nav->yieldingToPlayer()) || heldByPlayer(t, player->transform().position()));
+            ((nav && nav->yieldingToPlayer()) || heldByPlayer(t, player->transform().position()));
     }
     // A car queued behind one the player holds is held by the player too.
     for (bool changed = true; changed;) {
@@ -147,4 +148,4 @@ void TrafficCensus::lateUpdate() {
 
 void TrafficCensus::onDestroy() { publish(); }
 
-} // namespace curbside
+}  // namespace curbside

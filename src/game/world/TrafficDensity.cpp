@@ -29,4 +29,4 @@ int carsFor(int levelCars, int setting, int spawnPlaces) {
     return std::min(scaled, std::max(levelCars, spawnPlaces));
 }
 
-} // namespace curbside::TrafficDensity
+}  // namespace curbside::TrafficDensity

@@ -20,4 +20,4 @@ int setCars(int n);
 /// some, and never raised past the `spawnPlaces` its road has.
 int carsFor(int levelCars, int setting, int spawnPlaces);
 
-} // namespace curbside::TrafficDensity
+}  // namespace curbside::TrafficDensity

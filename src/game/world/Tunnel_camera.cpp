@@ -19,7 +19,7 @@ bool onPlayerVehicle(const Collider& c) {
     return body && body->gameObject().compareTag("Player");
 }
 
-} // namespace
+}  // namespace
 
 void Tunnel_camera::onTriggerEnter(Collider& other) {
     if (!onPlayerVehicle(other)) return;
@@ -49,4 +49,4 @@ void Tunnel_camera::onTriggerExit(Collider& other) {
     before_ = -1;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -28,4 +28,4 @@ private:
     int tunnelView_ = -1;  ///< the view the way in switched to
 };
 
-} // namespace curbside
+}  // namespace curbside

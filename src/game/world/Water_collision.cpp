@@ -15,4 +15,4 @@ void Water_collision::onTriggerEnter(Collider&) {
     if (G_manager* gm = G_manager::Instance()) gm->requestFailure(LevelFailure::Water);
 }
 
-} // namespace curbside
+}  // namespace curbside

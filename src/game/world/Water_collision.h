@@ -17,4 +17,4 @@ public:
     void onTriggerEnter(Collider& other) override;
 };
 
-} // namespace curbside
+}  // namespace curbside

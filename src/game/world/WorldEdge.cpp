@@ -17,4 +17,4 @@ void WorldEdge::fixedUpdate() {
     reported_ = true;
 }
 
-} // namespace curbside
+}  // namespace curbside

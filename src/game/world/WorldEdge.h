@@ -21,4 +21,4 @@ private:
     bool reported_ = false;
 };
 
-} // namespace curbside
+}  // namespace curbside

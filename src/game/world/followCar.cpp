@@ -27,4 +27,4 @@ void followCar::lateUpdate() {
     if (Transform* t = target.get()) transform().setPosition(t->position() + offset);
 }
 
-} // namespace curbside
+}  // namespace curbside

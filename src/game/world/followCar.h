@@ -12,8 +12,8 @@ class Transform;
 
 class followCar : public Behaviour {
 public:
-    Ref<Transform> target;      ///< the player's vehicle, found at first enabling
-    Vec3 offset{0, 7.5f, 0};    ///< added to the target's position (m)
+    Ref<Transform> target;    ///< the player's vehicle, found at first enabling
+    Vec3 offset{0, 7.5f, 0};  ///< added to the target's position (m)
 
     void onEnable() override;
     void lateUpdate() override;
@@ -24,4 +24,4 @@ private:
     bool warned_ = false;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -30,7 +30,8 @@ void readNumber(const json& obj, const char* key, float& out, float lo, float hi
     if (!obj.contains(key)) return;
     const json& v = obj[key];
     if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo || v.get<double>() > hi) {
-        complain(where + "." + key, ("is not a number from " + std::to_string(lo) + " to " + std::to_string(hi)).c_str());
+        complain(where + "." + key,
+                 ("is not a number from " + std::to_string(lo) + " to " + std::to_string(hi)).c_str());
         return;
     }
     out = v.get<float>();
@@ -79,8 +80,8 @@ void warnUnknownFields(const json& doc) {
     static const std::vector<std::pair<std::string, std::vector<std::string>>> kSections = {
         {"", {"frequencyCapSeconds", "closeButtonSeconds", "newInstallGrace", "networkA", "networkB", "networkC"}},
         {"newInstallGrace", {"untilSavedKey"}},
-        {"networkA", {"appId", "bannerId", "interstitialId", "rewardedId", "rewardedInterstitialId", "testDeviceId",
-                      "formats"}},
+        {"networkA",
+         {"appId", "bannerId", "interstitialId", "rewardedId", "rewardedInterstitialId", "testDeviceId", "formats"}},
         {"networkB", {"bannerId", "interstitialId", "formats"}},
         {"networkC", {"gameId", "testMode", "videoPlacement", "rewardedVideoPlacement", "formats"}},
     };
@@ -93,14 +94,16 @@ void warnUnknownFields(const json& doc) {
     std::vector<std::string> formatNames;
     for (int f = 0; f < kAdFormatCount; ++f) formatNames.emplace_back(adFormatName(AdFormat(f)));
     for (const auto& [where, known] : kSections) {
-        const json* obj = where.empty() ? &doc : (doc.contains(where) && doc[where].is_object() ? &doc[where] : nullptr);
+        const json* obj =
+            where.empty() ? &doc : (doc.contains(where) && doc[where].is_object() ? &doc[where] : nullptr);
         if (!obj) continue;
         check(*obj, known, where);
         if (!obj->contains("formats") || !(*obj)["formats"].is_object()) continue;
         const json& formats = (*obj)["formats"];
         check(formats, formatNames, where + ".formats");
         for (const auto& item : formats.items())
-            if (item.value().is_object()) check(item.value(), kFormatFields, where + ".formats." + printable(item.key(), 40));
+            if (item.value().is_object())
+                check(item.value(), kFormatFields, where + ".formats." + printable(item.key(), 40));
     }
     if (unknown.empty()) return;
     constexpr std::size_t kNamed = 5;
@@ -110,7 +113,7 @@ void warnUnknownFields(const json& doc) {
     Log::warning("ads.json: " + std::to_string(unknown.size()) + " unknown field(s) ignored: " + names);
 }
 
-} // namespace
+}  // namespace
 
 bool isTestDeviceId(const std::string& id) {
     if (id.size() != 32) return false;
@@ -129,7 +132,8 @@ AdConfig parseAdConfig(const std::string& jsonText) {
     warnUnknownFields(doc);
     readNumber(doc, "frequencyCapSeconds", cfg.frequencyCapSeconds, 0, 3600, "");
     readNumber(doc, "closeButtonSeconds", cfg.closeButtonSeconds, 0, 5, "");
-    if (const json* g = section(doc, "newInstallGrace")) readString(*g, "untilSavedKey", cfg.graceUntilSavedKey, "newInstallGrace");
+    if (const json* g = section(doc, "newInstallGrace"))
+        readString(*g, "untilSavedKey", cfg.graceUntilSavedKey, "newInstallGrace");
     if (const json* a = section(doc, "networkA")) {
         NetworkAIds& ids = cfg.networkA;
         readString(*a, "appId", ids.appId, "networkA");
@@ -141,8 +145,7 @@ AdConfig parseAdConfig(const std::string& jsonText) {
         readString(*a, "testDeviceId", device, "networkA");
         if (!device.empty() && !isTestDeviceId(device))
             complain("networkA.testDeviceId", "is not 32 upper-case hexadecimal digits");
-        else
-            ids.testDeviceId = device;
+        else ids.testDeviceId = device;
         readFormats(*a, AdNetwork::A, cfg, "networkA");
     }
     if (const json* b = section(doc, "networkB")) {
@@ -173,7 +176,7 @@ bool servesFormat(AdNetwork n, AdFormat f) {
     switch (n) {
     case AdNetwork::A:
         return f == AdFormat::Banner || f == AdFormat::Interstitial || f == AdFormat::Rewarded ||
-               f == AdFormat::RewardedInterstitial;
+            f == AdFormat::RewardedInterstitial;
     case AdNetwork::B: return f == AdFormat::Banner || f == AdFormat::Interstitial;
     case AdNetwork::C: return f == AdFormat::Video || f == AdFormat::RewardedVideo;
     }
@@ -210,4 +213,4 @@ const char* adFormatName(AdFormat f) {
     return "format";
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -13,10 +13,10 @@
 namespace curbside {
 
 struct AdFormatSettings {
-    float loadSeconds = 1.5f;      ///< real seconds from a load request to its answer
-    float fillRate = 1.0f;         ///< 0..1, chance that a load is answered with an advertisement
+    float loadSeconds = 1.5f;             ///< real seconds from a load request to its answer
+    float fillRate = 1.0f;                ///< 0..1, chance that a load is answered with an advertisement
     std::string failureText = "No fill";  ///< the network's message when a load is not filled
-    float showSeconds = 15.0f;     ///< real seconds a full-screen showing runs before it counts as watched
+    float showSeconds = 15.0f;            ///< real seconds a full-screen showing runs before it counts as watched
     /// Interstitials and plain videos: seconds of play (game time, so pauses
     /// and showings do not count) since the last full-screen showing before
     /// this format may show again. Rewarded formats ignore it.
@@ -25,7 +25,7 @@ struct AdFormatSettings {
 
 struct NetworkAIds {
     std::string appId, bannerId, interstitialId, rewardedId, rewardedInterstitialId;
-    std::string testDeviceId;      ///< 32 upper-case hexadecimal digits
+    std::string testDeviceId;  ///< 32 upper-case hexadecimal digits
 };
 struct NetworkBIds {
     std::string bannerId, interstitialId;
@@ -60,4 +60,4 @@ const AdConfig& shippedAdConfig();
 /// True for exactly 32 upper-case hexadecimal digits.
 bool isTestDeviceId(const std::string& id);
 
-} // namespace curbside
+}  // namespace curbside

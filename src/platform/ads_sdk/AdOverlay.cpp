@@ -85,7 +85,7 @@ void destroyIfAlive(const Ref<GameObject>& o) {
     if (GameObject* g = o.get(); g && Engine::hasCurrent()) Engine::current().destroy(g);
 }
 
-} // namespace
+}  // namespace
 
 AdOverlay::AdOverlay(Actions actions) : actions_(std::move(actions)) {}
 AdOverlay::~AdOverlay() = default;
@@ -110,8 +110,7 @@ void AdOverlay::showFullScreen(AdNetwork n, AdFormat f) {
     text(stretched("AdLogoText", logo), "AD", 90, c);
     text(placed("AdSampleTitle", creative, {0.5f, 0.5f}, {0, 10}, {1400, 130}), "SAMPLE ADVERTISEMENT", 104);
     text(placed("AdSampleText", creative, {0.5f, 0.5f}, {0, -110}, {1300, 110}),
-         "A test advertisement from the game's own ad service. Nothing is for sale here.", 44,
-         Color(1, 1, 1, 0.92f));
+         "A test advertisement from the game's own ad service. Nothing is for sale here.", 44, Color(1, 1, 1, 0.92f));
     text(placed("AdFormatText", creative, {0.5f, 0}, {0, 50}, {1400, 80}), formatTitle(f), 42, Color(1, 1, 1, 0.85f));
 
     countdown_ = text(placed("AdCountdown", root, {1, 1}, {-200, -40}, {560, 80}), "", 46, Color::white(),
@@ -125,8 +124,12 @@ void AdOverlay::showFullScreen(AdNetwork n, AdFormat f) {
     p->setFillAmount(0);
     progress_ = p;
 
-    Button* x = button("AdCloseButton", root, {1, 1}, {-40, -30}, {120, 120}, "X", Color::rgb8(60, 60, 70),
-                       [a = actions_.close] { if (a) a(); }, "closeAdvertisement");
+    Button* x = button(
+        "AdCloseButton", root, {1, 1}, {-40, -30}, {120, 120}, "X", Color::rgb8(60, 60, 70),
+        [a = actions_.close] {
+            if (a) a();
+        },
+        "closeAdvertisement");
     x->cornerRadius = 60;
     closeButton_ = &x->gameObject();
     closeButton_->setActive(false);
@@ -137,11 +140,19 @@ void AdOverlay::showFullScreen(AdNetwork n, AdFormat f) {
     Image* bg = image(box, Color(0.07f, 0.10f, 0.18f, 0.97f), ImageShape::RoundedRect, 40, true);
     bg->shadow = true;
     text(placed("AdConfirmCloseText", box, {0.5f, 1}, {0, -70}, {900, 140}), "Close and lose the reward?", 64);
-    button("AdLoseRewardButton", box, {0.5f, 0}, {-230, 90}, {420, 130}, "CLOSE AD", Color::rgb8(225, 70, 60),
-           [a = actions_.loseReward] { if (a) a(); }, "loseReward")
+    button(
+        "AdLoseRewardButton", box, {0.5f, 0}, {-230, 90}, {420, 130}, "CLOSE AD", Color::rgb8(225, 70, 60),
+        [a = actions_.loseReward] {
+            if (a) a();
+        },
+        "loseReward")
         ->captionSize = 42;
-    button("AdKeepWatchingButton", box, {0.5f, 0}, {230, 90}, {420, 130}, "KEEP WATCHING", Color::rgb8(46, 190, 100),
-           [a = actions_.keepWatching] { if (a) a(); }, "keepWatching")
+    button(
+        "AdKeepWatchingButton", box, {0.5f, 0}, {230, 90}, {420, 130}, "KEEP WATCHING", Color::rgb8(46, 190, 100),
+        [a = actions_.keepWatching] {
+            if (a) a();
+        },
+        "keepWatching")
         ->captionSize = 42;
     ask->setActive(false);
     confirm_ = ask;
@@ -207,4 +218,4 @@ void AdOverlay::syncBanners(const std::vector<BannerStrip>& strips) {
     }
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -49,7 +49,7 @@ private:
     std::vector<Strip> strips_;
 };
 
-} // namespace curbside
+}  // namespace curbside
 
 #include "platform/ads_sdk/AdService.h"
 
@@ -59,4 +59,4 @@ struct AdOverlay::BannerStrip {
     AdNetwork network;
     BannerPlace place;
 };
-} // namespace curbside
+}  // namespace curbside

@@ -11,11 +11,13 @@
 namespace curbside {
 
 AdService::AdService(Engine& engine, AdConfig config, uint32_t seed, bool headless)
-    : engine_(engine), config_(std::move(config)), headless_(headless),
+    : engine_(engine),
+      config_(std::move(config)),
+      headless_(headless),
       // Its own stream: whether an advertisement fills must not change the game's own draws.
       rng_(seed ^ 0xAD5EEDu) {
-    overlay_ = std::make_unique<AdOverlay>(AdOverlay::Actions{
-        [this] { pressClose(); }, [this] { loseReward(); }, [this] { keepWatching(); }});
+    overlay_ = std::make_unique<AdOverlay>(
+        AdOverlay::Actions{[this] { pressClose(); }, [this] { loseReward(); }, [this] { keepWatching(); }});
 }
 
 AdService::~AdService() = default;
@@ -123,7 +125,7 @@ float AdService::showLength() const {
 float AdService::closeAfter() const { return std::min(config_.closeButtonSeconds, showLength()); }
 bool AdService::closeButtonShown() const {
     return showing_ && showing_->presented && !showing_->confirm &&
-           (showing_->watched || showing_->elapsed + 1e-4f >= closeAfter());
+        (showing_->watched || showing_->elapsed + 1e-4f >= closeAfter());
 }
 bool AdService::confirmShown() const { return showing_ && showing_->confirm; }
 bool AdService::showingWatched() const { return showing_ && showing_->watched; }
@@ -184,8 +186,7 @@ void AdService::advance(float dt) {
             return;
         }
     }
-    overlay_->updateFullScreen(s.elapsed, length, closeButtonShown(), s.watched, isRewardedFormat(s.format),
-                               s.confirm);
+    overlay_->updateFullScreen(s.elapsed, length, closeButtonShown(), s.watched, isRewardedFormat(s.format), s.confirm);
 }
 
 void AdService::pressClose() {
@@ -216,8 +217,9 @@ void AdService::close(bool watched) {
     engine_.setTimeScale(s.savedTimeScale);
     AudioListener::pause = s.savedAudioPause;
     ++count(s.network, s.format).closed;
-    if (!watched) Log::info(std::string("ad service: ") + adNetworkName(s.network) + " " + adFormatName(s.format) +
-                            " closed before its end");
+    if (!watched)
+        Log::info(std::string("ad service: ") + adNetworkName(s.network) + " " + adFormatName(s.format) +
+                  " closed before its end");
     if (s.hooks.closed) s.hooks.closed(watched);
 }
 
@@ -249,7 +251,8 @@ std::optional<BannerPlace> AdService::bannerPlace(uint64_t id) const {
 }
 
 int AdService::displayedBannerCount() const {
-    return static_cast<int>(std::count_if(banners_.begin(), banners_.end(), [](auto& b) { return b.second.place.has_value(); }));
+    return static_cast<int>(
+        std::count_if(banners_.begin(), banners_.end(), [](auto& b) { return b.second.place.has_value(); }));
 }
 
 // ------------------------------------------------------------------ frame
@@ -278,4 +281,4 @@ void AdService::lateFrame() {
     overlay_->syncBanners(strips);
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -44,13 +44,13 @@ namespace curbside {
 class AdOverlay;
 
 struct AdCounts {
-    int requested = 0;  ///< loads asked for
-    int loaded = 0;     ///< loads answered with an advertisement
-    int failed = 0;     ///< loads answered with no fill
-    int shown = 0;      ///< showings put on screen (one held off it until the run ends never is)
-    int closed = 0;     ///< showings closed
-    int rewarded = 0;   ///< rewarded showings watched to the end
-    int capped = 0;     ///< shows refused by the frequency cap
+    int requested = 0;         ///< loads asked for
+    int loaded = 0;            ///< loads answered with an advertisement
+    int failed = 0;            ///< loads answered with no fill
+    int shown = 0;             ///< showings put on screen (one held off it until the run ends never is)
+    int closed = 0;            ///< showings closed
+    int rewarded = 0;          ///< rewarded showings watched to the end
+    int capped = 0;            ///< shows refused by the frequency cap
     int suppressedGrace = 0;   ///< shows refused during a new install's grace
     int suppressedPacing = 0;  ///< shows refused inside the pacing window
 };
@@ -69,8 +69,8 @@ struct BannerPlace {
 
 /// What a showing tells its SDK, on the main thread, in this order.
 struct AdShowHooks {
-    std::function<void()> opened;  ///< on screen
-    std::function<void()> earned;  ///< rewarded formats: watched to the end
+    std::function<void()> opened;              ///< on screen
+    std::function<void()> earned;              ///< rewarded formats: watched to the end
     std::function<void(bool watched)> closed;  ///< gone, the game running again as it was
 };
 
@@ -126,7 +126,7 @@ public:
     void setHeadlessEnding(AdEnding e) { ending_ = e; }
 
     // --- banners -------------------------------------------------------------
-    uint64_t createBanner(AdNetwork n);   ///< hidden until displayed
+    uint64_t createBanner(AdNetwork n);  ///< hidden until displayed
     void displayBanner(uint64_t id, BannerPlace place);
     void removeBanner(uint64_t id);
     /// Where a banner is displayed; nullopt when hidden or gone.
@@ -138,7 +138,8 @@ public:
     /// The thread network A's events are raised on.
     SdkEventThread& networkAThread();
     /// Per-run state an SDK stand-in keeps (one of each type, made on first use).
-    template <class T> T& sdkState() {
+    template <class T>
+    T& sdkState() {
         auto& slot = sdkStates_[std::type_index(typeid(T))];
         if (!slot) slot = std::make_shared<T>();
         return *static_cast<T*>(slot.get());
@@ -202,4 +203,4 @@ private:
     std::map<std::type_index, std::shared_ptr<void>> sdkStates_;
 };
 
-} // namespace curbside
+}  // namespace curbside

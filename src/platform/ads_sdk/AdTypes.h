@@ -30,4 +30,4 @@ inline bool isRewardedFormat(AdFormat f) {
     return f == AdFormat::Rewarded || f == AdFormat::RewardedInterstitial || f == AdFormat::RewardedVideo;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -33,7 +33,7 @@ BannerPlace placeFor(AdPosition p) {
     return {};
 }
 
-} // namespace
+}  // namespace
 
 AdRequestBuilder& AdRequestBuilder::addTestDevice(std::string id) {
     request_.testDevices.push_back(std::move(id));
@@ -135,10 +135,8 @@ void RewardedAd::show() {
         self->state_ = AdState::Used;
         onSdkThread([self] { self->OnAdClosed.raise(self.get(), {}); });
     };
-    if (s->show(AdNetwork::A, AdFormat::Rewarded, std::move(hooks)) == AdShowResult::Shown)
-        state_ = AdState::Showing;
-    else
-        onSdkThread([self] { self->OnAdFailedToShow.raise(self.get(), {kBusy}); });
+    if (s->show(AdNetwork::A, AdFormat::Rewarded, std::move(hooks)) == AdShowResult::Shown) state_ = AdState::Showing;
+    else onSdkThread([self] { self->OnAdFailedToShow.raise(self.get(), {kBusy}); });
 }
 
 // ---------------------------------------------------- rewarded interstitial
@@ -182,8 +180,7 @@ void RewardedInterstitialAd::show(std::function<void(const Reward&)> onReward) {
     };
     if (s->show(AdNetwork::A, AdFormat::RewardedInterstitial, std::move(hooks)) == AdShowResult::Shown)
         state_ = AdState::Showing;
-    else
-        onSdkThread([self] { self->OnAdFailedToPresentFullScreenContent.raise(self.get(), {kBusy}); });
+    else onSdkThread([self] { self->OnAdFailedToPresentFullScreenContent.raise(self.get(), {kBusy}); });
 }
 
 // ------------------------------------------------------------------ banner
@@ -230,4 +227,4 @@ bool BannerView::onScreen() const {
     return s && strip_ && s->bannerPlace(strip_).has_value();
 }
 
-} // namespace curbside::network_a
+}  // namespace curbside::network_a

@@ -148,4 +148,4 @@ private:
     bool destroyed_ = false;
 };
 
-} // namespace curbside::network_a
+}  // namespace curbside::network_a

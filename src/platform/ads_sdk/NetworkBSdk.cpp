@@ -9,7 +9,7 @@ namespace {
 struct SdkState {
     bool initialized = false;
 };
-} // namespace
+}  // namespace
 
 bool isInitialized() {
     AdService* s = AdService::find();
@@ -56,7 +56,8 @@ void BannerView::load() {
         if (!self || self->disposed_) return;
         self->loaded_ = filled;
         if (filled) {
-            if (AdService* svc = AdService::find(); svc && !self->strip_) self->strip_ = svc->createBanner(AdNetwork::B);
+            if (AdService* svc = AdService::find(); svc && !self->strip_)
+                self->strip_ = svc->createBanner(AdNetwork::B);
             self->deliver([self] {
                 if (self->didLoad) self->didLoad();
             });
@@ -152,4 +153,4 @@ void InterstitialAd::dispose() {
     disposed_ = true;
 }
 
-} // namespace curbside::network_b
+}  // namespace curbside::network_b

@@ -15,7 +15,7 @@
 
 namespace curbside {
 class GameObject;
-}
+}  // namespace curbside
 
 namespace curbside::network_b {
 
@@ -101,4 +101,4 @@ private:
     uint64_t load_ = 0;
 };
 
-} // namespace curbside::network_b
+}  // namespace curbside::network_b

@@ -32,7 +32,8 @@ SdkState* state() {
     return s ? &s->sdkState<SdkState>() : nullptr;
 }
 
-template <class F> void tell(F&& f) {
+template <class F>
+void tell(F&& f) {
     SdkState* st = state();
     if (!st) return;
     // A listener may remove itself while being told.
@@ -69,7 +70,7 @@ void prepare(const std::string& id, float delay) {
         AdNetwork::C, p.format, [id](bool filled, const std::string& e) { prepared(id, filled, e); }, s->now() + delay);
 }
 
-} // namespace
+}  // namespace
 
 void addListener(Listener* l) {
     if (SdkState* st = state(); st && std::find(st->listeners.begin(), st->listeners.end(), l) == st->listeners.end())
@@ -77,7 +78,8 @@ void addListener(Listener* l) {
 }
 
 void removeListener(Listener* l) {
-    if (SdkState* st = state()) st->listeners.erase(std::remove(st->listeners.begin(), st->listeners.end(), l), st->listeners.end());
+    if (SdkState* st = state())
+        st->listeners.erase(std::remove(st->listeners.begin(), st->listeners.end(), l), st->listeners.end());
 }
 
 void initialize(const std::string& gameId, bool testMode) {
@@ -128,4 +130,4 @@ void show(const std::string& placementId) {
     if (s->show(AdNetwork::C, f, std::move(hooks)) == AdShowResult::Shown) it->second.ready = false;
 }
 
-} // namespace curbside::network_c
+}  // namespace curbside::network_c

@@ -29,4 +29,4 @@ bool isInitialized();
 bool isReady(const std::string& placementId);
 void show(const std::string& placementId);
 
-} // namespace curbside::network_c
+}  // namespace curbside::network_c

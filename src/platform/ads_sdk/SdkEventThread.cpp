@@ -60,4 +60,4 @@ void SdkEventThread::loop() {
     }
 }
 
-} // namespace curbside
+}  // namespace curbside

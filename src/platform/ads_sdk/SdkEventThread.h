@@ -36,4 +36,4 @@ private:
     std::thread worker_;
 };
 
-} // namespace curbside
+}  // namespace curbside

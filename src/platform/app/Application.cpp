@@ -110,10 +110,15 @@ nlohmann::ordered_json adsReport(const Engine& engine) {
         for (int f = 0; f < kAdFormatCount; ++f) {
             if (!servesFormat(AdNetwork(n), AdFormat(f))) continue;
             const AdCounts& c = service->counts(AdNetwork(n), AdFormat(f));
-            net[adFormatName(AdFormat(f))] = {{"requested", c.requested}, {"loaded", c.loaded}, {"failed", c.failed},
-                                              {"shown", c.shown},         {"closed", c.closed}, {"rewarded", c.rewarded},
-                                              {"capped", c.capped},
-                                              {"suppressed", {{"grace", c.suppressedGrace}, {"pacing", c.suppressedPacing}}}};
+            net[adFormatName(AdFormat(f))] = {
+                {"requested", c.requested},
+                {"loaded", c.loaded},
+                {"failed", c.failed},
+                {"shown", c.shown},
+                {"closed", c.closed},
+                {"rewarded", c.rewarded},
+                {"capped", c.capped},
+                {"suppressed", {{"grace", c.suppressedGrace}, {"pacing", c.suppressedPacing}}}};
         }
         ads[adNetworkName(AdNetwork(n))] = net;
     }
@@ -198,8 +203,9 @@ bool envSet(const char* name) {
 void startVideo() {
 #ifndef __EMSCRIPTEN__  // a page always has its canvas
     if (!envSet("SDL_VIDEODRIVER") && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY"))
-        throw StartupFailure("no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-                             "use --headless to run without a window");
+        throw StartupFailure(
+            "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+            "use --headless to run without a window");
     // Without a Wayland compositor only X can answer; asking SDL to try
     // Wayland anyway only adds the client library's own complaint.
     if (!envSet("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
@@ -332,7 +338,8 @@ int runGame(const AppOptions& o, const GameHooks& hooks, std::chrono::steady_clo
         else if (outcome.empty()) outcome = "quit";
 
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        if (!o.report.empty() && !writeReport(o.report, outcome, engine, wall, startupMs, spool ? spool->lines() : Log::lines()))
+        if (!o.report.empty() &&
+            !writeReport(o.report, outcome, engine, wall, startupMs, spool ? spool->lines() : Log::lines()))
             return 1;
         return screenshotFailed ? 1 : 0;
     };
@@ -344,13 +351,12 @@ int runGame(const AppOptions& o, const GameHooks& hooks, std::chrono::steady_clo
         web::runEnded(o.report);
     });
 #else
-    while (frame()) {
-    }
+    while (frame()) {}
     return finish();
 #endif
 }
 
-} // namespace
+}  // namespace
 
 int runApplication(int argc, char** argv, const GameHooks& hooks) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -429,4 +435,4 @@ int runApplication(int argc, char** argv, const GameHooks& hooks) {
     return exitCode;
 }
 
-} // namespace curbside
+}  // namespace curbside

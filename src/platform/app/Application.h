@@ -28,4 +28,4 @@ struct GameHooks {
 
 int runApplication(int argc, char** argv, const GameHooks& hooks);
 
-} // namespace curbside
+}  // namespace curbside

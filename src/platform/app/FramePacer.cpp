@@ -6,7 +6,7 @@ namespace {
 // A swap that returned this close to the period did wait for the display;
 // sleeping the sliver left could make the next frame miss its refresh.
 constexpr auto kSlack = std::chrono::microseconds(1000);
-} // namespace
+}  // namespace
 
 FramePacer::Clock::duration FramePacer::period(double refreshHz) {
     if (!(refreshHz >= 10 && refreshHz <= 1000)) refreshHz = 60;
@@ -24,4 +24,4 @@ FramePacer::Clock::time_point FramePacer::frameShown(Clock::time_point now, doub
     return now;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -29,4 +29,4 @@ private:
     bool started_ = false;
 };
 
-} // namespace curbside
+}  // namespace curbside

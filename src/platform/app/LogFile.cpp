@@ -22,7 +22,7 @@ constexpr const char* kSuffix = ".log";
 
 bool isRunFile(const std::string& name) {
     return name.size() > std::string(kPrefix).size() + std::string(kSuffix).size() && name.rfind(kPrefix, 0) == 0 &&
-           name.ends_with(kSuffix);
+        name.ends_with(kSuffix);
 }
 
 void pruneOldRuns(const fs::path& dir, int keep) {
@@ -36,7 +36,7 @@ void pruneOldRuns(const fs::path& dir, int keep) {
     for (size_t i = 0; i + keep < runs.size(); ++i) fs::remove(runs[i], ec);
 }
 
-} // namespace
+}  // namespace
 
 std::optional<fs::path> LogFile::defaultDir() {
     // Relative values are ignored, as the XDG rules ask.
@@ -63,8 +63,8 @@ bool LogFile::open(const fs::path& dir, LogLevel level, int keep) {
     path_ = dir / (std::string(kPrefix) + stamp + "-" + std::to_string(getpid()) + kSuffix);
     // Close-on-exec, so a link opener the game starts does not hold the log
     // open; never through a link, and never a FIFO or device put in its place.
-    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
-                          0644);
+    const int fd =
+        ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
     struct stat st {};
     if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(fd);
@@ -90,4 +90,4 @@ bool LogFile::open(const fs::path& dir, LogLevel level, int keep) {
     return true;
 }
 
-} // namespace curbside
+}  // namespace curbside

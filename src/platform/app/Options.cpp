@@ -26,7 +26,7 @@ bool parseDouble(const std::string& s, double lo, double hi, double& out) {
     return end && *end == '\0' && out >= lo && out <= hi && out == out;
 }
 
-} // namespace
+}  // namespace
 
 std::string usageText(const OptionLimits& limits) {
     const std::string lastLevel = std::to_string(limits.levels);
@@ -40,52 +40,73 @@ std::string usageText(const OptionLimits& limits) {
            "  -f, --fullscreen      desktop fullscreen\n"
            "  --gles                draw through OpenGL ES 3.0, as browsers and phones do\n"
            "  --window WxH          window size (default 1280x720)\n"
-           "  --level N             start level N (1-" + lastLevel + ") directly\n"
-           "  --vehicle V           with --level: drive vehicle V (0-" + lastVehicle + ")\n"
-           "  --data-dir DIR        where saved progress lives (default $XDG_DATA_HOME/curbside)\n"
-           "  --log-level LEVEL     error, warn, info or debug: what reaches the terminal (default warn)\n"
-           "  --headless            no window, no audio device, fixed frame time, as fast as it goes\n"
-           "  --autoplay            the autopilot drives\n"
-           "  --session N           with --autoplay: start in the menu and play levels 1 to N in turn, as a new player\n"
-           "  --seed N              seed of the random source\n"
-           "  --input-script FILE   scripted input, one command a line, timed in run time (a pause does not slow it)\n"
-           "  --max-seconds S       stop after S seconds of run time (headless: frames times frame time)\n"
-           "  --frame-time S        real seconds per headless frame (default 1/60)\n"
-           "  --screenshot FILE     write a PNG of the last frame\n"
-           "  --audio-capture FILE  write what is heard during the run to a WAV file (stereo; headless too)\n"
-           "  --report FILE         write a JSON record of the run\n"
-           "  --list-controls       print the clickable controls of the start scene (of the end, when a run is given)\n"
-           "  --check-levels        check every level file against the town, print what each asks for and exit\n"
-           "                        (1 and the file, line and field of the first problem)\n"
-           "  --ad-ending E         headless advertisements: watched (default) or closed-early\n"
-           "\n"
-           "Environment:\n"
-           "  CURBSIDE_ASSETS       the game's data folder, used when none is installed beside the program\n"
-           "  CURBSIDE_QUALITY      low or high: overrides the graphics quality picked from the GL driver\n"
-           "  XDG_DATA_HOME         saved progress goes to $XDG_DATA_HOME/curbside (default ~/.local/share)\n"
-           "  XDG_CONFIG_HOME       key and gamepad settings are read from $XDG_CONFIG_HOME/curbside (default ~/.config)\n"
-           "  XDG_STATE_HOME        log files go to $XDG_STATE_HOME/curbside (default ~/.local/state)\n"
-           "  XDG_CACHE_HOME        built navigation meshes are kept in $XDG_CACHE_HOME/curbside (default ~/.cache)\n"
-           "  CURBSIDE_CACHE_DIR    that cache folder instead\n"
-           "\n"
-           "Files:\n"
-           "  $XDG_DATA_HOME/curbside/prefs.sqlite3           saved progress\n"
-           "  $XDG_CONFIG_HOME/curbside/input.json            key and gamepad bindings\n"
-           "  $XDG_CONFIG_HOME/curbside/settings.json         display, text size, volumes, on-screen controls\n"
-           "  $XDG_CONFIG_HOME/curbside/gamecontrollerdb.txt  extra gamepad mappings, SDL's format\n"
-           "  $XDG_STATE_HOME/curbside/curbside-*.log         the log of each of the last five runs\n"
-           "  $XDG_CACHE_HOME/curbside/navmesh-*.bin          navigation meshes built before; safe to delete\n"
-           "\n"
-           "Exit status: 0 on a normal end, 1 when the game cannot start or the report or screenshot cannot be written,\n"
-           "2 for a bad option or input script.\n";
+           "  --level N             start level N (1-" +
+        lastLevel +
+        ") directly\n"
+        "  --vehicle V           with --level: drive vehicle V (0-" +
+        lastVehicle +
+        ")\n"
+        "  --data-dir DIR        where saved progress lives (default $XDG_DATA_HOME/curbside)\n"
+        "  --log-level LEVEL     error, warn, info or debug: what reaches the terminal (default warn)\n"
+        "  --headless            no window, no audio device, fixed frame time, as fast as it goes\n"
+        "  --autoplay            the autopilot drives\n"
+        "  --session N           with --autoplay: start in the menu and play levels 1 to N in turn, as a new player\n"
+        "  --seed N              seed of the random source\n"
+        "  --input-script FILE   scripted input, one command a line, timed in run time (a pause does not slow it)\n"
+        "  --max-seconds S       stop after S seconds of run time (headless: frames times frame time)\n"
+        "  --frame-time S        real seconds per headless frame (default 1/60)\n"
+        "  --screenshot FILE     write a PNG of the last frame\n"
+        "  --audio-capture FILE  write what is heard during the run to a WAV file (stereo; headless too)\n"
+        "  --report FILE         write a JSON record of the run\n"
+        "  --list-controls       print the clickable controls of the start scene (of the end, when a run is given)\n"
+        "  --check-levels        check every level file against the town, print what each asks for and exit\n"
+        "                        (1 and the file, line and field of the first problem)\n"
+        "  --ad-ending E         headless advertisements: watched (default) or closed-early\n"
+        "\n"
+        "Environment:\n"
+        "  CURBSIDE_ASSETS       the game's data folder, used when none is installed beside the program\n"
+        "  CURBSIDE_QUALITY      low or high: overrides the graphics quality picked from the GL driver\n"
+        "  XDG_DATA_HOME         saved progress goes to $XDG_DATA_HOME/curbside (default ~/.local/share)\n"
+        "  XDG_CONFIG_HOME       key and gamepad settings are read from $XDG_CONFIG_HOME/curbside (default ~/.config)\n"
+        "  XDG_STATE_HOME        log files go to $XDG_STATE_HOME/curbside (default ~/.local/state)\n"
+        "  XDG_CACHE_HOME        built navigation meshes are kept in $XDG_CACHE_HOME/curbside (default ~/.cache)\n"
+        "  CURBSIDE_CACHE_DIR    that cache folder instead\n"
+        "\n"
+        "Files:\n"
+        "  $XDG_DATA_HOME/curbside/prefs.sqlite3           saved progress\n"
+        "  $XDG_CONFIG_HOME/curbside/input.json            key and gamepad bindings\n"
+        "  $XDG_CONFIG_HOME/curbside/settings.json         display, text size, volumes, on-screen controls\n"
+        "  $XDG_CONFIG_HOME/curbside/gamecontrollerdb.txt  extra gamepad mappings, SDL's format\n"
+        "  $XDG_STATE_HOME/curbside/curbside-*.log         the log of each of the last five runs\n"
+        "  $XDG_CACHE_HOME/curbside/navmesh-*.bin          navigation meshes built before; safe to delete\n"
+        "\n"
+        "Exit status: 0 on a normal end, 1 when the game cannot start or the report or screenshot cannot be written,\n"
+        "2 for a bad option or input script.\n";
 }
 
 namespace {
 
 // Long options without a short form take keys past any character.
 enum Key : int {
-    kHeadless = 256, kAutoplay, kListControls, kCheckLevels, kAdEnding, kGles, kDataDir, kInputScript, kScreenshot,
-    kAudioCapture, kReport, kLogLevel, kSeed, kLevel, kSession, kVehicle, kMaxSeconds, kFrameTime, kWindow,
+    kHeadless = 256,
+    kAutoplay,
+    kListControls,
+    kCheckLevels,
+    kAdEnding,
+    kGles,
+    kDataDir,
+    kInputScript,
+    kScreenshot,
+    kAudioCapture,
+    kReport,
+    kLogLevel,
+    kSeed,
+    kLevel,
+    kSession,
+    kVehicle,
+    kMaxSeconds,
+    kFrameTime,
+    kWindow,
 };
 
 const option kLongOptions[] = {
@@ -206,7 +227,8 @@ bool apply(int key, const std::string& v, AppOptions& o, const OptionLimits& lim
     case kWindow: {
         const size_t x = v.find('x');
         long long w = 0, h = 0;
-        if (x == std::string::npos || !parseInt(v.substr(0, x), 160, 16384, w) || !parseInt(v.substr(x + 1), 120, 16384, h)) {
+        if (x == std::string::npos || !parseInt(v.substr(0, x), 160, 16384, w) ||
+            !parseInt(v.substr(x + 1), 120, 16384, h)) {
             error = "--window wants WIDTHxHEIGHT such as 1280x720, not '" + v + "'";
             return false;
         }
@@ -219,7 +241,7 @@ bool apply(int key, const std::string& v, AppOptions& o, const OptionLimits& lim
     }
 }
 
-} // namespace
+}  // namespace
 
 ParseResult parseOptions(const std::vector<std::string>& args, const OptionLimits& limits) {
     ParseResult r;
@@ -239,9 +261,10 @@ ParseResult parseOptions(const std::vector<std::string>& args, const OptionLimit
         const std::string typed = argv[static_cast<size_t>(optind - 1)];
         if (key == '?') {
             // A known long option given a value it does not take, or a word that is no option at all.
-            if (optopt != 0) r.error = optopt < 256 && typed.rfind("--", 0) != 0
-                                           ? "unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'"
-                                           : "option " + nameOf(optopt) + " takes no value";
+            if (optopt != 0)
+                r.error = optopt < 256 && typed.rfind("--", 0) != 0
+                    ? "unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'"
+                    : "option " + nameOf(optopt) + " takes no value";
             else r.error = "unknown option '" + typed.substr(0, typed.find('=')) + "'";
             return r;
         }
@@ -261,4 +284,4 @@ ParseResult parseOptions(const std::vector<std::string>& args, const OptionLimit
     return r;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -32,4 +32,4 @@ PlatformSystems addPlatformSystems(Engine& engine, const AppOptions& options, In
     return s;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -31,4 +31,4 @@ struct PlatformSystems {
 /// Headless options give no window, no audio device and no input devices.
 PlatformSystems addPlatformSystems(Engine& engine, const AppOptions& options, InputSettings input = {});
 
-} // namespace curbside
+}  // namespace curbside

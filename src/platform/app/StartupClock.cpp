@@ -25,11 +25,11 @@ struct Origin {
 // Initialised with the program's statics, before main.
 const Origin origin;
 
-} // namespace
+}  // namespace
 
 double msSinceProcessStart() {
     return origin.beforeMs +
-           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - origin.wall).count();
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - origin.wall).count();
 }
 
-} // namespace curbside::StartupClock
+}  // namespace curbside::StartupClock

@@ -11,4 +11,4 @@ namespace curbside::StartupClock {
 /// wall time since is added to it.
 double msSinceProcessStart();
 
-} // namespace curbside::StartupClock
+}  // namespace curbside::StartupClock

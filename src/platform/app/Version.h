@@ -6,4 +6,4 @@ namespace curbside {
 // tarball without one). The text is made at configure time, in a file of its own.
 const char* buildVersion();
 
-} // namespace curbside
+}  // namespace curbside

@@ -11,7 +11,9 @@
 namespace curbside {
 
 AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples)
-    : name_(std::move(name)), sampleRate_(sampleRate), channels_(std::clamp(channels, 1, 2)),
+    : name_(std::move(name)),
+      sampleRate_(sampleRate),
+      channels_(std::clamp(channels, 1, 2)),
       samples_(std::move(samples)) {
     // A ragged tail would read past the last frame.
     samples_.resize(samples_.size() - samples_.size() % static_cast<size_t>(channels_));
@@ -21,8 +23,11 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
 }
 
 AudioClip::AudioClip(std::string name, int sampleRate, int channels, int frames, Synth synth)
-    : name_(std::move(name)), sampleRate_(sampleRate), channels_(std::clamp(channels, 1, 2)),
-      frames_(std::max(0, frames)), synth_(std::move(synth)) {}
+    : name_(std::move(name)),
+      sampleRate_(sampleRate),
+      channels_(std::clamp(channels, 1, 2)),
+      frames_(std::max(0, frames)),
+      synth_(std::move(synth)) {}
 
 AudioClip::AudioClip(std::string name, std::vector<AudioClipPtr> sections)
     : name_(std::move(name)), sampleRate_(0), channels_(1) {
@@ -47,8 +52,7 @@ AudioClip::AudioClip(std::string name, std::vector<AudioClipPtr> sections)
             for (const AudioClipPtr& s : sections_) all.insert(all.end(), s->samples().begin(), s->samples().end());
             return all;
         };
-    else
-        std::call_once(made_, [] {});
+    else std::call_once(made_, [] {});
 }
 
 void AudioClip::prepare() const {
@@ -118,8 +122,8 @@ AudioClipPtr AudioClip::loadWav(const std::string& path, std::string name) {
     }
     const int channels = spec.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
-                          static_cast<Uint8>(channels), spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, static_cast<Uint8>(channels),
+                          spec.freq) < 0) {
         Log::error("cannot convert sound " + path + ": " + SDL_GetError());
         SDL_FreeWAV(buf);
         return nullptr;
@@ -145,4 +149,4 @@ AudioClipPtr AudioClip::loadWav(const std::string& path, std::string name) {
     return create(std::move(name), spec.freq, channels, std::move(samples));
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -79,4 +79,4 @@ private:
     std::vector<int> sectionStarts_;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -25,11 +25,11 @@ void ensureBuiltIns() {
     if (!lib().builtInsLoaded) AudioLibrary::loadBuiltIns();
 }
 
-} // namespace
+}  // namespace
 
 const std::vector<std::string>& AudioLibrary::builtInNames() {
     static const std::vector<std::string> names = {kEngine, kClick,   kSensor,   kCrash,  kSplash, kCoin,
-                                                   kFuel,   kBalloon, kComplete, kFailed, kMusic, kMenuMusic};
+                                                   kFuel,   kBalloon, kComplete, kFailed, kMusic,  kMenuMusic};
     return names;
 }
 
@@ -37,13 +37,12 @@ void AudioLibrary::loadBuiltIns() {
     Library& l = lib();
     l.builtInsLoaded = true;
     const std::pair<const char*, AudioClipPtr (*)()> makers[] = {
-        {kEngine, &ClipFactory::engineHum},         {kClick, &ClipFactory::buttonClick},
-        {kSensor, &ClipFactory::sensorBeep},
-        {kCrash, &ClipFactory::crash},              {kSplash, &ClipFactory::splash},
-        {kCoin, &ClipFactory::coin},                {kFuel, &ClipFactory::fuelGain},
-        {kBalloon, &ClipFactory::balloonGain},      {kComplete, &ClipFactory::levelComplete},
-        {kFailed, &ClipFactory::levelFailed},       {kMusic, &ClipFactory::backgroundMusic},
-        {kMenuMusic, &ClipFactory::menuMusic},
+        {kEngine, &ClipFactory::engineHum},       {kClick, &ClipFactory::buttonClick},
+        {kSensor, &ClipFactory::sensorBeep},      {kCrash, &ClipFactory::crash},
+        {kSplash, &ClipFactory::splash},          {kCoin, &ClipFactory::coin},
+        {kFuel, &ClipFactory::fuelGain},          {kBalloon, &ClipFactory::balloonGain},
+        {kComplete, &ClipFactory::levelComplete}, {kFailed, &ClipFactory::levelFailed},
+        {kMusic, &ClipFactory::backgroundMusic},  {kMenuMusic, &ClipFactory::menuMusic},
     };
     for (auto& [name, make] : makers)
         if (!l.clips.count(name)) l.clips[name] = make();  // a loaded file overrides the built-in
@@ -83,4 +82,4 @@ std::vector<std::string> AudioLibrary::names() {
     return out;
 }
 
-} // namespace curbside
+}  // namespace curbside

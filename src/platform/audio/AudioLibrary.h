@@ -13,17 +13,17 @@ namespace curbside {
 class AudioLibrary {
 public:
     // Names of the built-in clips.
-    static constexpr const char* kEngine = "engine";      ///< loopable hum; set the source's pitch from engine speed
-    static constexpr const char* kClick = "click";        ///< button click
-    static constexpr const char* kSensor = "sensor";      ///< parking-sensor beep
+    static constexpr const char* kEngine = "engine";  ///< loopable hum; set the source's pitch from engine speed
+    static constexpr const char* kClick = "click";    ///< button click
+    static constexpr const char* kSensor = "sensor";  ///< parking-sensor beep
     static constexpr const char* kCrash = "crash";
     static constexpr const char* kSplash = "splash";
     static constexpr const char* kCoin = "coin";
-    static constexpr const char* kFuel = "fuel";          ///< fuel gained
-    static constexpr const char* kBalloon = "balloon";    ///< balloon gained
-    static constexpr const char* kComplete = "complete";  ///< level-complete jingle
-    static constexpr const char* kFailed = "failed";      ///< level-failed sting
-    static constexpr const char* kMusic = "music";        ///< the levels' music, over two minutes before it repeats
+    static constexpr const char* kFuel = "fuel";             ///< fuel gained
+    static constexpr const char* kBalloon = "balloon";       ///< balloon gained
+    static constexpr const char* kComplete = "complete";     ///< level-complete jingle
+    static constexpr const char* kFailed = "failed";         ///< level-failed sting
+    static constexpr const char* kMusic = "music";           ///< the levels' music, over two minutes before it repeats
     static constexpr const char* kMenuMusic = "menu_music";  ///< the menu's, calmer, as long
 
     /// The clip under `name`, or null (with a warning) when there is none.
@@ -41,4 +41,4 @@ public:
     static void loadBuiltIns();
 };
 
-} // namespace curbside
+}  // namespace curbside

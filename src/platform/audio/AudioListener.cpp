@@ -23,4 +23,4 @@ void AudioListener::onDisable() {
 
 Vec3 AudioListener::position() const { return transform().position(); }
 
-} // namespace curbside
+}  // namespace curbside

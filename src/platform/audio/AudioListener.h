@@ -27,4 +27,4 @@ private:
     AudioSystem* system_ = nullptr;
 };
 
-} // namespace curbside
+}  // namespace curbside

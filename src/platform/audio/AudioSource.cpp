@@ -43,7 +43,8 @@ void AudioSource::release() {
 float AudioSource::sourceGain() const {
     if (mute) return 0.0f;
     const UserSettings& us = UserSettings::current();
-    float g = std::clamp(volume, 0.0f, 1.0f) * std::clamp((music ? us.musicVolume : us.effectsVolume) / 100.0f, 0.0f, 1.0f);
+    float g =
+        std::clamp(volume, 0.0f, 1.0f) * std::clamp((music ? us.musicVolume : us.effectsVolume) / 100.0f, 0.0f, 1.0f);
     const float blend = std::clamp(spatialBlend, 0.0f, 1.0f);
     Vec3 ear;
     if (blend > 0 && system_ && system_->listenerPosition(ear)) {
@@ -122,9 +123,7 @@ void AudioSource::playOneShot(AudioClipPtr oneShot, float volumeScale) {
     if (Mixer::VoiceId id = system_->mixer().play(std::move(oneShot), p)) oneShots_.push_back({id, scale});
 }
 
-bool AudioSource::isClipPlaying() const {
-    return system_ && !paused_ && system_->mixer().isActive(voice_);
-}
+bool AudioSource::isClipPlaying() const { return system_ && !paused_ && system_->mixer().isActive(voice_); }
 
 bool AudioSource::isPlaying() const {
     if (!system_ || paused_) return false;
@@ -189,4 +188,4 @@ GameObject* AudioSource::playClipAtPoint(AudioClipPtr clip, Vec3 position, float
     return obj;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -19,17 +19,17 @@ class GameObject;
 
 class AudioSource : public Component {
 public:
-    AudioClipPtr clip;         ///< what play() plays
+    AudioClipPtr clip;  ///< what play() plays
     bool loop = false;
     float volume = 1;          ///< 0..1
     bool music = false;        ///< the player's music volume scales it; every other source, the effects volume
     float pitch = 1;           ///< playback rate, 0..3; the engine hum follows engine speed through this
     bool playOnAwake = false;  ///< play the clip each time the source becomes enabled and active
     bool mute = false;
-    float spatialBlend = 0;    ///< 0: heard the same everywhere; 1: rolls off with distance to the listener
-    float minDistance = 5;     ///< metres; full volume up to here
-    float maxDistance = 100;   ///< metres; silent from here on (linear roll-off in between)
-    float maxPan = 0.8f;       ///< how far to one side a 3D source may sit: the far ear keeps 1 - maxPan
+    float spatialBlend = 0;   ///< 0: heard the same everywhere; 1: rolls off with distance to the listener
+    float minDistance = 5;    ///< metres; full volume up to here
+    float maxDistance = 100;  ///< metres; silent from here on (linear roll-off in between)
+    float maxPan = 0.8f;      ///< how far to one side a 3D source may sit: the far ear keeps 1 - maxPan
 
     AudioSource() = default;
     ~AudioSource() override;
@@ -91,4 +91,4 @@ private:
     bool destroyWhenDone_ = false;
 };
 
-} // namespace curbside
+}  // namespace curbside

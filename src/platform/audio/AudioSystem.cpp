@@ -44,7 +44,7 @@ void wavHeader(std::FILE* f, int rate, uint32_t frames) {
     putU32(f, data);
 }
 
-} // namespace
+}  // namespace
 
 void AudioSystem::deviceCallback(void* user, unsigned char* stream, int len) {
     auto* self = static_cast<AudioSystem*>(user);
@@ -53,9 +53,7 @@ void AudioSystem::deviceCallback(void* user, unsigned char* stream, int len) {
     if (self->captureRate_ > 0) self->capture(reinterpret_cast<const float*>(stream), frames);
 }
 
-namespace {
-
-} // namespace
+namespace {}  // namespace
 
 AudioSystem::AudioSystem(bool headless) : AudioSystem(AudioSettings{.headless = headless}) {}
 
@@ -88,11 +86,13 @@ AudioSystem::AudioSystem(AudioSettings settings) : settings_(settings), mixer_(s
     // for it. Until it is open, voices advance on the frame clock as without one.
     // Music first: it is the longest to make and the first to be played. The
     // library is looked up here: it belongs to the main thread.
-    std::vector<AudioClipPtr> clips{AudioLibrary::get(AudioLibrary::kMenuMusic), AudioLibrary::get(AudioLibrary::kMusic)};
+    std::vector<AudioClipPtr> clips{AudioLibrary::get(AudioLibrary::kMenuMusic),
+                                    AudioLibrary::get(AudioLibrary::kMusic)};
     for (const std::string& name : AudioLibrary::builtInNames())
         if (name != AudioLibrary::kMusic && name != AudioLibrary::kMenuMusic) clips.push_back(AudioLibrary::get(name));
     worker_ = std::thread([this, clips = std::move(clips)] {
-        if (settings_.deviceDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(settings_.deviceDelayMs));
+        if (settings_.deviceDelayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(settings_.deviceDelayMs));
         openDevice();
         if (hasDevice()) prepareClips(clips);
         // SDL keeps a thread's error text in storage it frees at exit only for
@@ -133,8 +133,9 @@ void AudioSystem::openDevice() {
     const char* driver = SDL_GetCurrentAudioDriver();
     SDL_PauseAudioDevice(id, 0);
     device_.store(id);
-    finishOpening(LogLevel::Info, "audio: " + std::to_string(have.freq) + " Hz stereo, " +
-                                      std::to_string(have.samples) + "-frame buffer on " + (driver ? driver : "?"));
+    finishOpening(LogLevel::Info,
+                  "audio: " + std::to_string(have.freq) + " Hz stereo, " + std::to_string(have.samples) +
+                      "-frame buffer on " + (driver ? driver : "?"));
 }
 
 void AudioSystem::finishOpening(LogLevel level, std::string line) {
@@ -310,4 +311,4 @@ void AudioSystem::lateFrame() {
     reapTemporaries();
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -27,12 +27,12 @@ class AudioSource;
 class AudioListener;
 
 struct AudioSettings {
-    bool headless = false;         ///< no device: mix without one
-    int sampleRate = 48000;        ///< asked of the device; the device may choose another
-    int bufferFrames = 1024;       ///< device buffer, frames
-    bool advanceWithFrames = true; ///< without a device: voices advance by each frame's real time
-    bool mixWithoutDevice = false; ///< and that time is mixed into lastFrameMix(), for tests that listen
-    int deviceDelayMs = 0;         ///< with a device: the opening waits this long first, as a slow sound server would (tests)
+    bool headless = false;          ///< no device: mix without one
+    int sampleRate = 48000;         ///< asked of the device; the device may choose another
+    int bufferFrames = 1024;        ///< device buffer, frames
+    bool advanceWithFrames = true;  ///< without a device: voices advance by each frame's real time
+    bool mixWithoutDevice = false;  ///< and that time is mixed into lastFrameMix(), for tests that listen
+    int deviceDelayMs = 0;  ///< with a device: the opening waits this long first, as a slow sound server would (tests)
     /// A WAV file (16-bit stereo) that gets every sample mixed, from the
     /// device or, without one, mixed on the frame clock as a device would
     /// have played it. Empty: none.
@@ -107,9 +107,9 @@ private:
     std::atomic<bool> stopWorking_{false};
     std::mutex openingMutex_;
     std::condition_variable openingDone_;
-    bool opened_ = false;      // guarded by openingMutex_
+    bool opened_ = false;                      // guarded by openingMutex_
     LogLine openingLine_{LogLevel::Info, {}};  // guarded by openingMutex_
-    bool reported_ = false;    // main thread only
+    bool reported_ = false;                    // main thread only
     double frameCarry_ = 0;
     std::vector<float> lastFrame_;
     std::mutex captureMutex_;
@@ -121,4 +121,4 @@ private:
     std::vector<AudioListener*> listeners_;
 };
 
-} // namespace curbside
+}  // namespace curbside

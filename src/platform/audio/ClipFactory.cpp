@@ -89,7 +89,7 @@ struct Tone {
     float start = 0;      ///< s
     float length = 0.1f;  ///< s, release included
     float hz = 440;
-    float hzEnd = 0;      ///< glide target (exponential), 0: none
+    float hzEnd = 0;  ///< glide target (exponential), 0: none
     float amp = 0.5f;
     Wave wave = Wave::Pulse;
     float duty = 0.5f;
@@ -149,7 +149,7 @@ AudioClipPtr later(const char* name, float seconds, std::function<float(Buffer&)
 
 float expDecay(float s, float tau) { return std::exp(-s / tau); }
 
-} // namespace
+}  // namespace
 
 AudioClipPtr ClipFactory::engineHum() {
     // One second of whole-hertz partials repeats exactly, so the loop has no seam.
@@ -187,8 +187,9 @@ AudioClipPtr ClipFactory::buttonClick() {
         for (size_t i = 0; i < b.size(); ++i) {
             const float s = static_cast<float>(i) / kRate;
             const float onset = std::min(1.0f, s / 0.0004f);
-            b[i] = onset * (std::sin(kTwoPi * 1900.0f * s) * expDecay(s, 0.005f) +
-                            0.5f * lp(noise.next(), 5000.0f) * expDecay(s, 0.002f));
+            b[i] = onset *
+                (std::sin(kTwoPi * 1900.0f * s) * expDecay(s, 0.005f) +
+                 0.5f * lp(noise.next(), 5000.0f) * expDecay(s, 0.002f));
         }
         return 0.7f;
     });
@@ -223,7 +224,8 @@ AudioClipPtr ClipFactory::crash() {
             thumpPhase += (70.0f * expDecay(s, 0.2f) + 35.0f) / kRate;
             v += std::sin(kTwoPi * thumpPhase) * 0.9f * expDecay(s, 0.16f);
             v += 0.12f * expDecay(s, 0.45f) *
-                 (std::sin(kTwoPi * 523.0f * s) + std::sin(kTwoPi * 1187.0f * s) + 0.6f * std::sin(kTwoPi * 2133.0f * s));
+                (std::sin(kTwoPi * 523.0f * s) + std::sin(kTwoPi * 1187.0f * s) +
+                 0.6f * std::sin(kTwoPi * 2133.0f * s));
             for (float k : knocks)
                 if (s >= k) v += n * 0.5f * expDecay(s - k, 0.015f);
             b[i] = onset * v;
@@ -345,8 +347,8 @@ AudioClipPtr ClipFactory::balloonGain() {
 namespace {
 
 struct Note {
-    float beat;    ///< start, in steps
-    float steps;   ///< length, in steps
+    float beat;   ///< start, in steps
+    float steps;  ///< length, in steps
     float midi;
 };
 
@@ -360,7 +362,7 @@ void addNotes(Buffer& b, const std::vector<Note>& notes, float stepSeconds, Tone
     }
 }
 
-} // namespace
+}  // namespace
 
 AudioClipPtr ClipFactory::levelComplete() {
     const float step = 0.12f;
@@ -430,14 +432,14 @@ constexpr Chord I{0, false}, ii{2, true}, iii{4, true}, IV{5, false}, V{7, false
 
 struct Section {
     Chord bars[8];
-    int drums;     ///< 0: none, 1: hats and a rim, 2: the whole kit
+    int drums;  ///< 0: none, 1: hats and a rim, 2: the whole kit
     bool lead, arp, pad, counter;
     uint32_t seed;
 };
 
 struct Piece {
     float bpm;
-    float tonic;      ///< MIDI note of the key's tonic in the lead's octave
+    float tonic;  ///< MIDI note of the key's tonic in the lead's octave
     Wave leadWave;
     float leadAmp;
     float drumAmp;
@@ -637,7 +639,7 @@ AudioClipPtr piece(const char* name, const Piece& p, const std::vector<Section>&
     return std::make_shared<const AudioClip>(name, std::move(parts));
 }
 
-} // namespace
+}  // namespace
 
 AudioClipPtr ClipFactory::backgroundMusic() {
     // C major at 124 bpm: eight sections of 15.5 s, from a light start to a full close.
@@ -670,4 +672,4 @@ AudioClipPtr ClipFactory::menuMusic() {
                  });
 }
 
-} // namespace curbside
+}  // namespace curbside

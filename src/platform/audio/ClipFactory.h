@@ -25,4 +25,4 @@ public:
     static AudioClipPtr menuMusic();
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -132,7 +132,7 @@ private:
     int start_ = 0, end_ = 0;
 };
 
-} // namespace
+}  // namespace
 
 void Mixer::panGains(float pan, float& left, float& right) {
     const float p = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
@@ -257,7 +257,7 @@ double advanceVoice(double pos, double step, int n, bool loop, int frames) {
     return pos;
 }
 
-} // namespace
+}  // namespace
 
 void Mixer::advance(int frames) {
     if (frames <= 0) return;
@@ -273,4 +273,4 @@ void Mixer::advance(int frames) {
     dropFinishedVoices();
 }
 
-} // namespace curbside
+}  // namespace curbside

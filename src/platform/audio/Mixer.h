@@ -17,11 +17,11 @@ public:
     using VoiceId = uint32_t;  ///< 0 is never a voice
 
     struct VoiceParams {
-        float gain = 1;      ///< linear, the source's share of the listener volume
-        float pitch = 1;     ///< playback rate; 2 is an octave up and twice as fast
+        float gain = 1;   ///< linear, the source's share of the listener volume
+        float pitch = 1;  ///< playback rate; 2 is an octave up and twice as fast
         bool loop = false;
         bool paused = false;
-        float pan = 0;       ///< -1 all left .. 0 centre .. +1 all right; the far side fades, the near one keeps full gain
+        float pan = 0;  ///< -1 all left .. 0 centre .. +1 all right; the far side fades, the near one keeps full gain
     };
 
     struct VoiceInfo {
@@ -31,7 +31,7 @@ public:
         float pitch;
         bool paused;
         float pan;
-        double position;     ///< seconds into the clip at pitch 1
+        double position;  ///< seconds into the clip at pitch 1
     };
 
     explicit Mixer(int sampleRate = 48000);
@@ -89,4 +89,4 @@ private:
     bool prepareClips_ = true;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -37,4 +37,4 @@ RoutineId Behaviour::startRoutine(Routine r) { return Engine::current().startRou
 void Behaviour::stopRoutine(RoutineId id) { Engine::current().stopRoutine(this, id); }
 void Behaviour::stopAllRoutines() { Engine::current().stopRoutinesOf(this); }
 
-} // namespace curbside
+}  // namespace curbside

@@ -27,7 +27,8 @@ public:
     /// Enabled, awake and on an object that is active in the hierarchy.
     bool isActiveAndEnabled() const;
 
-    template <class T> T* getComponent() const;
+    template <class T>
+    T* getComponent() const;
 
     // Lifecycle hooks, called by the engine.
     virtual void awake() {}
@@ -145,8 +146,8 @@ private:
     friend class Engine;
     void scheduleCall(std::function<void()> fn, float delay, float period, const char* name);
     bool started_ = false;
-    bool ticking_ = false;       // registered in the engine's frame list
+    bool ticking_ = false;  // registered in the engine's frame list
     size_t tickIndex_ = 0;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -11,5 +11,5 @@ using std::experimental::coroutine_handle;
 using std::experimental::coroutine_traits;
 using std::experimental::suspend_always;
 using std::experimental::suspend_never;
-} // namespace std
+}  // namespace std
 #endif

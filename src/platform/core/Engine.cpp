@@ -14,9 +14,9 @@ namespace curbside {
 namespace {
 Engine* g_current = nullptr;
 constexpr double kEps = 1e-7;
-uint64_t g_objectOrder = 0;  // scenes list their objects in this order
+uint64_t g_objectOrder = 0;                         // scenes list their objects in this order
 constexpr std::string_view kUntagged = "Untagged";  // most objects: not worth an index entry
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- Scene
 
@@ -232,13 +232,13 @@ void Engine::runStarts() {
 // ------------------------------------------------------- delayed calls
 
 void Engine::scheduleCall(Behaviour* owner, std::function<void()> fn, float delay, float period, std::string name) {
-    calls_.push_back(DelayedCall{Ref<Behaviour>(owner), std::move(fn), time_ + std::max(0.0f, delay),
-                                 period, callSeq_++, std::move(name)});
+    calls_.push_back(DelayedCall{Ref<Behaviour>(owner), std::move(fn), time_ + std::max(0.0f, delay), period,
+                                 callSeq_++, std::move(name)});
 }
 
 int Engine::pendingCallsOf(const Behaviour* owner) const {
-    return static_cast<int>(std::count_if(calls_.begin(), calls_.end(),
-                                          [&](const DelayedCall& c) { return c.owner.get() == owner; }));
+    return static_cast<int>(
+        std::count_if(calls_.begin(), calls_.end(), [&](const DelayedCall& c) { return c.owner.get() == owner; }));
 }
 
 void Engine::runDelayedCalls() {
@@ -467,7 +467,8 @@ void KeptTemplate::keep() {
         if (!o) continue;
         const Transform* p = o->transform_->parent();
         auto it = p ? nodeOf.find(p) : nodeOf.end();
-        if (p && it == nodeOf.end()) throw std::logic_error("a kept template's object '" + o->name + "' hangs under one made after it");
+        if (p && it == nodeOf.end())
+            throw std::logic_error("a kept template's object '" + o->name + "' hangs under one made after it");
         nodeOf[o->transform_] = static_cast<int>(nodes_.size());
         if (o.get() == root_) rootNode_ = static_cast<int>(nodes_.size());
         nodes_.push_back({o.get(), p ? it->second : -1, o->activeSelf_});
@@ -475,7 +476,9 @@ void KeptTemplate::keep() {
     for (const Node& n : nodes_) {
         int last = -1;
         for (const Transform* c : n.source->transform_->children()) {
-            if (nodeOf.at(c) < last) throw std::logic_error("a kept template's children of '" + n.source->name + "' are not in the order made");
+            if (nodeOf.at(c) < last)
+                throw std::logic_error("a kept template's children of '" + n.source->name +
+                                       "' are not in the order made");
             last = nodeOf.at(c);
         }
     }
@@ -510,7 +513,8 @@ GameObject* Engine::instantiate(KeptTemplate& t, Vec3 position, Quat rotation, T
         made.reserve(t.nodes_.size());
         for (const KeptTemplate::Node& n : t.nodes_) {
             const GameObject& from = *n.source;
-            GameObject* o = createObject(from.name, n.parent >= 0 ? &made[static_cast<size_t>(n.parent)]->transform() : nullptr);
+            GameObject* o =
+                createObject(from.name, n.parent >= 0 ? &made[static_cast<size_t>(n.parent)]->transform() : nullptr);
             o->tag = std::string_view(from.tag.str());
             o->activeSelf_ = n.activeSelf;
             Transform& to = *o->transform_;
@@ -520,7 +524,8 @@ GameObject* Engine::instantiate(KeptTemplate& t, Vec3 position, Quat rotation, T
             to.touch();
             made.push_back(o);
         }
-        for (size_t i = 0; i < copies.size(); ++i) made[static_cast<size_t>(t.parts_[i].node)]->attach(std::move(copies[i]));
+        for (size_t i = 0; i < copies.size(); ++i)
+            made[static_cast<size_t>(t.parts_[i].node)]->attach(std::move(copies[i]));
         root = made[static_cast<size_t>(t.rootNode_)];
         if (parent) root->transform().setParent(parent, false);
         root->transform().setPosition(position);
@@ -575,7 +580,10 @@ void Engine::activationChanged(GameObject& root, bool wasActive) {
         // Only objects whose own chain up to `root` is active change state.
         bool chain = true;
         for (Transform* p = t; p && p != &root.transform(); p = p->parent())
-            if (!p->gameObject().activeSelf()) { chain = false; break; }
+            if (!p->gameObject().activeSelf()) {
+                chain = false;
+                break;
+            }
         if (!chain) continue;
         if (nowActive && !wasActive) {
             Scene* s = o.scene_;
@@ -866,7 +874,9 @@ void Engine::endOfFrame() {
 
 // ------------------------------------------------------- free functions
 
-GameObject* createObject(std::string name, Transform* parent) { return Engine::current().createObject(std::move(name), parent); }
+GameObject* createObject(std::string name, Transform* parent) {
+    return Engine::current().createObject(std::move(name), parent);
+}
 GameObject* instantiate(const Template& t, Vec3 position, Quat rotation, Transform* parent) {
     return Engine::current().instantiate(t, position, rotation, parent);
 }
@@ -879,4 +889,4 @@ GameObject* findWithTag(std::string_view tag) { return Engine::current().findWit
 std::vector<GameObject*> findObjectsWithTag(std::string_view tag) { return Engine::current().findObjectsWithTag(tag); }
 GameObject* findObject(std::string_view name) { return Engine::current().find(name); }
 
-} // namespace curbside
+}  // namespace curbside

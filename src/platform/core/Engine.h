@@ -119,8 +119,8 @@ private:
     void keep();
     struct Node {
         const GameObject* source;
-        int parent;      // index in nodes_, -1 for a root
-        bool activeSelf; // as built (the kept root itself is switched off)
+        int parent;       // index in nodes_, -1 for a root
+        bool activeSelf;  // as built (the kept root itself is switched off)
     };
     struct Part {
         const Component* source;
@@ -137,8 +137,8 @@ private:
 
 struct EngineSettings {
     float fixedDeltaTime = 0.02f;
-    int maxFixedStepsPerFrame = 8;    ///< beyond this the rest of the frame's time is dropped
-    float maxRealFrameTime = 0.25f;   ///< a long stall counts as this much
+    int maxFixedStepsPerFrame = 8;   ///< beyond this the rest of the frame's time is dropped
+    float maxRealFrameTime = 0.25f;  ///< a long stall counts as this much
 };
 
 class Engine {
@@ -153,13 +153,15 @@ public:
     static bool hasCurrent();
 
     // --- systems -------------------------------------------------------
-    template <class T> T* addSystem(std::unique_ptr<T> s) {
+    template <class T>
+    T* addSystem(std::unique_ptr<T> s) {
         T* raw = s.get();
         systemsByType_[std::type_index(typeid(T))] = raw;
         systems_.push_back(std::move(s));
         return raw;
     }
-    template <class T> T* system() const {
+    template <class T>
+    T* system() const {
         auto it = systemsByType_.find(std::type_index(typeid(T)));
         return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
     }
@@ -204,14 +206,16 @@ public:
     GameObject* find(std::string_view name) const;
     /// Any object with this name, active or not.
     GameObject* findIncludingInactive(std::string_view name) const;
-    template <class T> T* findObjectOfType(bool includeInactive = false) const {
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const {
         for (GameObject* o : allObjects())
             if (includeInactive || o->activeInHierarchy())
                 for (auto* c : o->getComponents<T>())
                     if (includeInactive || c->enabled()) return c;
         return nullptr;
     }
-    template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (GameObject* o : allObjects())
             if (includeInactive || o->activeInHierarchy())
@@ -351,4 +355,4 @@ GameObject* findWithTag(std::string_view tag);
 std::vector<GameObject*> findObjectsWithTag(std::string_view tag);
 GameObject* findObject(std::string_view name);
 
-} // namespace curbside
+}  // namespace curbside

@@ -20,7 +20,7 @@ const char* kindOf(mode_t mode) {
     return "not a plain file";
 }
 
-} // namespace
+}  // namespace
 
 bool writeWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string& why) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
@@ -120,4 +120,4 @@ FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes
     return r;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -43,4 +43,4 @@ std::string nonRegularKind(const std::filesystem::path& path);
 /// "1 MiB", "640 KiB", "12 bytes": a size limit as a log line names it.
 std::string byteSizeText(std::size_t bytes);
 
-} // namespace curbside
+}  // namespace curbside

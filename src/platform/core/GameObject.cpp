@@ -29,7 +29,7 @@ std::ostream& operator<<(std::ostream& out, const ObjectTag& t) { return out << 
 namespace {
 uint64_t g_layoutStamp = 1;
 std::vector<GameObject*> g_layoutMoved;
-} // namespace
+}  // namespace
 
 uint64_t GameObject::layoutStamp() { return g_layoutStamp; }
 void GameObject::markLayoutChanged() { ++g_layoutStamp; }
@@ -78,4 +78,4 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     if (Engine::hasCurrent()) Engine::current().componentAttached(raw);
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -77,21 +77,26 @@ public:
         return raw;
     }
 
-    template <class T> T* getComponent() const {
+    template <class T>
+    T* getComponent() const {
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
-    template <class T> std::vector<T*> getComponents() const {
+    template <class T>
+    std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         return out;
     }
     /// First component of type T on this object or any descendant, depth first.
-    template <class T> T* getComponentInChildren(bool includeInactive = false) const;
-    template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
-    template <class T> T* getComponentInParent() const;
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* getComponentInParent() const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
@@ -107,8 +112,8 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;
-    size_t sceneIndex_ = 0;     // index in scene_->objects_, kept by the engine
-    bool listed_ = false;       // in scene_->objects_ (and its tag index)
+    size_t sceneIndex_ = 0;  // index in scene_->objects_, kept by the engine
+    bool listed_ = false;    // in scene_->objects_ (and its tag index)
     uint64_t sceneOrder_ = 0;
     bool activeSelf_ = true;
     bool destroyPending_ = false;
@@ -117,9 +122,13 @@ private:
     void markLayoutMoved();
 };
 
-template <class T> T* Component::getComponent() const { return owner_->getComponent<T>(); }
+template <class T>
+T* Component::getComponent() const {
+    return owner_->getComponent<T>();
+}
 
-template <class T> T* GameObject::getComponentInChildren(bool includeInactive) const {
+template <class T>
+T* GameObject::getComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return nullptr;
     if (auto* t = getComponent<T>()) return t;
     for (Transform* c : transform_->children())
@@ -127,7 +136,8 @@ template <class T> T* GameObject::getComponentInChildren(bool includeInactive) c
     return nullptr;
 }
 
-template <class T> std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
+template <class T>
+std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     for (Transform* t : const_cast<Transform*>(transform_)->gatherChildren(includeInactive)) {
         for (T* c : t->gameObject().getComponents<T>()) out.push_back(c);
@@ -135,10 +145,11 @@ template <class T> std::vector<T*> GameObject::getComponentsInChildren(bool incl
     return out;
 }
 
-template <class T> T* GameObject::getComponentInParent() const {
+template <class T>
+T* GameObject::getComponentInParent() const {
     for (const Transform* t = transform_; t; t = t->parent())
         if (auto* c = t->gameObject().getComponent<T>()) return c;
     return nullptr;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -10,7 +10,7 @@ Table& table() {
     static Table t;
     return t;
 }
-} // namespace
+}  // namespace
 
 uint32_t HandleTable::acquire() {
     Table& t = table();
@@ -31,4 +31,4 @@ void HandleTable::release(uint32_t slot) {
 
 uint32_t HandleTable::generation(uint32_t slot) { return table().generations[slot]; }
 
-} // namespace curbside
+}  // namespace curbside

@@ -38,8 +38,14 @@ public:
     template <class U>
     Ref(const Ref<U>& o) : slot_(o.slot_), gen_(o.gen_), ptr_(o.ptr_) {}
 
-    Ref& operator=(T* p) { reset(p); return *this; }
-    Ref& operator=(std::nullptr_t) { reset(nullptr); return *this; }
+    Ref& operator=(T* p) {
+        reset(p);
+        return *this;
+    }
+    Ref& operator=(std::nullptr_t) {
+        reset(nullptr);
+        return *this;
+    }
 
     void reset(T* p) {
         ptr_ = p;
@@ -65,10 +71,11 @@ public:
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
 private:
-    template <class U> friend class Ref;
+    template <class U>
+    friend class Ref;
     uint32_t slot_ = 0;
     uint32_t gen_ = 0;
     T* ptr_ = nullptr;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -68,4 +68,4 @@ private:
     uint64_t changes_ = 0;
 };
 
-} // namespace curbside
+}  // namespace curbside

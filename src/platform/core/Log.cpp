@@ -17,7 +17,7 @@ State& state() {
     static State s;
     return s;
 }
-} // namespace
+}  // namespace
 
 void Log::debug(std::string_view text) { write(LogLevel::Debug, text); }
 void Log::info(std::string_view text) { write(LogLevel::Info, text); }
@@ -83,4 +83,4 @@ const char* Log::levelName(LogLevel level) {
     return "info";
 }
 
-} // namespace curbside
+}  // namespace curbside

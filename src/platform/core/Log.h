@@ -56,4 +56,4 @@ public:
     static const char* levelName(LogLevel level);
 };
 
-} // namespace curbside
+}  // namespace curbside

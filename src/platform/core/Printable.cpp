@@ -19,20 +19,20 @@ std::size_t utf8Length(std::string_view s, std::size_t i) {
     if (lead >= 0xc2 && lead <= 0xdf) return cont(1) && !(lead == 0xc2 && b(1) < 0xa0) ? 2 : 0;
     if (lead >= 0xe0 && lead <= 0xef) {
         if (!cont(1) || !cont(2)) return 0;
-        if (lead == 0xe0 && b(1) < 0xa0) return 0; // overlong
-        if (lead == 0xed && b(1) >= 0xa0) return 0; // surrogate
+        if (lead == 0xe0 && b(1) < 0xa0) return 0;   // overlong
+        if (lead == 0xed && b(1) >= 0xa0) return 0;  // surrogate
         return 3;
     }
     if (lead >= 0xf0 && lead <= 0xf4) {
         if (!cont(1) || !cont(2) || !cont(3)) return 0;
-        if (lead == 0xf0 && b(1) < 0x90) return 0;  // overlong
+        if (lead == 0xf0 && b(1) < 0x90) return 0;   // overlong
         if (lead == 0xf4 && b(1) >= 0x90) return 0;  // past U+10FFFF
         return 4;
     }
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 std::string printable(std::string_view text, std::size_t maxBytes) {
     const std::string_view shown = text.substr(0, maxBytes);
@@ -54,4 +54,4 @@ std::string printable(std::string_view text, std::size_t maxBytes) {
     return out;
 }
 
-} // namespace curbside
+}  // namespace curbside

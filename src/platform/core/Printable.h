@@ -13,4 +13,4 @@ namespace curbside {
 /// UTF-8 become `\xNN`; well-formed UTF-8 otherwise passes. At most `maxBytes` of the input are shown, then "...".
 std::string printable(std::string_view text, std::size_t maxBytes = 200);
 
-} // namespace curbside
+}  // namespace curbside

@@ -8,7 +8,7 @@ std::mt19937& gen() {
     static std::mt19937 g(12345u);
     return g;
 }
-} // namespace
+}  // namespace
 
 void Random::seed(uint32_t s) { gen().seed(s); }
 
@@ -27,4 +27,4 @@ float Random::range(float minInclusive, float maxInclusive) {
 
 float Random::value() { return range(0.0f, 1.0f); }
 
-} // namespace curbside
+}  // namespace curbside

@@ -23,4 +23,4 @@ WaitAwaiter seconds(float s) { return {RoutineWait{WaitKind::ScaledSeconds, s, {
 WaitAwaiter realSeconds(float s) { return {RoutineWait{WaitKind::RealSeconds, s, {}}}; }
 WaitAwaiter waitUntil(std::function<bool()> pred) { return {RoutineWait{WaitKind::Until, 0, std::move(pred)}}; }
 
-} // namespace curbside
+}  // namespace curbside

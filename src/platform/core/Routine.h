@@ -67,4 +67,4 @@ WaitAwaiter realSeconds(float s);
 /// Resume on the first routine phase where `pred` holds.
 WaitAwaiter waitUntil(std::function<bool()> pred);
 
-} // namespace curbside
+}  // namespace curbside

@@ -28,4 +28,4 @@ void keepLoadedLibrariesForLeakReports() {
 #endif
 }
 
-} // namespace curbside
+}  // namespace curbside

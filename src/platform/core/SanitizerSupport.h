@@ -9,4 +9,4 @@ namespace curbside {
 /// reports them with no module name. Call once the GL context exists.
 void keepLoadedLibrariesForLeakReports();
 
-} // namespace curbside
+}  // namespace curbside

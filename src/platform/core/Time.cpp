@@ -14,4 +14,4 @@ void Time::setTimeScale(float s) { Engine::current().setTimeScale(s); }
 int64_t Time::frameCount() { return Engine::current().frameCount(); }
 bool Time::inFixedStep() { return Engine::current().inFixedStep(); }
 
-} // namespace curbside
+}  // namespace curbside

@@ -18,4 +18,4 @@ public:
     static bool inFixedStep();
 };
 
-} // namespace curbside
+}  // namespace curbside

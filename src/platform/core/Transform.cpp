@@ -11,7 +11,7 @@ uint64_t g_stamp = 0;
 uint64_t nextStamp() { return ++g_stamp; }
 uint64_t g_hierarchyStamp = 0;
 std::vector<Transform*> g_movedFollowed;
-} // namespace
+}  // namespace
 
 Transform::~Transform() {
     if (movedListed_) std::erase(g_movedFollowed, this);
@@ -152,4 +152,4 @@ std::vector<Transform*> Transform::gatherChildren(bool includeInactive) {
     return out;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -21,13 +21,22 @@ public:
     void setEulerAngles(Vec3 e) { setRotation(Quat::euler(e)); }
 
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; touch(); }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        touch();
+    }
     Quat localRotation() const { return localRotation_; }
-    void setLocalRotation(Quat q) { localRotation_ = q.normalized(); touch(); }
+    void setLocalRotation(Quat q) {
+        localRotation_ = q.normalized();
+        touch();
+    }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalEulerAngles(Vec3 e) { setLocalRotation(Quat::euler(e)); }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; touch(); }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        touch();
+    }
     Vec3 lossyScale() const;
 
     Vec3 forward() const { return rotation() * Vec3::forward(); }
@@ -36,7 +45,9 @@ public:
 
     void translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
     /// Rotates by `degrees` about `axis`, given in local space (as an engine's transform usually does).
-    void rotate(Vec3 localAxis, float degrees) { setLocalRotation(localRotation_ * Quat::angleAxis(degrees, localAxis)); }
+    void rotate(Vec3 localAxis, float degrees) {
+        setLocalRotation(localRotation_ * Quat::angleAxis(degrees, localAxis));
+    }
     void rotateWorld(Vec3 worldAxis, float degrees) { setRotation(Quat::angleAxis(degrees, worldAxis) * rotation()); }
     void lookAt(Vec3 worldTarget, Vec3 up = Vec3::up());
 
@@ -96,4 +107,4 @@ private:
     bool movedListed_ = false;  // in movedFollowed()
 };
 
-} // namespace curbside
+}  // namespace curbside

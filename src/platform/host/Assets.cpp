@@ -46,7 +46,7 @@ fs::path sourceAssetsOfBuildTree(const fs::path& program) {
     return {};
 }
 
-} // namespace
+}  // namespace
 
 std::vector<fs::path> Assets::candidates(const fs::path& program, const char* envAssets) {
     std::vector<fs::path> out;
@@ -104,4 +104,4 @@ std::string Assets::readText(const std::string& relative, std::size_t maxBytes) 
     return std::move(r.bytes);
 }
 
-} // namespace curbside
+}  // namespace curbside

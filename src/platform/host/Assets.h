@@ -35,4 +35,4 @@ public:
     static std::vector<std::filesystem::path> candidates(const std::filesystem::path& program, const char* envAssets);
 };
 
-} // namespace curbside
+}  // namespace curbside

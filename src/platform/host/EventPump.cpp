@@ -31,4 +31,4 @@ void EventPump::beginFrame() {
     while (SDL_PollEvent(&e)) inject(e);
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -33,4 +33,4 @@ private:
     std::vector<std::pair<int, Listener>> listeners_;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -7,7 +7,7 @@ namespace {
 std::string g_outcome;
 int g_level = 0;
 std::vector<RunReport::Section> g_sections;
-} // namespace
+}  // namespace
 
 void RunReport::setOutcome(const std::string& outcome) { g_outcome = outcome; }
 const std::string& RunReport::outcome() { return g_outcome; }
@@ -30,4 +30,4 @@ void RunReport::reset() {
     g_sections.clear();
 }
 
-} // namespace curbside
+}  // namespace curbside

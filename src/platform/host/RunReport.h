@@ -32,4 +32,4 @@ public:
     static void reset();
 };
 
-} // namespace curbside
+}  // namespace curbside

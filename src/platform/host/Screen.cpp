@@ -6,7 +6,7 @@ int g_w = 0, g_h = 0;
 ScreenOrientation g_override = ScreenOrientation::Unknown;
 Screen::Insets g_safe;
 float g_smallestText = 0;
-} // namespace
+}  // namespace
 
 int Screen::width() { return g_w; }
 int Screen::height() { return g_h; }
@@ -24,10 +24,11 @@ ScreenOrientation Screen::orientation() {
     if (g_w <= 0 || g_h <= 0) return ScreenOrientation::Unknown;
     bool landscape = g_w >= g_h;
     if (g_override != ScreenOrientation::Unknown) {
-        bool overrideLandscape = g_override == ScreenOrientation::LandscapeLeft || g_override == ScreenOrientation::LandscapeRight;
+        bool overrideLandscape =
+            g_override == ScreenOrientation::LandscapeLeft || g_override == ScreenOrientation::LandscapeRight;
         if (overrideLandscape == landscape) return g_override;
     }
     return landscape ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -3,7 +3,13 @@
 // from its shape. The window (or, headless, the --window size) sets it.
 namespace curbside {
 
-enum class ScreenOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4 };
+enum class ScreenOrientation {
+    Unknown = 0,
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeLeft = 3,
+    LandscapeRight = 4
+};
 
 class Screen {
 public:
@@ -32,4 +38,4 @@ public:
     static void setSmallestText(float pixels);
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -15,4 +15,4 @@ std::string storeAddress(const StoreLink& link) {
     return link.web.empty() ? link.store : link.web;
 }
 
-} // namespace curbside
+}  // namespace curbside

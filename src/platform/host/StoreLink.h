@@ -18,4 +18,4 @@ bool hasStoreApp();
 /// given, else the web page, else whichever is given.
 std::string storeAddress(const StoreLink& link);
 
-} // namespace curbside
+}  // namespace curbside

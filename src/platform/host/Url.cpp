@@ -26,7 +26,7 @@ bool startsWith(const std::string& s, const char* prefix) {
         if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
     return true;
 }
-} // namespace
+}  // namespace
 
 bool Url::isAllowed(const std::string& url) {
     if (url.size() > 2048) return false;
@@ -78,4 +78,4 @@ bool Url::open(const std::string& url) {
 #endif
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -21,4 +21,4 @@ public:
     static const std::vector<std::string>& opened();
 };
 
-} // namespace curbside
+}  // namespace curbside

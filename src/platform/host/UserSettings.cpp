@@ -19,7 +19,9 @@ namespace {
 // A settings file is a few hundred bytes; anything much bigger is not one.
 constexpr std::uintmax_t kMaxBytes = 64 * 1024;
 
-const char* qualityName(QualityChoice q) { return q == QualityChoice::Low ? "low" : q == QualityChoice::High ? "high" : "auto"; }
+const char* qualityName(QualityChoice q) {
+    return q == QualityChoice::Low ? "low" : q == QualityChoice::High ? "high" : "auto";
+}
 const char* controlsName(OnScreenControls c) {
     return c == OnScreenControls::OnTouch ? "touch" : c == OnScreenControls::Hidden ? "hidden" : "shown";
 }
@@ -29,7 +31,7 @@ void readInt(const json& j, const char* key, T& out, int lo, int hi, std::string
     if (!j.contains(key)) return;
     if (!j[key].is_number_integer() || j[key].get<long long>() < lo || j[key].get<long long>() > hi) {
         error += std::string(error.empty() ? "" : "; ") + key + " wants a whole number from " + std::to_string(lo) +
-                 " to " + std::to_string(hi);
+            " to " + std::to_string(hi);
         return;
     }
     out = static_cast<T>(j[key].get<long long>());
@@ -58,7 +60,7 @@ void readWord(const json& j, const char* key, E& out, const std::pair<const char
     error += std::string(error.empty() ? "" : "; ") + key + " wants one of " + all;
 }
 
-} // namespace
+}  // namespace
 
 UserSettings& UserSettings::current() {
     static UserSettings s;
@@ -79,8 +81,12 @@ fs::path UserSettings::file() {
 }
 
 std::string UserSettings::toJson(const UserSettings& s) {
-    json j = {{"fullscreen", s.fullscreen}, {"vsync", s.vsync}, {"quality", qualityName(s.quality)},
-              {"textSize", s.textSize}, {"musicVolume", s.musicVolume}, {"effectsVolume", s.effectsVolume},
+    json j = {{"fullscreen", s.fullscreen},
+              {"vsync", s.vsync},
+              {"quality", qualityName(s.quality)},
+              {"textSize", s.textSize},
+              {"musicVolume", s.musicVolume},
+              {"effectsVolume", s.effectsVolume},
               {"onScreenControls", controlsName(s.onScreenControls)}};
     if (s.windowWidth > 0 && s.windowHeight > 0) j["window"] = {s.windowWidth, s.windowHeight};
     return j.dump(2) + "\n";
@@ -124,7 +130,8 @@ void UserSettings::load() {
     std::error_code ec;
     if (p.empty() || !fs::exists(p, ec)) return;
     if (!fs::is_regular_file(p, ec) || fs::file_size(p, ec) > kMaxBytes) {
-        Log::warning("settings " + p.string() + ": not a settings file (a regular file of at most 64 KB); defaults used");
+        Log::warning("settings " + p.string() +
+                     ": not a settings file (a regular file of at most 64 KB); defaults used");
         return;
     }
     const FileRead text = readRegularFile(p, kMaxBytes);
@@ -149,4 +156,4 @@ bool UserSettings::save() {
     return true;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -22,9 +22,9 @@ struct UserSettings {
     int windowWidth = 0, windowHeight = 0;  ///< 0: the command line's or the default size
     bool vsync = true;
     QualityChoice quality = QualityChoice::Auto;
-    int textSize = 1;                       ///< a step of kTextScales
-    int musicVolume = 100;                  ///< percent
-    int effectsVolume = 100;                ///< percent
+    int textSize = 1;         ///< a step of kTextScales
+    int musicVolume = 100;    ///< percent
+    int effectsVolume = 100;  ///< percent
     OnScreenControls onScreenControls = OnScreenControls::Shown;
 
     /// Text sizes a player can pick, as a share of the designed size.
@@ -45,4 +45,4 @@ struct UserSettings {
     static bool fromJson(const std::string& text, UserSettings& s, std::string& error);
 };
 
-} // namespace curbside
+}  // namespace curbside

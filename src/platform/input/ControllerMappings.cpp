@@ -40,7 +40,7 @@ std::string withoutVersion(std::string guid) {
     return guid;
 }
 
-} // namespace
+}  // namespace
 
 void ControllerMappings::loadFile(const std::string& path) {
     if (path.empty()) return;
@@ -97,4 +97,4 @@ const std::string* ControllerMappings::find(std::string_view guid) const {
     return nullptr;
 }
 
-} // namespace curbside
+}  // namespace curbside

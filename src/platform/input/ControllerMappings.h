@@ -33,4 +33,4 @@ private:
     std::unordered_map<std::string, std::string> byGuid_;
 };
 
-} // namespace curbside
+}  // namespace curbside

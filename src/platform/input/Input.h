@@ -18,8 +18,8 @@ struct ScreenPoint {
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 
 struct Touch {
-    int64_t id = 0;         ///< stable while the finger stays down
-    ScreenPoint position;   ///< window pixels
+    int64_t id = 0;        ///< stable while the finger stays down
+    ScreenPoint position;  ///< window pixels
     TouchPhase phase = TouchPhase::Began;
 };
 
@@ -53,7 +53,7 @@ public:
     static ScreenPoint pointerPosition();
     static bool pointerDown();  ///< pressed this frame
     static bool pointerHeld();
-    static bool pointerUp();    ///< released this frame
+    static bool pointerUp();  ///< released this frame
 
     /// Every finger on the screen this frame; an ended touch is listed for one frame.
     static const std::vector<Touch>& touches();
@@ -63,4 +63,4 @@ public:
     static float tilt();
 };
 
-} // namespace curbside
+}  // namespace curbside

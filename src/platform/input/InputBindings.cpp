@@ -147,7 +147,7 @@ std::string reason(const char* what) {
     return colon == std::string::npos ? w : w.substr(colon + 2);
 }
 
-} // namespace
+}  // namespace
 
 InputBindings::InputBindings() {
     using B = SDL_GameControllerButton;
@@ -181,8 +181,8 @@ const std::vector<std::string>& InputBindings::axisNames() {
 
 const std::vector<ActionInfo>& InputBindings::buttonActions() {
     static const std::vector<ActionInfo> actions{
-        {"Jump", "Handbrake"},     {"View", "Change view"},  {"Pause", "Pause / resume"},
-        {"Back", "Back"},          {"MenuUp", "Menu up"},    {"MenuDown", "Menu down"},
+        {"Jump", "Handbrake"},     {"View", "Change view"},     {"Pause", "Pause / resume"},
+        {"Back", "Back"},          {"MenuUp", "Menu up"},       {"MenuDown", "Menu down"},
         {"MenuLeft", "Menu left"}, {"MenuRight", "Menu right"}, {"MenuSelect", "Menu select"},
     };
     return actions;
@@ -272,7 +272,8 @@ std::string InputBindings::toJson() const {
         j["pad"][b] = list;
     }
     j["tilt"] = {{"left", keyNames(tilt.negative)}, {"right", keyNames(tilt.positive)}};
-    j["sticks"] = {{"steer", steerStick == Stick::Left ? "left" : "right"}, {"tilt", tiltStick == Stick::Left ? "left" : "right"}};
+    j["sticks"] = {{"steer", steerStick == Stick::Left ? "left" : "right"},
+                   {"tilt", tiltStick == Stick::Left ? "left" : "right"}};
     j["sensitivity"] = sensitivity;
     j["gravity"] = gravity;
     j["deadZone"] = deadZone;
@@ -286,12 +287,14 @@ bool InputBindings::loadText(std::string_view text, std::string_view source) {
         root = nlohmann::json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::parse_error& e) {
         Log::warning(printable("input settings " + std::string(source) + ":" + position(text, e.byte) +
-                               ": not valid JSON (" + reason(e.what()) + "); default keys kept", 400));
+                                   ": not valid JSON (" + reason(e.what()) + "); default keys kept",
+                               400));
         return false;
     } catch (const nlohmann::json::exception& e) {
         // A number too large for any type ("1e400") is thrown as out_of_range, not parse_error.
-        Log::warning(printable("input settings " + std::string(source) + ": not valid JSON (" + reason(e.what()) +
-                               "); default keys kept", 400));
+        Log::warning(printable(
+            "input settings " + std::string(source) + ": not valid JSON (" + reason(e.what()) + "); default keys kept",
+            400));
         return false;
     }
     if (!root.is_object()) {
@@ -317,7 +320,8 @@ bool InputBindings::loadText(std::string_view text, std::string_view source) {
                 r.axisKeys(a.value(), "axes." + a.key(), found->second, "negative", "positive");
             }
         } else if (k == "buttons") {
-            r.buttonTable(v, k, next.buttons, "", [&](const nlohmann::json& j, const std::string& w) { return r.keys(j, w); });
+            r.buttonTable(v, k, next.buttons, "",
+                          [&](const nlohmann::json& j, const std::string& w) { return r.keys(j, w); });
         } else if (k == "pad") {
             r.buttonTable(v, k, next.padButtons, " in pad",
                           [&](const nlohmann::json& j, const std::string& w) { return r.padKeys(j, w); });
@@ -352,4 +356,4 @@ bool InputBindings::loadText(std::string_view text, std::string_view source) {
     return true;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -42,7 +42,7 @@ public:
     InputBindings();
 
     /// The names game code may ask for.
-    static const std::vector<std::string>& axisNames();    ///< "Vertical", "Horizontal"
+    static const std::vector<std::string>& axisNames();  ///< "Vertical", "Horizontal"
     /// "Jump", "Back", "View", "Pause", "MenuUp", "MenuDown", "MenuLeft", "MenuRight", "MenuSelect"
     static const std::vector<std::string>& buttonNames();
     /// The buttons in the order a controls page lists them, with their labels.
@@ -63,13 +63,13 @@ public:
     std::map<std::string, std::vector<int>, std::less<>> buttons;
     /// Gamepad buttons (the platform's controller button numbers) per button name.
     std::map<std::string, std::vector<int>, std::less<>> padButtons;
-    AxisKeys tilt;                    ///< negative: lean left, positive: lean right
+    AxisKeys tilt;  ///< negative: lean left, positive: lean right
     enum class Stick { Left, Right };
-    Stick steerStick = Stick::Left;   ///< the gamepad stick whose x steers
-    Stick tiltStick = Stick::Right;   ///< the gamepad stick whose x stands in for tilting
-    float sensitivity = 3.0f;         ///< keyboard axis ramp toward a held key (units/s)
-    float gravity = 8.0f;             ///< keyboard axis return to 0 after release (units/s): let go is let go
-    float deadZone = 0.2f;            ///< stick travel ignored around the centre (0..1)
+    Stick steerStick = Stick::Left;  ///< the gamepad stick whose x steers
+    Stick tiltStick = Stick::Right;  ///< the gamepad stick whose x stands in for tilting
+    float sensitivity = 3.0f;        ///< keyboard axis ramp toward a held key (units/s)
+    float gravity = 8.0f;            ///< keyboard axis return to 0 after release (units/s): let go is let go
+    float deadZone = 0.2f;           ///< stick travel ignored around the centre (0..1)
 
     /// True when key `code` is bound to button `name`.
     bool keyDoes(std::string_view name, int code) const;
@@ -86,4 +86,4 @@ public:
     static constexpr size_t kMaxFileBytes = 64 * 1024;
 };
 
-} // namespace curbside
+}  // namespace curbside

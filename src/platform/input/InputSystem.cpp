@@ -25,9 +25,9 @@ namespace {
 
 constexpr size_t kMaxQueuedEvents = 8192;
 constexpr float kTriggerDeadZone = 0.05f;
-constexpr float kTiltRate = 2.0f;       // units/s: half a second from level to full lean on Q/E
-constexpr float kFullTiltSin = 0.7071f; // about 45 degrees of lean gives full steering
-constexpr float kAccelSmoothing = 0.25f;// share of each new sensor reading
+constexpr float kTiltRate = 2.0f;         // units/s: half a second from level to full lean on Q/E
+constexpr float kFullTiltSin = 0.7071f;   // about 45 degrees of lean gives full steering
+constexpr float kAccelSmoothing = 0.25f;  // share of each new sensor reading
 
 float moveTowards(float v, float target, float step) {
     if (std::fabs(target - v) <= step) return target;
@@ -65,7 +65,7 @@ bool& fingerSeen() {
 
 uint32_t bit(SDL_GameControllerButton b) { return 1u << static_cast<unsigned>(b); }
 
-} // namespace
+}  // namespace
 
 struct InputSystem::Platform {
     std::vector<SDL_Event> queue;
@@ -187,9 +187,9 @@ void InputSystem::beginFrame() {
     keyUp_.fill(false);
     mouseWentDown_ = mouseWentUp_ = false;
     padPressed_ = 0;
-    fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
-                                  [](const Finger& f) { return f.phase == TouchPhase::Ended; }),
-                   fingers_.end());
+    fingers_.erase(
+        std::remove_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.phase == TouchPhase::Ended; }),
+        fingers_.end());
     for (auto& f : fingers_) f.phase = f.liftedEarly ? TouchPhase::Ended : TouchPhase::Stationary;
 
     // The script acts first, so what it presses is seen in this very frame.
@@ -231,7 +231,8 @@ void InputSystem::openController(int deviceIndex) {
     }
     platform_->controllers[id] = c;
     pads_[id];
-    Log::info(std::string("input: controller connected: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
+    Log::info(std::string("input: controller connected: ") +
+              (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
 }
 
 void InputSystem::handleEvent(const SDL_Event& e) {
@@ -302,13 +303,12 @@ void InputSystem::handleEvent(const SDL_Event& e) {
         if (platform_->subsystemsOpen && mappings_.size() > 0 && !SDL_IsGameController(e.jdevice.which)) {
             char guid[33];
             SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(e.jdevice.which), guid, sizeof guid);
-            if (const std::string* line = mappings_.find(guid); line && SDL_GameControllerAddMapping(line->c_str()) >= 0)
+            if (const std::string* line = mappings_.find(guid);
+                line && SDL_GameControllerAddMapping(line->c_str()) >= 0)
                 openController(e.jdevice.which);
         }
         break;
-    case SDL_CONTROLLERDEVICEADDED:
-        openController(e.cdevice.which);
-        break;
+    case SDL_CONTROLLERDEVICEADDED: openController(e.cdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED: {
         auto it = platform_->controllers.find(e.cdevice.which);
         if (it != platform_->controllers.end()) {
@@ -341,8 +341,7 @@ void InputSystem::handleEvent(const SDL_Event& e) {
         if (platform_->accelerometers.count(e.sensor.which))
             feedAccelerometer(e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -370,7 +369,7 @@ float InputSystem::padAxis(std::string_view axisName) const {
             v = bindings_.steerStick == InputBindings::Stick::Left ? lx : rx;
         } else if (axisName == "Vertical") {
             float triggers = outsideDeadZone(pad.axes[SDL_CONTROLLER_AXIS_TRIGGERRIGHT], kTriggerDeadZone) -
-                             outsideDeadZone(pad.axes[SDL_CONTROLLER_AXIS_TRIGGERLEFT], kTriggerDeadZone);
+                outsideDeadZone(pad.axes[SDL_CONTROLLER_AXIS_TRIGGERLEFT], kTriggerDeadZone);
             v = strongest(-ly, triggers);  // the stick's y grows downward
         }
         best = strongest(best, v);
@@ -415,7 +414,7 @@ void InputSystem::updateButtons() {
             // An axis as a button: held while any of its keys is, or its stick is off centre.
             const AxisState& a = axes_.at(name);
             held = anyHeld(ak->second.positive) || anyHeld(ak->second.negative) || a.pad != 0 ||
-                   (a.override && *a.override != 0);
+                (a.override && *a.override != 0);
             pressed = anyWentDown(ak->second.positive) || anyWentDown(ak->second.negative);
         }
         if (b.override) held = *b.override;
@@ -618,4 +617,4 @@ std::string InputSystem::describeControls() const {
     return out.str();
 }
 
-} // namespace curbside
+}  // namespace curbside

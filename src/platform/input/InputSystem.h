@@ -28,7 +28,6 @@ namespace curbside {
 class EventPump;
 class ScriptedInput;
 
-
 struct InputSettings {
     /// Key remap file; empty: the built-in bindings only.
     std::string bindingsFile;
@@ -117,13 +116,13 @@ public:
 private:
     struct Platform;  // queued events, controller and sensor handles: kept out of this header
     struct Pad {
-        std::array<float, 6> axes{};   ///< left x/y, right x/y (-1..1), left/right trigger (0..1)
-        uint32_t buttons = 0;          ///< a bit per button
+        std::array<float, 6> axes{};  ///< left x/y, right x/y (-1..1), left/right trigger (0..1)
+        uint32_t buttons = 0;         ///< a bit per button
     };
     struct AxisState {
-        float keys = 0;                ///< smoothed keyboard part
-        float keysRaw = 0;             ///< -1, 0 or 1
-        float pad = 0;                 ///< strongest stick or trigger, dead zone applied
+        float keys = 0;     ///< smoothed keyboard part
+        float keysRaw = 0;  ///< -1, 0 or 1
+        float pad = 0;      ///< strongest stick or trigger, dead zone applied
         std::optional<float> override;
     };
     struct ButtonState {
@@ -134,7 +133,7 @@ private:
         int64_t id = 0;
         ScreenPoint position;
         TouchPhase phase = TouchPhase::Began;
-        bool liftedEarly = false;      ///< lifted in the frame it went down: ends next frame
+        bool liftedEarly = false;  ///< lifted in the frame it went down: ends next frame
     };
 
     void handleEvent(const SDL_Event& e);
@@ -155,15 +154,15 @@ private:
     InputSettings settings_;
     ControllerMappings mappings_;
     InputBindings bindings_;
-    std::shared_ptr<Platform> platform_;   // shared with the pump's listener, which may outlive us
+    std::shared_ptr<Platform> platform_;  // shared with the pump's listener, which may outlive us
     std::unique_ptr<ScriptedInput> script_;
 
     std::array<bool, KeyNames::kCount> keyHeld_{};
     std::array<bool, KeyNames::kCount> keyDown_{};
     std::array<bool, KeyNames::kCount> keyUp_{};
 
-    std::map<int32_t, Pad> pads_;          ///< by controller instance id
-    uint32_t padPressed_ = 0;              ///< buttons that went down on any pad this frame
+    std::map<int32_t, Pad> pads_;  ///< by controller instance id
+    uint32_t padPressed_ = 0;      ///< buttons that went down on any pad this frame
 
     std::map<std::string, AxisState, std::less<>> axes_;
     std::map<std::string, ButtonState, std::less<>> buttons_;
@@ -185,12 +184,12 @@ private:
     std::vector<Touch> touches_;
 
     float tilt_ = 0;
-    float deviceTilt_ = 0;                 ///< smoothed Q/E and right stick
+    float deviceTilt_ = 0;  ///< smoothed Q/E and right stick
     std::optional<float> tiltOverride_;
-    std::optional<float> accelTilt_;       ///< filtered sensor reading, once one arrived
+    std::optional<float> accelTilt_;  ///< filtered sensor reading, once one arrived
 
     mutable std::map<std::string, int, std::less<>> codeCache_;
     mutable std::vector<std::string> warned_;
 };
 
-} // namespace curbside
+}  // namespace curbside

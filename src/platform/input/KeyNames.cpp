@@ -20,4 +20,4 @@ std::string KeyNames::name(int code) {
     return n ? n : "";
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -17,4 +17,4 @@ public:
     static std::string name(int code);
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -89,7 +89,8 @@ struct LineParser {
             if (dir != "down" && dir != "up")
                 return std::string(verb) + " needs \"down\" or \"up\"" + (dir.empty() ? "" : ", not " + quoted(dir));
             cmd.down = dir == "down";
-            if (rest.empty()) return std::string(verb) + " " + std::string(dir) + " needs a " + (isKey ? "key" : "button") + " name";
+            if (rest.empty())
+                return std::string(verb) + " " + std::string(dir) + " needs a " + (isKey ? "key" : "button") + " name";
             if (isKey) {
                 // Key names may have spaces ("Left Shift").
                 if (KeyNames::code(rest) < 0) return "unknown key " + quoted(rest);
@@ -143,7 +144,7 @@ struct LineParser {
     }
 };
 
-} // namespace
+}  // namespace
 
 ScriptedInput::Parsed ScriptedInput::parse(std::string_view text, std::string_view fileName) {
     Parsed out;
@@ -161,9 +162,11 @@ ScriptedInput::Parsed ScriptedInput::parse(std::string_view text, std::string_vi
         pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
         ++lineNo;
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-        if (raw.size() > kMaxLineLength) return fail(lineNo, "line is longer than " + std::to_string(kMaxLineLength) + " characters");
+        if (raw.size() > kMaxLineLength)
+            return fail(lineNo, "line is longer than " + std::to_string(kMaxLineLength) + " characters");
         for (char c : raw)
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return fail(lineNo, "the line holds a control character; is this a text file?");
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
+                return fail(lineNo, "the line holds a control character; is this a text file?");
         // A comment runs from a '#' at the start or after a space to the end of the line.
         std::string_view line = raw;
         for (size_t i = 0; i < line.size(); ++i)
@@ -182,7 +185,9 @@ ScriptedInput::Parsed ScriptedInput::parse(std::string_view text, std::string_vi
         if (!t) return fail(lineNo, quoted(stamp) + " is not a time in seconds");
         if (*t < 0) return fail(lineNo, "time " + std::string(stamp) + " is negative");
         if (*t < previous)
-            return fail(lineNo, "time " + std::string(stamp) + " is earlier than the line before it; times must not go backwards");
+            return fail(
+                lineNo,
+                "time " + std::string(stamp) + " is earlier than the line before it; times must not go backwards");
         previous = *t;
         cmd.time = *t;
         std::string err = LineParser{rest, cmd}.parse();
@@ -196,7 +201,8 @@ ScriptedInput::Parsed ScriptedInput::load(const std::string& path) {
     Parsed out;
     FileRead file = readRegularFile(path, kMaxFileBytes);
     if (!file) {
-        out.error = "input script " + printable(path) + ": " + (file.missing ? std::string("no such file") : file.error);
+        out.error =
+            "input script " + printable(path) + ": " + (file.missing ? std::string("no such file") : file.error);
         return out;
     }
     std::string text = std::move(file.bytes);
@@ -230,4 +236,4 @@ void ScriptedInput::run(double now, InputSystem& input) {
     }
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -29,10 +29,10 @@ class InputSystem;
 enum class ScriptAction { Click, Key, Axis, Tilt, Back, Button, Quit };
 
 struct ScriptCommand {
-    double time = 0;          ///< run-time seconds since the start
+    double time = 0;  ///< run-time seconds since the start
     ScriptAction action = ScriptAction::Quit;
-    std::string name;         ///< button, key or axis name
-    bool down = false;        ///< Key, Button
+    std::string name;            ///< button, key or axis name
+    bool down = false;           ///< Key, Button
     std::optional<float> value;  ///< Axis, Tilt; nullopt: release
     int line = 0;
 };
@@ -41,7 +41,7 @@ class ScriptedInput {
 public:
     struct Parsed {
         std::vector<ScriptCommand> commands;
-        std::string error;    ///< "input script FILE:LINE: what is wrong"; empty when fine
+        std::string error;  ///< "input script FILE:LINE: what is wrong"; empty when fine
     };
     using ClickHandler = std::function<bool(const std::string&)>;
 
@@ -67,4 +67,4 @@ private:
     size_t next_ = 0;
 };
 
-} // namespace curbside
+}  // namespace curbside

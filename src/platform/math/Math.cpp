@@ -39,8 +39,7 @@ Quat Quat::slerp(Quat a, Quat b, float t) {
         d = -d;
     }
     if (d > 0.9995f) {
-        return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
-                    a.w + (b.w - a.w) * t}
+        return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
             .normalized();
     }
     float th = std::acos(d);
@@ -79,4 +78,4 @@ Vec3 Quat::eulerAngles() const {
     return {maths::wrap360(ex), maths::wrap360(ey), maths::wrap360(ez)};
 }
 
-} // namespace curbside
+}  // namespace curbside

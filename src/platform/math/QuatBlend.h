@@ -15,4 +15,4 @@ inline Quat nlerp(Quat a, Quat b, float t) {
         .normalized();
 }
 
-} // namespace curbside
+}  // namespace curbside

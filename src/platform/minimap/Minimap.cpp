@@ -16,14 +16,14 @@ namespace curbside {
 namespace {
 Ref<Minimap> g_instance;
 constexpr float kEdge = 0.9f;  // markers pinned to the rim sit this far out
-} // namespace
+}  // namespace
 
 /// The map plane: camera view metres (x right, y up on the camera's image)
 /// when there is a camera, world x/z otherwise.
 struct Minimap::Frame {
-    float px = 0, py = 0;   ///< the player in plane units
-    float ux = 0, uy = 1;   ///< unit direction that points up on the map
-    float halfExtent = 1;   ///< plane units from the centre to the edge
+    float px = 0, py = 0;              ///< the player in plane units
+    float ux = 0, uy = 1;              ///< unit direction that points up on the map
+    float halfExtent = 1;              ///< plane units from the centre to the edge
     float headingX = 0, headingY = 1;  ///< the player's forward in the plane
     Camera* cam = nullptr;
 };
@@ -239,4 +239,4 @@ void Minimap::draw() {
     fitTexture(rect.size);
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -54,11 +54,11 @@ public:
     // --- configuration ----------------------------------------------------
     MinimapShape shape = MinimapShape::Circle;
     MinimapCorner corner = MinimapCorner::TopRight;
-    bool headingUp = true;         ///< rotate the map with the player; false: north (+z) up
-    float sizeFraction = 0.28f;    ///< side of the map over the screen's shorter side
-    float marginFraction = 0.025f; ///< gap to the screen edges over the shorter side
-    float range = 60.0f;           ///< m from the centre to the edge when there is no camera
-    bool clampToEdge = true;       ///< pin far markers to the rim instead of hiding them
+    bool headingUp = true;          ///< rotate the map with the player; false: north (+z) up
+    float sizeFraction = 0.28f;     ///< side of the map over the screen's shorter side
+    float marginFraction = 0.025f;  ///< gap to the screen edges over the shorter side
+    float range = 60.0f;            ///< m from the centre to the edge when there is no camera
+    bool clampToEdge = true;        ///< pin far markers to the rim instead of hiding them
     /// Pixels per side of the camera's render texture as setCamera makes it;
     /// once drawn, the texture follows the map's size on screen, up to this.
     int textureSize = 512;
@@ -102,4 +102,4 @@ private:
     std::shared_ptr<RenderTexture> retired_;
 };
 
-} // namespace curbside
+}  // namespace curbside

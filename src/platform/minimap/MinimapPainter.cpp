@@ -89,15 +89,15 @@ void main() {
 }
 )";
 
-} // namespace
+}  // namespace
 
 MinimapPainter::MinimapPainter() {
     context_ = GlResources::liveContext();
     program_ = GlRenderer::buildProgram("minimap", kVertex, kFragment);
     glGenVertexArrays(1, &vao_);
     auto loc = [&](const char* n) { return glGetUniformLocation(program_, n); };
-    u_ = {loc("uRect"),  loc("uMode"),   loc("uShape"),  loc("uRot"),   loc("uColor"), loc("uColor2"),
-          loc("uTex"),   loc("uHasTex"), loc("uCenter"), loc("uAxisX"), loc("uAxisY"), loc("uPixel")};
+    u_ = {loc("uRect"), loc("uMode"),   loc("uShape"),  loc("uRot"),   loc("uColor"), loc("uColor2"),
+          loc("uTex"),  loc("uHasTex"), loc("uCenter"), loc("uAxisX"), loc("uAxisY"), loc("uPixel")};
     GlRenderer::check("minimap set-up");
 }
 
@@ -131,7 +131,8 @@ void MinimapPainter::quad(float x, float y, float half) {
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-void MinimapPainter::drawMap(float x, float y, float size, MinimapShape shape, const MapView& v, Color bg, Color border) {
+void MinimapPainter::drawMap(float x, float y, float size, MinimapShape shape, const MapView& v, Color bg,
+                             Color border) {
     glUniform1i(u_.mode, 0);
     glUniform1i(u_.shape, shape == MinimapShape::Circle ? 0 : 1);
     glUniform4f(u_.color, bg.r, bg.g, bg.b, bg.a);
@@ -161,4 +162,4 @@ void MinimapPainter::drawMarker(float x, float y, float size, MarkerShape shape,
     quad(x, y, size * 0.5f);
 }
 
-} // namespace curbside
+}  // namespace curbside

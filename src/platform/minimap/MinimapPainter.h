@@ -11,7 +11,7 @@ enum class MinimapShape;
 enum class MarkerShape;
 
 struct MapView {
-    unsigned texture = 0;             ///< 0: background only
+    unsigned texture = 0;  ///< 0: background only
     float centerU = 0.5f, centerV = 0.5f;
     float axisXU = 0.5f, axisXV = 0;  ///< texture step per map unit to the right
     float axisYU = 0, axisYV = 0.5f;  ///< texture step per map unit upward
@@ -27,8 +27,7 @@ public:
     MinimapPainter& operator=(const MinimapPainter&) = delete;
 
     void begin(int screenWidth, int screenHeight);
-    void drawMap(float x, float y, float size, MinimapShape shape, const MapView& view, Color background,
-                 Color border);
+    void drawMap(float x, float y, float size, MinimapShape shape, const MapView& view, Color background, Color border);
     /// A marker centred at (x, y) pixels, `size` across, turned clockwise.
     void drawMarker(float x, float y, float size, MarkerShape shape, float rotationDegrees, Color color);
 
@@ -42,4 +41,4 @@ private:
     } u_{};
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -65,4 +65,4 @@ bool NavAgent::warp(Vec3 position) {
     return nav->place(*this, position);
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -20,10 +20,11 @@ public:
     float angularSpeed = 120.0f;    ///< turn rate toward the direction of travel (degrees/s)
     float stoppingDistance = 0.0f;  ///< comes to rest this far short of the destination (m)
     bool isStopped = false;         ///< brakes to a halt but keeps the path
-    bool autoBraking = true;        ///< slows to come to rest at the destination (off: arrives at speed, for routes handed on before the end)
-    float radius = 1.0f;            ///< kept from other agents (m)
-    float height = 1.5f;            ///< (m)
-    float baseOffset = 0.0f;        ///< height of the object's origin above the mesh (m)
+    bool autoBraking =
+        true;  ///< slows to come to rest at the destination (off: arrives at speed, for routes handed on before the end)
+    float radius = 1.0f;      ///< kept from other agents (m)
+    float height = 1.5f;      ///< (m)
+    float baseOffset = 0.0f;  ///< height of the object's origin above the mesh (m)
     /// Keeps this far to the right of the line it drives along (m), as road
     /// traffic keeps to its lane: a destination is taken this far to the right
     /// of the way from the agent to it, and the first placement this far to
@@ -74,15 +75,15 @@ private:
     Vec3 velocity_{};
     std::array<Vec3, kMaxCorners> corners_{};
     int cornerCount_ = 0;
-    float heading_ = 0;            // degrees, what was last written to the transform
-    uint64_t writtenStamp_ = 0;    // transform stamp after our last write
+    float heading_ = 0;          // degrees, what was last written to the transform
+    uint64_t writtenStamp_ = 0;  // transform stamp after our last write
     Vec3 writtenPosition_{};
     bool registered_ = false;
     bool warnedNoSystem_ = false;
     bool warnedNoMesh_ = false;
     bool warnedOffMesh_ = false;
     bool placedOnce_ = false;
-    Vec3 meshPos_{};               // on the mesh, after our last step
+    Vec3 meshPos_{};  // on the mesh, after our last step
 };
 
-} // namespace curbside
+}  // namespace curbside

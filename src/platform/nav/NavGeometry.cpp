@@ -41,9 +41,11 @@ void NavGeometry::addBoxCorners(const Vec3 (&c)[8]) {
         const bool out = Vec3::dot(Vec3::cross(b - a, d - a), faceMid - mid) >= 0;
         const int q[4] = {f[0], f[1], f[2], f[3]};
         if (out) {
-            indices.insert(indices.end(), {base + q[0], base + q[1], base + q[2], base + q[0], base + q[2], base + q[3]});
+            indices.insert(indices.end(),
+                           {base + q[0], base + q[1], base + q[2], base + q[0], base + q[2], base + q[3]});
         } else {
-            indices.insert(indices.end(), {base + q[0], base + q[2], base + q[1], base + q[0], base + q[3], base + q[2]});
+            indices.insert(indices.end(),
+                           {base + q[0], base + q[2], base + q[1], base + q[0], base + q[3], base + q[2]});
         }
     }
 }
@@ -55,4 +57,4 @@ void NavGeometry::append(const NavGeometry& other) {
     for (int i : other.indices) indices.push_back(base + i);
 }
 
-} // namespace curbside
+}  // namespace curbside

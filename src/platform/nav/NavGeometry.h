@@ -25,4 +25,4 @@ struct NavGeometry {
     void append(const NavGeometry& other);
 };
 
-} // namespace curbside
+}  // namespace curbside

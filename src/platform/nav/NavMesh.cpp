@@ -44,13 +44,27 @@ protected:
     }
 };
 
-struct HeightfieldFree { void operator()(rcHeightfield* p) const { rcFreeHeightField(p); } };
-struct CompactFree { void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); } };
-struct ContoursFree { void operator()(rcContourSet* p) const { rcFreeContourSet(p); } };
-struct PolyMeshFree { void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); } };
-struct DetailFree { void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); } };
-struct NavMeshFree { void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); } };
-struct QueryFree { void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); } };
+struct HeightfieldFree {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactFree {
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContoursFree {
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyMeshFree {
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct DetailFree {
+    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
+struct NavMeshFree {
+    void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
+};
+struct QueryFree {
+    void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
+};
 
 // ---- the cache of built meshes: file = header, the packed tile data as the
 // build made it (before the mesh linked it), and a checksum of both.
@@ -81,16 +95,19 @@ struct InputHash {
             b = (b ^ c[i]) * 0x100000001b3ull + 0x632be59bd9b4e019ull;
         }
     }
-    template <class T> void value(const T& v) { bytes(&v, sizeof v); }
+    template <class T>
+    void value(const T& v) {
+        bytes(&v, sizeof v);
+    }
 };
 
 std::pair<uint64_t, uint64_t> inputKey(const std::vector<float>& verts, const NavGeometry& g,
                                        const NavBuildSettings& s) {
     InputHash h;
     h.value(kCacheVersion);
-    for (float f : {s.cellSize, s.cellHeight, s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope,
-                    s.regionMinSize, s.regionMergeSize, s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance,
-                    s.detailSampleMaxError})
+    for (float f :
+         {s.cellSize, s.cellHeight, s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, s.regionMinSize,
+          s.regionMergeSize, s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance, s.detailSampleMaxError})
         h.value(f);
     h.value(s.maxGridCells);
     h.value(verts.size());
@@ -270,7 +287,8 @@ bool readCached(const std::pair<uint64_t, uint64_t>& key, CacheHeader& head, std
     if (why.empty() && parseCacheFile(file, head, why) && (head.keyA != key.first || head.keyB != key.second))
         why = "made for other input";
     if (!why.empty()) {
-        Log::warning("navigation mesh cache " + printable(path.string()) + " not used (" + why + "); building the mesh");
+        Log::warning("navigation mesh cache " + printable(path.string()) + " not used (" + why +
+                     "); building the mesh");
         return false;
     }
     data.assign(file.begin() + sizeof head, file.end() - sizeof(uint64_t));
@@ -299,7 +317,7 @@ void writeCached(const CacheHeader& head, const unsigned char* data) {
     if (ec) std::filesystem::remove(temp, ec);
 }
 
-} // namespace
+}  // namespace
 
 void NavMesh::setCacheFolder(std::filesystem::path folder) { cacheFolderStore() = std::move(folder); }
 const std::filesystem::path& NavMesh::cacheFolder() { return cacheFolderStore(); }
@@ -408,7 +426,8 @@ bool NavMesh::build(const NavGeometry& geometry, const NavBuildSettings& s) {
     // --- input checks: bad data must give a reason, never reach Recast ---
     if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || !(s.agentRadius >= 0) ||
         !(s.agentMaxClimb >= 0) || !(s.agentMaxSlope >= 0 && s.agentMaxSlope < 90))
-        return fail("build settings out of range (cell sizes and agent height must be positive, slope below 90 degrees)");
+        return fail(
+            "build settings out of range (cell sizes and agent height must be positive, slope below 90 degrees)");
     const int nv = static_cast<int>(geometry.vertices.size());
     const int ni = static_cast<int>(geometry.indices.size());
     if (ni == 0 || nv == 0) return fail("no triangles");
@@ -601,4 +620,4 @@ std::optional<float> NavMesh::pathLength(Vec3 from, Vec3 to, Vec3 halfExtents) c
     return length;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -18,16 +18,16 @@ class dtNavMeshQuery;
 namespace curbside {
 
 struct NavBuildSettings {
-    float cellSize = 0.3f;          ///< horizontal voxel size (m)
-    float cellHeight = 0.1f;        ///< vertical voxel size (m)
-    float agentRadius = 1.0f;       ///< kept clear of every edge (m)
-    float agentHeight = 1.5f;       ///< headroom needed (m)
-    float agentMaxClimb = 0.3f;     ///< step that can still be driven over (m)
-    float agentMaxSlope = 30.0f;    ///< steepest drivable slope (degrees)
-    float regionMinSize = 8.0f;     ///< islands smaller than this squared are dropped (cells)
-    float regionMergeSize = 20.0f;  ///< regions smaller than this squared merge into neighbours (cells)
-    float edgeMaxLength = 12.0f;    ///< longest outline edge (m)
-    float edgeMaxError = 1.3f;      ///< outline deviation from the voxel border (cells)
+    float cellSize = 0.3f;              ///< horizontal voxel size (m)
+    float cellHeight = 0.1f;            ///< vertical voxel size (m)
+    float agentRadius = 1.0f;           ///< kept clear of every edge (m)
+    float agentHeight = 1.5f;           ///< headroom needed (m)
+    float agentMaxClimb = 0.3f;         ///< step that can still be driven over (m)
+    float agentMaxSlope = 30.0f;        ///< steepest drivable slope (degrees)
+    float regionMinSize = 8.0f;         ///< islands smaller than this squared are dropped (cells)
+    float regionMergeSize = 20.0f;      ///< regions smaller than this squared merge into neighbours (cells)
+    float edgeMaxLength = 12.0f;        ///< longest outline edge (m)
+    float edgeMaxError = 1.3f;          ///< outline deviation from the voxel border (cells)
     float detailSampleDistance = 6.0f;  ///< height sampling step of the detail mesh (cells)
     float detailSampleMaxError = 1.0f;  ///< height error allowed in the detail mesh (cell heights)
     int maxGridCells = 4096 * 4096;     ///< refuses areas that would need more cells than this
@@ -89,4 +89,4 @@ private:
     bool fromCache_ = false;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -45,4 +45,4 @@ void NavSurface::appendTo(NavGeometry& out) const {
                      " triangles with indices outside its mesh");
 }
 
-} // namespace curbside
+}  // namespace curbside

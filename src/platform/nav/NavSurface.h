@@ -12,9 +12,9 @@ public:
     enum class Shape { Box, Mesh };
 
     Shape shape = Shape::Box;
-    Vec3 center{};                ///< box centre in local space (m)
+    Vec3 center{};                  ///< box centre in local space (m)
     Vec3 size{10.0f, 0.2f, 10.0f};  ///< box extent along the local axes (m)
-    NavGeometry mesh;             ///< local-space triangles, used when shape is Mesh
+    NavGeometry mesh;               ///< local-space triangles, used when shape is Mesh
     /// A road along the local z axis with one lane each way: traffic keeps to
     /// the half on the right of its way (+x when going +z). False for open
     /// ground such as junctions, car parks and driveways.
@@ -24,4 +24,4 @@ public:
     void appendTo(NavGeometry& out) const;
 };
 
-} // namespace curbside
+}  // namespace curbside

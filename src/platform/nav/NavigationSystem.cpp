@@ -23,10 +23,12 @@ namespace {
 constexpr unsigned short kDrivableFlag = 1;
 constexpr float kMaxAgentRadius = 3.0f;  // a bus; the crowd's neighbour grid is sized by it
 constexpr int kMaxPath = 256;
-constexpr float kTurnMinSpeed = 0.1f;    // below this the heading holds, so a parked car does not twitch
+constexpr float kTurnMinSpeed = 0.1f;  // below this the heading holds, so a parked car does not twitch
 constexpr float kMovedEpsilon = 1e-3f;
 
-struct CrowdFree { void operator()(dtCrowd* c) const { dtFreeCrowd(c); } };
+struct CrowdFree {
+    void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
+};
 
 std::string describe(Vec3 p) {
     char buf[96];
@@ -46,7 +48,7 @@ float straightLength(const float* pts, int n) {
     return length;
 }
 
-} // namespace
+}  // namespace
 
 struct NavigationSystem::Impl {
     std::unique_ptr<dtCrowd, CrowdFree> crowd;
@@ -93,8 +95,9 @@ bool NavigationSystem::build(const NavGeometry& geometry) {
         return false;
     }
     std::unique_ptr<dtCrowd, CrowdFree> crowd(dtAllocCrowd());
-    if (!crowd || !crowd->init(std::max(1, maxAgents), std::max(kMaxAgentRadius, buildSettings.agentRadius),
-                               mesh_.detourMesh())) {
+    if (!crowd ||
+        !crowd->init(std::max(1, maxAgents), std::max(kMaxAgentRadius, buildSettings.agentRadius),
+                     mesh_.detourMesh())) {
         mesh_.clear();
         Log::error("navmesh build failed: the crowd for " + std::to_string(maxAgents) + " agents could not be set up");
         return false;
@@ -161,9 +164,9 @@ void NavigationSystem::registerAgent(NavAgent* agent) {
 
 void NavigationSystem::unregisterAgent(NavAgent* agent) {
     removeFromCrowd(*agent);
-    agents_.erase(std::remove_if(agents_.begin(), agents_.end(),
-                                 [&](const Ref<NavAgent>& r) { return !r || r.get() == agent; }),
-                  agents_.end());
+    agents_.erase(
+        std::remove_if(agents_.begin(), agents_.end(), [&](const Ref<NavAgent>& r) { return !r || r.get() == agent; }),
+        agents_.end());
 }
 
 void NavigationSystem::removeFromCrowd(NavAgent& a) {
@@ -190,7 +193,7 @@ void NavigationSystem::pushParameters(NavAgent& a) {
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 2.0f;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+        DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
     p.userData = &a;
@@ -280,14 +283,16 @@ bool NavigationSystem::requestDestination(NavAgent& a, Vec3 target) {
     a.remaining_ = fallback;
     dtPolyRef path[kMaxPath];
     int npath = 0;
-    if (startRef && dtStatusSucceed(q->findPath(startRef, endRef, ag->npos, end, &impl_->filter, path, &npath, kMaxPath)) &&
+    if (startRef &&
+        dtStatusSucceed(q->findPath(startRef, endRef, ag->npos, end, &impl_->filter, path, &npath, kMaxPath)) &&
         npath > 0) {
         float last[3];
         dtVcopy(last, end);
         if (path[npath - 1] != endRef) q->closestPointOnPoly(path[npath - 1], end, last, nullptr);
         float straight[kMaxPath * 3];
         int ns = 0;
-        if (dtStatusSucceed(q->findStraightPath(ag->npos, last, path, npath, straight, nullptr, nullptr, &ns, kMaxPath)))
+        if (dtStatusSucceed(
+                q->findStraightPath(ag->npos, last, path, npath, straight, nullptr, nullptr, &ns, kMaxPath)))
             a.remaining_ = straightLength(straight, ns);
     }
     return true;
@@ -315,12 +320,11 @@ void NavigationSystem::updateRemaining(NavAgent& a) {
     if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return;
     float straight[kMaxPath * 3];
     int ns = 0;
-    if (dtStatusSucceed(mesh_.detourQuery()->findStraightPath(ag->npos, ag->corridor.getTarget(), ag->corridor.getPath(),
-                                                              ag->corridor.getPathCount(), straight, nullptr, nullptr,
-                                                              &ns, kMaxPath)))
+    if (dtStatusSucceed(mesh_.detourQuery()->findStraightPath(ag->npos, ag->corridor.getTarget(),
+                                                              ag->corridor.getPath(), ag->corridor.getPathCount(),
+                                                              straight, nullptr, nullptr, &ns, kMaxPath)))
         a.remaining_ = straightLength(straight, ns);
-    else
-        a.remaining_ = dtVdist(ag->npos, ag->corridor.getTarget());
+    else a.remaining_ = dtVdist(ag->npos, ag->corridor.getTarget());
 }
 
 void NavigationSystem::readBack(NavAgent& a, float dt) {
@@ -349,7 +353,8 @@ void NavigationSystem::readBack(NavAgent& a, float dt) {
         const bool held = (a.isStopped || !(a.speed > 0)) && Vec3{before.x, 0, before.z}.length() < kTurnMinSpeed;
         const float along = held ? 0.0f : std::max(Vec3::dot(moved, f), 0.3f * moved.length());
         const float target[3] = {a.meshPos_.x + f.x * along, ag->npos[1], a.meshPos_.z + f.z * along};
-        if (ag->corridor.movePosition(target, mesh_.detourQuery(), &impl_->filter)) dtVcopy(ag->npos, ag->corridor.getPos());
+        if (ag->corridor.movePosition(target, mesh_.detourQuery(), &impl_->filter))
+            dtVcopy(ag->npos, ag->corridor.getPos());
         const float speed = std::sqrt(ag->vel[0] * ag->vel[0] + ag->vel[2] * ag->vel[2]);
         const float keep = moved.length() > 1e-6f ? along / moved.length() : 1.0f;
         ag->vel[0] = f.x * speed * keep;
@@ -370,7 +375,8 @@ void NavigationSystem::readBack(NavAgent& a, float dt) {
     updateRemaining(a);
     a.cornerCount_ = a.hasDestination_ ? std::min(ag->ncorners, NavAgent::kMaxCorners) : 0;
     for (int i = 0; i < a.cornerCount_; ++i)
-        a.corners_[static_cast<size_t>(i)] = {ag->cornerVerts[i * 3], ag->cornerVerts[i * 3 + 1], ag->cornerVerts[i * 3 + 2]};
+        a.corners_[static_cast<size_t>(i)] = {ag->cornerVerts[i * 3], ag->cornerVerts[i * 3 + 1],
+                                              ag->cornerVerts[i * 3 + 2]};
 }
 
 void NavigationSystem::physicsStep(float dt) {
@@ -409,4 +415,4 @@ void NavigationSystem::physicsStep(float dt) {
     }
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -27,10 +27,10 @@ public:
     NavigationSystem();
     ~NavigationSystem() override;
 
-    NavBuildSettings buildSettings;   ///< used by the next build
-    int maxAgents = 128;              ///< crowd capacity; agents beyond it idle with a log line
-    Vec3 placementExtents{2.0f, 4.0f, 2.0f};     ///< how far an agent may stand off the mesh (half box, m)
-    Vec3 destinationExtents{8.0f, 4.0f, 8.0f};   ///< how far a destination may lie off the mesh (half box, m)
+    NavBuildSettings buildSettings;             ///< used by the next build
+    int maxAgents = 128;                        ///< crowd capacity; agents beyond it idle with a log line
+    Vec3 placementExtents{2.0f, 4.0f, 2.0f};    ///< how far an agent may stand off the mesh (half box, m)
+    Vec3 destinationExtents{8.0f, 4.0f, 8.0f};  ///< how far a destination may lie off the mesh (half box, m)
 
     /// Builds the mesh and a fresh crowd; live agents are placed on it at their
     /// next step. On failure logs "navmesh build failed: <reason>" and leaves no mesh.
@@ -73,4 +73,4 @@ private:
     int meshSceneLoad_ = -1;  // scene-load count when the mesh was built
 };
 
-} // namespace curbside
+}  // namespace curbside

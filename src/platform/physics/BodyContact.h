@@ -11,4 +11,4 @@ struct BodyContact {
     Vec3 normal;  ///< unit, from the body asked about toward `other`
 };
 
-} // namespace curbside
+}  // namespace curbside

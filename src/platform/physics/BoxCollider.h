@@ -10,4 +10,4 @@ public:
     std::unique_ptr<Component> cloneSettings() const override { return std::make_unique<BoxCollider>(*this); }
 };
 
-} // namespace curbside
+}  // namespace curbside

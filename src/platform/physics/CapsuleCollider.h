@@ -12,4 +12,4 @@ public:
     std::unique_ptr<Component> cloneSettings() const override { return std::make_unique<CapsuleCollider>(*this); }
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -10,12 +10,16 @@ namespace curbside {
 
 namespace {
 std::atomic<uint64_t> g_colliderOrder{0};
-} // namespace
+}  // namespace
 
 Collider::Collider() : order_(++g_colliderOrder) { traits_ |= kColliderTrait; }
 
 Collider::Collider(const Collider& other)
-    : Component(other), center(other.center), isTrigger(other.isTrigger), layer(other.layer), order_(++g_colliderOrder) {}
+    : Component(other),
+      center(other.center),
+      isTrigger(other.isTrigger),
+      layer(other.layer),
+      order_(++g_colliderOrder) {}
 
 Collider::~Collider() {
     if (native_ && system_) system_->removeCollider(this, false);
@@ -41,4 +45,4 @@ void Collider::onDestroy() {
     if (native_ && system_) system_->removeCollider(this);
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -23,9 +23,9 @@ public:
     Collider();
     ~Collider() override;
 
-    Vec3 center;              ///< shape centre in the object's local space (m)
-    bool isTrigger = false;   ///< overlap reports only, no contact response
-    int layer = 0;            ///< collision layer 0..31, see Physics::ignoreLayerCollision
+    Vec3 center;             ///< shape centre in the object's local space (m)
+    bool isTrigger = false;  ///< overlap reports only, no contact response
+    int layer = 0;           ///< collision layer 0..31, see Physics::ignoreLayerCollision
 
     /// The body this collider moves with, or null for a static collider.
     Rigidbody* attachedRigidbody() const;
@@ -51,4 +51,4 @@ private:
     PhysicsSystem* system_ = nullptr;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -10,8 +10,8 @@ namespace curbside {
 
 class MeshCollider : public Collider {
 public:
-    std::vector<Vec3> vertices;       ///< local space, scaled by the object's scale
-    std::vector<uint32_t> indices;    ///< three per triangle
+    std::vector<Vec3> vertices;     ///< local space, scaled by the object's scale
+    std::vector<uint32_t> indices;  ///< three per triangle
     Kind kind() const override { return Kind::Mesh; }
     std::unique_ptr<Component> cloneSettings() const override { return std::make_unique<MeshCollider>(*this); }
     /// Call after replacing `vertices` or `indices` of an enabled collider.
@@ -22,4 +22,4 @@ private:
     uint64_t meshVersion_ = 0;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -43,4 +43,4 @@ void Physics::ignoreLayerCollision(int a, int b, bool ignore) {
     if (PhysicsSystem* s = PhysicsSystem::find()) s->ignoreLayerCollision(a, b, ignore);
 }
 
-} // namespace curbside
+}  // namespace curbside

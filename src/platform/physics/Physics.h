@@ -21,13 +21,12 @@ public:
 
     /// Closest hit along the ray within `maxDistance`; `direction` need not be unit length.
     /// Trigger volumes are skipped unless `hitTriggers`.
-    static bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
-                        bool hitTriggers = false, uint32_t layerMask = kDefaultRaycastLayers);
-    static bool raycast(Vec3 origin, Vec3 direction, float maxDistance = 1e6f,
-                        bool hitTriggers = false, uint32_t layerMask = kDefaultRaycastLayers);
+    static bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, bool hitTriggers = false,
+                        uint32_t layerMask = kDefaultRaycastLayers);
+    static bool raycast(Vec3 origin, Vec3 direction, float maxDistance = 1e6f, bool hitTriggers = false,
+                        uint32_t layerMask = kDefaultRaycastLayers);
     /// Every hit along the ray, nearest first.
-    static std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance,
-                                              bool hitTriggers = false,
+    static std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance, bool hitTriggers = false,
                                               uint32_t layerMask = kDefaultRaycastLayers);
 
     /// The bodies `rb` touched at the end of the last step (PhysicsSystem::contactsOf).
@@ -39,4 +38,4 @@ public:
     static void ignoreLayerCollision(int a, int b, bool ignore = true);
 };
 
-} // namespace curbside
+}  // namespace curbside

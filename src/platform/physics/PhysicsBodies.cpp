@@ -270,4 +270,4 @@ void PhysicsSystem::bodyTorque(Rigidbody& rb, Vec3 torque, int mode) {
     }
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -6,7 +6,7 @@ namespace curbside {
 
 namespace {
 constexpr float kTouching = 0.01f;  // m between the shapes (margins included) that still counts as touching
-} // namespace
+}  // namespace
 
 std::vector<BodyContact> PhysicsSystem::contactsOf(const Rigidbody& rb) const {
     std::vector<BodyContact> out;
@@ -35,4 +35,4 @@ std::vector<BodyContact> PhysicsSystem::contactsOf(const Rigidbody& rb) const {
     return out;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -9,7 +9,7 @@ namespace curbside {
 
 namespace {
 constexpr float kMaxRay = 1e5f;
-} // namespace
+}  // namespace
 
 bool PhysicsSystem::Impl::RayCollector::needsCollision(btBroadphaseProxy* proxy) const {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -54,8 +54,8 @@ btScalar PhysicsSystem::Impl::RayCollector::addSingleResult(btCollisionWorld::Lo
     }
     ColliderNative* n = leaf(r.m_collisionObject, shape, -1);
     if (!n || !accepts(*n)) return m_closestHitFraction;
-    btVector3 normal = normalInWorld ? r.m_hitNormalLocal
-                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    btVector3 normal =
+        normalInWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     float fraction = r.m_hitFraction;
     if (n->collider->kind() == Collider::Kind::Box) {
         // Bullet's convex ray cast is off by centimetres on large boxes
@@ -71,7 +71,8 @@ btScalar PhysicsSystem::Impl::RayCollector::addSingleResult(btCollisionWorld::Lo
 }
 
 /// Slab test of the ray against the box; keeps the inputs if it misses.
-void PhysicsSystem::Impl::RayCollector::exactBoxHit(const btBoxShape& box, const btTransform& pose, float& fraction, btVector3& normal) const {
+void PhysicsSystem::Impl::RayCollector::exactBoxHit(const btBoxShape& box, const btTransform& pose, float& fraction,
+                                                    btVector3& normal) const {
     btTransform inv = pose.inverse();
     btVector3 a = inv * from, b = inv * to, d = b - a;
     btVector3 half = box.getHalfExtentsWithMargin();
@@ -165,8 +166,8 @@ void PhysicsSystem::Impl::syncMoved() {
 }
 
 namespace {
-bool fillHit(const PhysicsSystem::Impl&, Vec3 origin, Vec3 dir, float dist,
-             const ColliderNative& n, const btVector3& normal, float fraction, RaycastHit& hit) {
+bool fillHit(const PhysicsSystem::Impl&, Vec3 origin, Vec3 dir, float dist, const ColliderNative& n,
+             const btVector3& normal, float fraction, RaycastHit& hit) {
     hit.collider = n.collider;
     hit.rigidbody = n.collider->attachedRigidbody();
     hit.distance = fraction * dist;
@@ -174,7 +175,7 @@ bool fillHit(const PhysicsSystem::Impl&, Vec3 origin, Vec3 dir, float dist,
     hit.normal = fromBt(normal).normalized();
     return true;
 }
-} // namespace
+}  // namespace
 
 bool PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, bool hitTriggers,
                             uint32_t layerMask) {
@@ -211,4 +212,4 @@ std::vector<RaycastHit> PhysicsSystem::raycastAll(Vec3 origin, Vec3 direction, f
     return out;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -16,12 +16,22 @@ namespace curbside {
 
 namespace {
 Vec3 absVec(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
-} // namespace
+}  // namespace
 
 ShapeKey PhysicsSystem::Impl::shapeKey(const Collider& c, Vec3 scale) const {
     ShapeKey k;
-    k.v = {static_cast<float>(c.kind()), c.center.x, c.center.y, c.center.z, c.isTrigger ? 1.f : 0.f,
-           static_cast<float>(c.layer), scale.x, scale.y, scale.z, 0, 0, 0};
+    k.v = {static_cast<float>(c.kind()),
+           c.center.x,
+           c.center.y,
+           c.center.z,
+           c.isTrigger ? 1.f : 0.f,
+           static_cast<float>(c.layer),
+           scale.x,
+           scale.y,
+           scale.z,
+           0,
+           0,
+           0};
     switch (c.kind()) {
     case Collider::Kind::Box: {
         auto& b = static_cast<const BoxCollider&>(c);
@@ -72,7 +82,7 @@ bool PhysicsSystem::Impl::keyChanged(const ColliderNative& n) const {
     case Collider::Kind::Mesh: {
         auto& m = static_cast<const MeshCollider&>(c);
         return static_cast<float>(m.meshVersion()) != v[9] || static_cast<float>(m.vertices.size()) != v[10] ||
-               static_cast<float>(m.indices.size()) != v[11];
+            static_cast<float>(m.indices.size()) != v[11];
     }
     }
     return !(shapeKey(c, n.key.scale()) == n.key);
@@ -99,8 +109,9 @@ std::unique_ptr<btCollisionShape> PhysicsSystem::Impl::buildShape(ColliderNative
         auto& cc = static_cast<const CapsuleCollider&>(c);
         int d = std::clamp(cc.direction, 0, 2);
         float along = d == 0 ? scale.x : d == 1 ? scale.y : scale.z;
-        float across = d == 0 ? std::max(scale.y, scale.z) : d == 1 ? std::max(scale.x, scale.z)
-                                                                    : std::max(scale.x, scale.y);
+        float across = d == 0 ? std::max(scale.y, scale.z)
+            : d == 1          ? std::max(scale.x, scale.z)
+                              : std::max(scale.x, scale.y);
         float r = std::max(cc.radius * across, 1e-3f);
         float h = std::max(cc.height * along - 2 * r, 0.0f);
         if (d == 0) return std::make_unique<btCapsuleShapeX>(r, h);
@@ -234,4 +245,4 @@ void PhysicsSystem::removeCollider(Collider* c, bool notify) {
     impl_->endOverlapsOf(c, notify);
 }
 
-} // namespace curbside
+}  // namespace curbside

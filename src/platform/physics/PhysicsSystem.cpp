@@ -241,4 +241,4 @@ int PhysicsSystem::bodyCount() const { return static_cast<int>(impl_->bodies.siz
 int PhysicsSystem::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
 int PhysicsSystem::overlapCount() const { return static_cast<int>(impl_->overlaps.size()); }
 
-} // namespace curbside
+}  // namespace curbside

@@ -45,8 +45,7 @@ public:
     void ignoreLayerCollision(int a, int b, bool ignore = true);
     bool layerCollisionIgnored(int a, int b) const;
 
-    bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, bool hitTriggers,
-                 uint32_t layerMask);
+    bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, bool hitTriggers, uint32_t layerMask);
     std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance, bool hitTriggers,
                                        uint32_t layerMask);
 
@@ -89,4 +88,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -94,8 +94,8 @@ struct ColliderNative {
     ShapeKey key;                               // shape parameters it was built with
     uint64_t stamp = 0;                         // chain stamp its pose was taken at
     bool dirty = true;
-    bool moved = false;                         // gathered by syncMoved
-    size_t index = 0;                           // in Impl::colliders
+    bool moved = false;  // gathered by syncMoved
+    size_t index = 0;    // in Impl::colliders
     // The broadphase bounds Bullet last worked out for `object`, and the pose they were worked out at.
     bool boundsKept = false;
     btTransform boundsPose;
@@ -322,4 +322,4 @@ struct PhysicsSystem::Impl {
     void endOverlapsOf(Collider* c, bool notify);
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -96,7 +96,7 @@ bool pairNear(PhysicsSystem::Impl& impl, const ColliderNative& trigger) {
     return false;
 }
 
-} // namespace
+}  // namespace
 
 const std::vector<ColliderNative*>& PhysicsSystem::Impl::pairableWith(int layer) {
     auto it = std::find_if(pairable.begin(), pairable.end(), [&](const Pairable& p) { return p.layer == layer; });
@@ -170,8 +170,7 @@ void PhysicsSystem::Impl::runTriggers() {
             const ColliderNative* a = t;
             const ColliderNative* b = o;
             // Two triggers make one pair, named by the older one.
-            if (o->collider->isTrigger && o->collider->creationOrder() < t->collider->creationOrder())
-                std::swap(a, b);
+            if (o->collider->isTrigger && o->collider->creationOrder() < t->collider->creationOrder()) std::swap(a, b);
             PairKey k{a->collider->creationOrder(), b->collider->creationOrder()};
             now.emplace(k, Overlap{Ref<Collider>(a->collider), Ref<Collider>(b->collider)});
         }
@@ -210,4 +209,4 @@ void PhysicsSystem::Impl::endOverlapsOf(Collider* c, bool notify) {
     }
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -10,8 +10,7 @@
 namespace curbside {
 
 void PhysicsSystem::Impl::queueWheel(WheelCollider* w) {
-    if (std::find(pendingWheels.begin(), pendingWheels.end(), w) == pendingWheels.end())
-        pendingWheels.push_back(w);
+    if (std::find(pendingWheels.begin(), pendingWheels.end(), w) == pendingWheels.end()) pendingWheels.push_back(w);
     structureDirty = true;
 }
 
@@ -32,7 +31,8 @@ void PhysicsSystem::Impl::detachWheel(WheelCollider* w) {
     }
 }
 
-PhysicsSystem::Impl::WheelGeometry PhysicsSystem::Impl::wheelGeometry(const BodyNative& b, const WheelCollider& w) const {
+PhysicsSystem::Impl::WheelGeometry PhysicsSystem::Impl::wheelGeometry(const BodyNative& b,
+                                                                      const WheelCollider& w) const {
     btTransform inv = bodyPose(b).inverse();
     const Transform& t = w.transform();
     btVector3 top = inv * toBt(t.transformPoint(w.center));
@@ -54,8 +54,8 @@ void PhysicsSystem::Impl::rebuildVehicle(BodyNative& b) {
     b.vehicle->setCoordinateSystem(0, 1, 2);
     for (WheelCollider* w : b.wheels) {
         WheelGeometry g = wheelGeometry(b, *w);
-        btWheelInfo& info = b.vehicle->addWheel(g.connection, g.direction, g.axle, w->suspensionDistance,
-                                                w->radius, tuning, g.connection.z() > 0);
+        btWheelInfo& info = b.vehicle->addWheel(g.connection, g.direction, g.axle, w->suspensionDistance, w->radius,
+                                                tuning, g.connection.z() > 0);
         info.m_raycastInfo.m_suspensionLength = w->suspensionDistance;
     }
 }
@@ -124,7 +124,7 @@ void PhysicsSystem::Impl::readWheels(BodyNative& b, float dt) {
                 w.hit_.collider = rc->lastHits[static_cast<size_t>(i)]->collider;
         }
         btVector3 centre = info.m_raycastInfo.m_hardPointWS +
-                           info.m_raycastInfo.m_wheelDirectionWS * info.m_raycastInfo.m_suspensionLength;
+            info.m_raycastInfo.m_wheelDirectionWS * info.m_raycastInfo.m_suspensionLength;
         w.posePosition_ = fromBt(centre);
         w.poseRotation_ = (w.transform().rotation() * Quat::angleAxis(w.steerAngle, Vec3::up()) *
                            Quat::angleAxis(w.spinDegrees_, Vec3::right()))
@@ -134,7 +134,8 @@ void PhysicsSystem::Impl::readWheels(BodyNative& b, float dt) {
     if (auto* rc = static_cast<WheelRaycaster*>(b.raycaster.get())) rc->lastHits.clear();
 }
 
-void* PhysicsSystem::Impl::WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
+void* PhysicsSystem::Impl::WheelRaycaster::castRay(const btVector3& from, const btVector3& to,
+                                                   btVehicleRaycasterResult& result) {
     RayCollector cb(impl, false, 0xffffffffu, from, to);
     cb.skip = self;
     impl->world->rayTest(from, to, cb);
@@ -168,4 +169,4 @@ void PhysicsSystem::removeWheel(WheelCollider* w) {
     w->rpm_ = 0;
 }
 
-} // namespace curbside
+}  // namespace curbside

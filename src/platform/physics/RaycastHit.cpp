@@ -8,4 +8,4 @@ namespace curbside {
 GameObject* RaycastHit::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
 Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
 
-} // namespace curbside
+}  // namespace curbside

@@ -12,12 +12,12 @@ class Transform;
 struct RaycastHit {
     Collider* collider = nullptr;
     Rigidbody* rigidbody = nullptr;  ///< the body the collider belongs to, if any
-    Vec3 point;                       ///< world position of the hit
-    Vec3 normal;                      ///< surface normal at the hit, unit length
-    float distance = 0;               ///< metres from the ray's origin
+    Vec3 point;                      ///< world position of the hit
+    Vec3 normal;                     ///< surface normal at the hit, unit length
+    float distance = 0;              ///< metres from the ray's origin
 
-    GameObject* gameObject() const;   ///< the collider's object
-    Transform* transform() const;     ///< the collider's transform
+    GameObject* gameObject() const;  ///< the collider's object
+    Transform* transform() const;    ///< the collider's transform
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -57,4 +57,4 @@ Vec3 Rigidbody::pointVelocity(Vec3 worldPoint) const {
     return system_ ? system_->bodyPointVelocity(*this, worldPoint) : pendingVelocity_;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -28,18 +28,19 @@ public:
     Rigidbody();
     ~Rigidbody() override;
 
-    float mass = 1.0f;                ///< kg
-    float drag = 0.0f;                ///< linear damping, 1/s
-    float angularDrag = 0.05f;        ///< angular damping, 1/s
-    float bounciness = 0.0f;          ///< share of the closing speed a hit gives back, 0..1 (the higher of the two bodies' counts)
+    float mass = 1.0f;          ///< kg
+    float drag = 0.0f;          ///< linear damping, 1/s
+    float angularDrag = 0.05f;  ///< angular damping, 1/s
+    float bounciness =
+        0.0f;  ///< share of the closing speed a hit gives back, 0..1 (the higher of the two bodies' counts)
     bool useGravity = true;
-    bool isKinematic = false;         ///< moved by its transform, pushes others, feels nothing
+    bool isKinematic = false;                           ///< moved by its transform, pushes others, feels nothing
     uint32_t constraints = RigidbodyConstraints::None;  ///< RigidbodyConstraints flags
-    Vec3 centerOfMass;                ///< offset from the object's origin, local space (m)
+    Vec3 centerOfMass;                                  ///< offset from the object's origin, local space (m)
 
     Vec3 velocity() const;
     void setVelocity(Vec3 v);
-    Vec3 angularVelocity() const;     ///< rad/s, world space
+    Vec3 angularVelocity() const;  ///< rad/s, world space
     void setAngularVelocity(Vec3 w);
     /// World position of the centre of mass.
     Vec3 worldCenterOfMass() const;
@@ -63,4 +64,4 @@ private:
     Vec3 pendingVelocity_, pendingAngular_, pendingForce_, pendingTorque_;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -17,4 +17,4 @@ struct RigidbodyConstraints {
     static constexpr uint32_t FreezeAll = FreezePosition | FreezeRotation;
 };
 
-} // namespace curbside
+}  // namespace curbside

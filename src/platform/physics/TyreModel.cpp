@@ -16,7 +16,8 @@ namespace curbside {
 
 /// One wheel on the ground, as the solve sees it (world space).
 struct CarVehicle::GripRow {
-    btVector3 rel, relRoll, side, fwd;  // contact from the centre of mass; where side grip acts; axle and rolling direction on the ground
+    btVector3 rel, relRoll, side,
+        fwd;  // contact from the centre of mass; where side grip acts; axle and rolling direction on the ground
     btScalar maxImpulse, brake, sideSum = 0, fwdSum = 0;
     bool driven;
     btWheelInfo* wheel;
@@ -30,7 +31,7 @@ btScalar effectiveMass(const btRigidBody& body, const btVector3& rel, const btVe
     return denom > 0 ? 1 / denom : btScalar(0);
 }
 
-} // namespace
+}  // namespace
 
 void CarVehicle::updateFriction(btScalar dt) {
     btRigidBody& body = *getRigidBody();
@@ -120,4 +121,4 @@ void CarVehicle::grip(GripRow* rows, int count, const btVector3& pull) {
     }
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -19,4 +19,4 @@ inline constexpr int kMaxGripWheels = 16;
 /// unsettled after the last pass is carried into the next step.
 inline constexpr int kGripSweeps = 6;
 
-} // namespace curbside
+}  // namespace curbside

@@ -42,4 +42,4 @@ void WheelCollider::getWorldPose(Vec3& position, Quat& rotation) const {
     rotation = t.rotation() * Quat::angleAxis(steerAngle, Vec3::up());
 }
 
-} // namespace curbside
+}  // namespace curbside

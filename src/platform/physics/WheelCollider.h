@@ -11,10 +11,10 @@ class PhysicsSystem;
 class Collider;
 
 struct WheelHit {
-    Vec3 point;               ///< contact on the ground (world)
-    Vec3 normal;              ///< ground normal
+    Vec3 point;   ///< contact on the ground (world)
+    Vec3 normal;  ///< ground normal
     Collider* collider = nullptr;
-    float force = 0;          ///< suspension force at the contact (N)
+    float force = 0;  ///< suspension force at the contact (N)
 };
 
 class WheelCollider : public Component {
@@ -23,19 +23,19 @@ public:
     ~WheelCollider() override;
 
     // --- set-up (read whenever the wheel joins a body; changes after that are picked up each step)
-    float radius = 0.35f;                ///< m
-    Vec3 center;                         ///< top of the suspension, local to the wheel's object (m)
-    float suspensionDistance = 0.2f;     ///< travel from full compression to full extension (m)
-    float suspensionSpring = 35000.0f;   ///< N/m
-    float suspensionDamper = 4500.0f;    ///< N·s/m
-    float maxSuspensionForce = 60000.0f; ///< N
-    float frictionSlip = 1.05f;          ///< tyre grip: friction force per unit of load (about 1 on a dry road)
-    float rollInfluence = 0.1f;          ///< 0 = side forces act at the centre of mass (no body roll), 1 = at the contact
+    float radius = 0.35f;                 ///< m
+    Vec3 center;                          ///< top of the suspension, local to the wheel's object (m)
+    float suspensionDistance = 0.2f;      ///< travel from full compression to full extension (m)
+    float suspensionSpring = 35000.0f;    ///< N/m
+    float suspensionDamper = 4500.0f;     ///< N·s/m
+    float maxSuspensionForce = 60000.0f;  ///< N
+    float frictionSlip = 1.05f;           ///< tyre grip: friction force per unit of load (about 1 on a dry road)
+    float rollInfluence = 0.1f;  ///< 0 = side forces act at the centre of mass (no body roll), 1 = at the contact
 
     // --- drive, set by a car controller every step
-    float motorTorque = 0;   ///< Nm, positive drives forward
-    float brakeTorque = 0;   ///< Nm, never negative
-    float steerAngle = 0;    ///< degrees about the body's up, positive turns right
+    float motorTorque = 0;  ///< Nm, positive drives forward
+    float brakeTorque = 0;  ///< Nm, never negative
+    float steerAngle = 0;   ///< degrees about the body's up, positive turns right
 
     /// Rotation rate in revolutions per minute; positive while rolling forward.
     float rpm() const { return rpm_; }
@@ -65,4 +65,4 @@ private:
     WheelHit hit_;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -29,7 +29,8 @@ namespace {
 std::string squeezed(std::string_view sql) {
     std::string out;
     for (char c : sql)
-        if (!std::isspace(static_cast<unsigned char>(c))) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -50,11 +51,10 @@ std::string foreignSchema(sqlite3_stmt* stmt, int& rc) {
             continue;
         const char* article = type == "index" ? "an " : "a ";
         return "it holds " + std::string(article) + printable(type, 16) + " \"" + printable(name, 64) +
-               "\" the game never made";
+            "\" the game never made";
     }
     return {};
 }
-
 
 // Reads rows of (key, value) into `out` until the statement ends or fails;
 // rows that are not a text key with a 32-bit integer value are skipped and
@@ -89,7 +89,7 @@ void warnSkipped(const std::vector<std::string>& skipped) {
                  " saved value(s) that are not 32-bit integers: " + names);
 }
 
-} // namespace
+}  // namespace
 
 Read readStore(sqlite3* db, Values& out, bool& haveTable, std::string& reason) {
     auto failed = [&](int code) {
@@ -113,8 +113,8 @@ Read readStore(sqlite3* db, Values& out, bool& haveTable, std::string& reason) {
     int others = 0;
     {
         Statement find;
-        int rc = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master WHERE type IN ('table', 'view')",
-                                    -1, &find.stmt, nullptr);
+        int rc = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master WHERE type IN ('table', 'view')", -1,
+                                    &find.stmt, nullptr);
         if (rc != SQLITE_OK) return failed(rc);
         while ((rc = sqlite3_step(find.stmt)) == SQLITE_ROW) {
             const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(find.stmt, 0));
@@ -154,7 +154,6 @@ Read readStore(sqlite3* db, Values& out, bool& haveTable, std::string& reason) {
     return Read::Ok;
 }
 
-
 // Codes that mean "this file is not a store we can read", as opposed to "we
 // cannot reach the file right now" (locked, no permission, disk trouble). Only
 // the first kind is kept aside and rebuilt: a file we merely failed to open is
@@ -164,12 +163,10 @@ bool meansDamaged(int rc) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
     case SQLITE_FORMAT:
-    case SQLITE_ERROR:    // a table of ours with the wrong shape
+    case SQLITE_ERROR:  // a table of ours with the wrong shape
     case SQLITE_MISMATCH:
-    case SQLITE_SCHEMA:
-        return true;
-    default:
-        return false;
+    case SQLITE_SCHEMA: return true;
+    default: return false;
     }
 }
 
@@ -195,4 +192,4 @@ void salvageRows(sqlite3* db, Values& out) {
         readRows(select.stmt, out, skipped);
 }
 
-} // namespace curbside::prefrows
+}  // namespace curbside::prefrows

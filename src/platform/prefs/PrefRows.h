@@ -37,9 +37,9 @@ struct Statement {
 };
 
 enum class Read {
-    Ok,        ///< a sound save (or a new, empty file); every good row loaded
-    Damaged,   ///< the file is not a save we can use as it is
-    Unreadable ///< the file could not be read just now (locked, no access)
+    Ok,         ///< a sound save (or a new, empty file); every good row loaded
+    Damaged,    ///< the file is not a save we can use as it is
+    Unreadable  ///< the file could not be read just now (locked, no access)
 };
 
 /// Checks the file and loads the whole table into `out`; reads only, so a file
@@ -60,4 +60,4 @@ void salvageRows(sqlite3* db, Values& out);
 /// opposed to one we cannot reach right now.
 bool meansDamaged(int rc);
 
-} // namespace curbside::prefrows
+}  // namespace curbside::prefrows

@@ -136,7 +136,7 @@ bool copyWhole(const fs::path& from, const fs::path& to, std::string& why) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 // ------------------------------------------------------------------ batches
 
@@ -297,8 +297,8 @@ PrefStore::Opened PrefStore::openForWriting(Values& loaded, std::string& reason)
     // Said by the code of the failing call, or by the system's own reason
     // when SQLite calls it an I/O error.
     noRoom_ = r != Opened::Ok && db_ &&
-              ((sqlite3_errcode(db_) & 0xff) == SQLITE_FULL || sqlite3_system_errno(db_) == ENOSPC ||
-               sqlite3_system_errno(db_) == EDQUOT);
+        ((sqlite3_errcode(db_) & 0xff) == SQLITE_FULL || sqlite3_system_errno(db_) == ENOSPC ||
+         sqlite3_system_errno(db_) == EDQUOT);
     return r;
 }
 
@@ -450,9 +450,8 @@ void PrefStore::salvage(const std::string& reason) {
                      ") and nothing in it could be read; kept it as " + shown(aside) +
                      " and starting with fresh progress");
     else
-        Log::warning("prefs: " + shown(file_) + " is damaged (" + reason + "); kept " +
-                     std::to_string(values_.size()) + " saved value(s) in a rebuilt file and the damaged one as " +
-                     shown(aside));
+        Log::warning("prefs: " + shown(file_) + " is damaged (" + reason + "); kept " + std::to_string(values_.size()) +
+                     " saved value(s) in a rebuilt file and the damaged one as " + shown(aside));
 }
 
 int PrefStore::prepareUpsert() {
@@ -487,7 +486,7 @@ void PrefStore::setInt(std::string_view key, std::int32_t value) {
         undo_.emplace(std::string(key), Undo{before, dirty_.find(key) != dirty_.end()});
     }
     if (it != values_.end()) {
-        if (it->second == value) return; // already saved, or already waiting to be
+        if (it->second == value) return;  // already saved, or already waiting to be
         it->second = value;
     } else {
         values_.emplace(std::string(key), value);
@@ -556,4 +555,4 @@ std::optional<std::filesystem::path> PrefStore::defaultDataDir() {
     return std::nullopt;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -35,9 +35,9 @@ public:
 
     /// Where writes go.
     enum class Mode {
-        Memory,   ///< no file: tests, no data folder, or a file that cannot be used at all
-        Writable, ///< every commit reaches the file
-        ReadOnly, ///< the file's progress is shown, nothing is written to it
+        Memory,    ///< no file: tests, no data folder, or a file that cannot be used at all
+        Writable,  ///< every commit reaches the file
+        ReadOnly,  ///< the file's progress is shown, nothing is written to it
     };
 
     /// Groups writes into one commit: every write made while a batch lives
@@ -117,7 +117,7 @@ private:
     // std::less<> so lookups by string_view need no temporary string.
     Values values_;
     std::set<std::string, std::less<>> dirty_;
-    bool saveFailing_ = false; // one line per run of failures, not one per write
+    bool saveFailing_ = false;     // one line per run of failures, not one per write
     bool noRoom_ = false;          // the last openForWriting failed for want of disk space
     bool waitingForRoom_ = false;  // writable, but the file is opened again at the next change
 
@@ -126,7 +126,7 @@ private:
         std::optional<std::int32_t> value;
         bool wasDirty;
     };
-    std::map<std::string, Undo, std::less<>> undo_; // first value of each key the outer batch touched
+    std::map<std::string, Undo, std::less<>> undo_;  // first value of each key the outer batch touched
 };
 
-} // namespace curbside
+}  // namespace curbside

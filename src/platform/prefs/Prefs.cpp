@@ -8,7 +8,7 @@ std::unique_ptr<PrefStore>& current() {
     static std::unique_ptr<PrefStore> store = std::make_unique<PrefStore>();
     return store;
 }
-} // namespace
+}  // namespace
 
 PrefStore& Prefs::store() { return *current(); }
 
@@ -16,4 +16,4 @@ void Prefs::setStore(std::unique_ptr<PrefStore> store) {
     current() = store ? std::move(store) : std::make_unique<PrefStore>();
 }
 
-} // namespace curbside
+}  // namespace curbside

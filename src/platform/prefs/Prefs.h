@@ -29,4 +29,4 @@ public:
     static PrefStore::Batch batch() { return PrefStore::Batch(store()); }
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -17,14 +17,24 @@ float ease(float current, float target, float rate, float dt) {
     return current + (target - current) * std::min(1.0f, rate * dt);
 }
 enum PoseBone {
-    kHips, kLeftUpperLeg, kRightUpperLeg, kLeftLowerLeg, kRightLowerLeg, kLeftUpperArm, kRightUpperArm,
-    kLeftLowerArm, kRightLowerArm, kSpine, kHead, kPoseBones
+    kHips,
+    kLeftUpperLeg,
+    kRightUpperLeg,
+    kLeftLowerLeg,
+    kRightLowerLeg,
+    kLeftUpperArm,
+    kRightUpperArm,
+    kLeftLowerArm,
+    kRightLowerArm,
+    kSpine,
+    kHead,
+    kPoseBones
 };
 constexpr std::string_view kPoseBoneNames[kPoseBones] = {
-    "Hips", "LeftUpperLeg", "RightUpperLeg", "LeftLowerLeg", "RightLowerLeg", "LeftUpperArm",
-    "RightUpperArm", "LeftLowerArm", "RightLowerArm", "Spine", "Head"};
+    "Hips",          "LeftUpperLeg", "RightUpperLeg", "LeftLowerLeg", "RightLowerLeg", "LeftUpperArm",
+    "RightUpperArm", "LeftLowerArm", "RightLowerArm", "Spine",        "Head"};
 
-} // namespace
+}  // namespace
 
 Bone* Animator::poseBone(SkinnedMeshRenderer& r, int which) {
     static_assert(std::tuple_size_v<decltype(boneAt_)> == kPoseBones);
@@ -133,7 +143,7 @@ void Animator::applyPose() {
     };
     float theta = phase_ * kTwoPi;
     float swing = maxSwingDegrees * blend_;
-    float thighL = swing * std::sin(theta);   // positive: leg back
+    float thighL = swing * std::sin(theta);  // positive: leg back
     float thighR = -thighL;
     float kneeL = 55.0f * blend_ * std::max(0.0f, -std::cos(theta));  // bends while swinging forward
     float kneeR = 55.0f * blend_ * std::max(0.0f, std::cos(theta));
@@ -165,4 +175,4 @@ void Animator::applyPose() {
     }
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -23,13 +23,13 @@ public:
     void setFloat(std::string_view name, float value);
     float getFloat(std::string_view name) const;  ///< 0 when never set
     void setBool(std::string_view name, bool value);
-    bool getBool(std::string_view name) const;    ///< false when never set
+    bool getBool(std::string_view name) const;  ///< false when never set
     bool hasFloat(std::string_view name) const;
     bool hasBool(std::string_view name) const;
 
-    float speedScale = 1.0f;       ///< multiplies the playback rate
-    float strideLength = 1.4f;     ///< metres per full walk cycle at speed 1 m/s
-    float maxSwingDegrees = 38.0f; ///< leg swing at full walking speed
+    float speedScale = 1.0f;        ///< multiplies the playback rate
+    float strideLength = 1.4f;      ///< metres per full walk cycle at speed 1 m/s
+    float maxSwingDegrees = 38.0f;  ///< leg swing at full walking speed
 
     /// Walk cycle position in [0, 1).
     float cyclePhase() const { return phase_; }
@@ -76,4 +76,4 @@ private:
     float restHipHeight_ = 0;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -17,7 +17,7 @@ std::vector<Camera*>& registry() {
 bool drawable(const Camera* c) {
     return c->isActiveAndEnabled() && c->gameObject().scene() && c->gameObject().scene()->live();
 }
-} // namespace
+}  // namespace
 
 Camera::Camera() { registry().push_back(this); }
 Camera::~Camera() { std::erase(registry(), this); }
@@ -72,4 +72,4 @@ Camera* Camera::main() {
     return best;
 }
 
-} // namespace curbside
+}  // namespace curbside

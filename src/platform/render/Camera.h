@@ -19,15 +19,15 @@ public:
     Camera();
     ~Camera() override;
 
-    float fieldOfView = 60.0f;     ///< vertical, degrees
-    float nearClip = 0.3f;         ///< m
-    float farClip = 600.0f;        ///< m
+    float fieldOfView = 60.0f;  ///< vertical, degrees
+    float nearClip = 0.3f;      ///< m
+    float farClip = 600.0f;     ///< m
     CameraClear clear = CameraClear::Sky;
     Color backgroundColor = Color::rgb8(120, 170, 220);
     bool orthographic = false;
-    float orthographicSize = 5.0f; ///< half the view's height, m
-    float depth = 0;               ///< draw order; higher draws later (on top)
-    bool shadows = true;           ///< draw the sun's shadows in this view
+    float orthographicSize = 5.0f;                 ///< half the view's height, m
+    float depth = 0;                               ///< draw order; higher draws later (on top)
+    bool shadows = true;                           ///< draw the sun's shadows in this view
     std::shared_ptr<RenderTexture> targetTexture;  ///< null: the screen
 
     /// Width over height of what this camera draws into.
@@ -49,4 +49,4 @@ public:
     static const std::vector<Camera*>& all();
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -24,7 +24,7 @@ void place(DrawItem& item) {
     item.center = item.model.transformPoint(item.mesh->boundsCenter());
     item.radius = item.mesh->boundsRadius() * maxScale(item.model);
 }
-} // namespace
+}  // namespace
 
 Mat4 DrawList::worldMatrix(const Transform& t) {
     Mat4 local = Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
@@ -93,7 +93,7 @@ bool reaches(const Planes& planes, const DrawItem& it, Vec3 sweep) {
     }
     return true;
 }
-} // namespace
+}  // namespace
 
 void DrawList::cull(const Mat4& vp, std::vector<uint32_t>& out, bool castersOnly, Vec3 sweep) const {
     Planes planes = clipPlanes(vp);
@@ -109,4 +109,4 @@ void DrawList::keepInside(const Mat4& vp, std::vector<uint32_t>& inOut, Vec3 swe
     std::erase_if(inOut, [&](uint32_t i) { return !reaches(planes, items_[i], sweep); });
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -18,8 +18,8 @@ struct DrawItem {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
     Mat4 model;
-    Color color;         ///< main colour of this instance
-    Vec3 center;         ///< world bounding sphere
+    Color color;  ///< main colour of this instance
+    Vec3 center;  ///< world bounding sphere
     float radius = 0;
     bool castShadows = true;
     bool transparent = false;
@@ -48,4 +48,4 @@ private:
     std::vector<DrawItem> items_;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -238,7 +238,8 @@ GLuint compile(const char* name, GLenum type, const std::string& body) {
         char log[4096] = {};
         glGetShaderInfoLog(s, sizeof log, nullptr, log);
         glDeleteShader(s);
-        throw std::runtime_error(std::string("shader ") + name + (type == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+        throw std::runtime_error(std::string("shader ") + name +
+                                 (type == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
                                  " does not compile: " + log);
     }
     return s;
@@ -270,7 +271,7 @@ void normalMatrix(const Mat4& m, float out[12]) {
         for (int row = 0; row < 3; ++row) out[col * 4 + row] = s * C[row][col];
 }
 
-} // namespace
+}  // namespace
 
 const char* GlRenderer::versionLine() {
 #ifdef CURBSIDE_GLES
@@ -284,8 +285,7 @@ const char* GlRenderer::versionLine() {
 void GlRenderer::check(const char* what) {
     GLenum e = glGetError();
     if (e != GL_NO_ERROR) {
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        while (glGetError() != GL_NO_ERROR) {}
         throw std::runtime_error(std::string(what) + " failed: " + errorName(e));
     }
 }
@@ -348,10 +348,9 @@ void GlRenderer::buildLitProgram(bool sunShadows, bool softShadows) {
     litShadows_ = sunShadows;
     litSoft_ = softShadows;
     auto u = [p](const char* n) { return glGetUniformLocation(p, n); };
-    lit_ = {u("uViewProj"),  u("uLightViewProj"), u("uNormalBias"), u("uSunDir"),    u("uSunColor"),
-            u("uAmbSky"),    u("uAmbGround"),     u("uEye"),        u("uFogColor"),  u("uFog"),
-            u("uShadowOn"),  u("uShadowStrength"), u("uShadowMap"), u("uShadowTexel"),
-            u("uShadowFade")};
+    lit_ = {u("uViewProj"), u("uLightViewProj"),  u("uNormalBias"), u("uSunDir"),      u("uSunColor"),
+            u("uAmbSky"),   u("uAmbGround"),      u("uEye"),        u("uFogColor"),    u("uFog"),
+            u("uShadowOn"), u("uShadowStrength"), u("uShadowMap"),  u("uShadowTexel"), u("uShadowFade")};
     if (lit_.shadowMap >= 0) {
         glUseProgram(p);
         glUniform1i(lit_.shadowMap, 1);
@@ -394,18 +393,15 @@ void GlRenderer::ensureSceneTarget(int w, int h, int sw, int sh, int samples) {
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    if (sceneTexture_)
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTexture_, 0);
-    else
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    if (sceneTexture_) glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTexture_, 0);
+    else glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         // Multisampling and scaling are niceties: draw straight to the window instead.
         releaseSceneTarget();
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        while (glGetError() != GL_NO_ERROR) {}
         return;
     }
     sceneW_ = w;
@@ -703,8 +699,8 @@ void GlRenderer::drawCamera(Camera& cam, int sw, int sh, const RenderSettings& s
     stats.visibleObjects += static_cast<int>(visible_.size());
     stats.culledObjects += static_cast<int>(list_.items().size() - visible_.size());
     const auto& items = list_.items();
-    auto firstTransparent = std::stable_partition(visible_.begin(), visible_.end(),
-                                                  [&](uint32_t i) { return !items[i].transparent; });
+    auto firstTransparent =
+        std::stable_partition(visible_.begin(), visible_.end(), [&](uint32_t i) { return !items[i].transparent; });
     std::sort(firstTransparent, visible_.end(), [&](uint32_t a, uint32_t b) {
         return (items[a].center - eye).sqrLength() > (items[b].center - eye).sqrLength();
     });
@@ -831,8 +827,8 @@ void GlRenderer::drawScene(int sw, int sh, const RenderSettings& settings, Rende
             // A texture drawn lately enough is kept; its readers map through
             // the view it was drawn with, so it stays in register.
             const GpuHandles& g = t->gpu();
-            bool current = g.context == contextId_ && g.width == t->width() && g.height == t->height() &&
-                           t->renderCount() > 0;
+            bool current =
+                g.context == contextId_ && g.width == t->width() && g.height == t->height() && t->renderCount() > 0;
             if (current && interval > 1 && frameIndex_ % static_cast<uint64_t>(interval) != 0) continue;
         }
         drawCamera(*c, sw, sh, settings, stats);
@@ -890,4 +886,4 @@ void GlRenderer::beginOverlays(int sw, int sh) {
     glBindVertexArray(0);
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -47,8 +47,7 @@ private:
         float color[4];
         float emission[4];
     };
-    void drawCamera(Camera& cam, int screenWidth, int screenHeight, const RenderSettings& settings,
-                    RenderStats& stats);
+    void drawCamera(Camera& cam, int screenWidth, int screenHeight, const RenderSettings& settings, RenderStats& stats);
     void shadowPass(const Camera& cam, const Light& light, const RenderSettings& settings, Mat4& lightViewProj,
                     RenderStats& stats);
     void drawItems(const std::vector<uint32_t>& order, bool depthOnly, RenderStats& stats);
@@ -102,4 +101,4 @@ private:
     } sky_{};
 };
 
-} // namespace curbside
+}  // namespace curbside

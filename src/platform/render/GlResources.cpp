@@ -7,7 +7,7 @@ namespace curbside {
 namespace {
 uint32_t g_live = 0;
 uint32_t g_next = 0;
-} // namespace
+}  // namespace
 
 uint32_t GlResources::liveContext() { return g_live; }
 void GlResources::setLiveContext(uint32_t id) { g_live = id; }
@@ -32,4 +32,4 @@ void GlResources::releaseTarget(GpuHandles& h) {
     h = GpuHandles{};
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -19,4 +19,4 @@ public:
     static void releaseTarget(GpuHandles& h);
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -12,7 +12,7 @@ std::vector<Light*>& registry() {
     static std::vector<Light*> list;
     return list;
 }
-} // namespace
+}  // namespace
 
 Light::Light() { registry().push_back(this); }
 Light::~Light() { std::erase(registry(), this); }
@@ -26,4 +26,4 @@ Light* Light::active() {
     return nullptr;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -25,4 +25,4 @@ public:
     static const std::vector<Light*>& all();
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -38,4 +38,4 @@ struct Mat4 {
     Mat4 transposed() const;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -55,4 +55,4 @@ void Mesh::recomputeBounds() {
     radius_ = std::sqrt(r2);
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -67,4 +67,4 @@ private:
     mutable GpuHandles gpu_;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -100,8 +100,7 @@ public:
                         flatTri(center + d00 * r, center + d01 * r, center + d11 * r, n, col);
                     if (std::fabs(std::cos(lb)) > 1e-4f)
                         flatTri(center + d00 * r, center + d11 * r, center + d10 * r, n, col);
-                    else
-                        flatTri(center + d00 * r, center + d01 * r, center + d11 * r, n, col);
+                    else flatTri(center + d00 * r, center + d01 * r, center + d11 * r, n, col);
                 } else {
                     uint32_t i00 = vert(center + d00 * r, d00, col), i01 = vert(center + d01 * r, d01, col);
                     uint32_t i10 = vert(center + d10 * r, d10, col), i11 = vert(center + d11 * r, d11, col);
@@ -168,9 +167,7 @@ struct ExactKey {
         for (float v : values) std::memcpy(&bits[count++], &v, sizeof v);
     }
     // Spelled out: the browser build's C++ library has no <=> for string_view or array.
-    bool operator<(const ExactKey& o) const {
-        return std::tie(kind, bits, count) < std::tie(o.kind, o.bits, o.count);
-    }
+    bool operator<(const ExactKey& o) const { return std::tie(kind, bits, count) < std::tie(o.kind, o.bits, o.count); }
 };
 
 template <class T, class Fn>
@@ -189,7 +186,7 @@ std::shared_ptr<Mesh> cachedMesh(const char* kind, std::initializer_list<float> 
     return memo<Mesh>(kind, values, [&](const std::string& k) { return cached(k, build); });
 }
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<Mesh> MeshKit::box(Vec3 size) {
     return cachedMesh("box", {size.x, size.y, size.z}, [&] {
@@ -391,7 +388,8 @@ CarShape MeshKit::createCar(const std::string& name, const CarShapeOptions& opt,
             b.quad({-W * 0.45f, y0 - 0.2f, zf}, {W * 0.45f, y0 - 0.2f, zf}, {W * 0.45f, y1, zf}, {-W * 0.45f, y1, zf},
                    Vec3::forward(), glass);
             float zb = -L * 0.5f - 0.02f;
-            b.quad({-W * 0.4f, y0, zb}, {W * 0.4f, y0, zb}, {W * 0.4f, y1, zb}, {-W * 0.4f, y1, zb}, Vec3::back(), glass);
+            b.quad({-W * 0.4f, y0, zb}, {W * 0.4f, y0, zb}, {W * 0.4f, y1, zb}, {-W * 0.4f, y1, zb}, Vec3::back(),
+                   glass);
         }
         return b.finish("carbody");
     });
@@ -496,4 +494,4 @@ GameObject* MeshKit::createPerson(const std::string& name, Color shirt, Transfor
     return o;
 }
 
-} // namespace curbside
+}  // namespace curbside

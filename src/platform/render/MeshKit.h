@@ -20,7 +20,7 @@ class MeshRenderer;
 /// The parts of a car shape built by MeshKit::createCar.
 struct CarShape {
     GameObject* root = nullptr;
-    GameObject* body = nullptr;        ///< paint: its material colour is the car's colour
+    GameObject* body = nullptr;  ///< paint: its material colour is the car's colour
     GameObject* cabin = nullptr;
     std::array<GameObject*, 4> wheels{};      ///< front left, front right, rear left, rear right
     std::array<GameObject*, 2> tailLights{};  ///< left, right
@@ -29,12 +29,12 @@ struct CarShape {
 
 struct CarShapeOptions {
     Color paint = Color::rgb8(200, 40, 40);
-    float length = 4.2f;       ///< m, along +z
-    float width = 1.8f;        ///< m
-    float height = 1.45f;      ///< m, ground to roof
-    float wheelRadius = 0.36f; ///< m
-    float wheelWidth = 0.26f;  ///< m
-    bool bus = false;          ///< long box body with a full-length cabin
+    float length = 4.2f;        ///< m, along +z
+    float width = 1.8f;         ///< m
+    float height = 1.45f;       ///< m, ground to roof
+    float wheelRadius = 0.36f;  ///< m
+    float wheelWidth = 0.26f;   ///< m
+    bool bus = false;           ///< long box body with a full-length cabin
 };
 
 class MeshKit {
@@ -64,7 +64,8 @@ public:
     /// A car: body + cabin + 4 wheels (separate children so a controller can
     /// spin and steer them) + lights. The root's origin is on the ground under
     /// the car's centre; it faces +z.
-    static CarShape createCar(const std::string& name, const CarShapeOptions& options = {}, Transform* parent = nullptr);
+    static CarShape createCar(const std::string& name, const CarShapeOptions& options = {},
+                              Transform* parent = nullptr);
     /// A person about 1.75 m tall standing on y = 0, facing +z, with a
     /// SkinnedMeshRenderer (material colour: the shirt) and an Animator.
     static GameObject* createPerson(const std::string& name, Color shirt = Color::rgb8(60, 110, 200),
@@ -77,4 +78,4 @@ public:
     static std::shared_ptr<Material> sharedMaterial(Color color);
 };
 
-} // namespace curbside
+}  // namespace curbside

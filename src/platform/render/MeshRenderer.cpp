@@ -9,9 +9,7 @@ OrderedInstanceList<MeshRenderer, &MeshRenderer::registryIndex_>& MeshRenderer::
     return list;
 }
 
-MeshRenderer::MeshRenderer() : material_(std::make_shared<Material>()) {
-    registry().add(this);
-}
+MeshRenderer::MeshRenderer() : material_(std::make_shared<Material>()) { registry().add(this); }
 
 MeshRenderer::MeshRenderer(std::shared_ptr<Mesh> m, std::shared_ptr<Material> mat)
     : mesh(std::move(m)), material_(mat ? std::move(mat) : std::make_shared<Material>()) {
@@ -27,9 +25,7 @@ MeshRenderer::MeshRenderer(const MeshRenderer& other)
     registry().add(this);
 }
 
-MeshRenderer::~MeshRenderer() {
-    registry().remove(this);
-}
+MeshRenderer::~MeshRenderer() { registry().remove(this); }
 
 uint64_t MeshRenderer::registryStamp() { return registry().changes(); }
 
@@ -48,4 +44,4 @@ void MeshRenderer::setMaterial(std::shared_ptr<Material> m) {
     ownsInstance_ = false;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -44,4 +44,4 @@ private:
     bool ownsInstance_ = false;
 };
 
-} // namespace curbside
+}  // namespace curbside

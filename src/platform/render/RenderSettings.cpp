@@ -10,7 +10,7 @@ std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
-} // namespace
+}  // namespace
 
 void RenderSettings::applyQuality(RenderQuality q) {
     if (q == RenderQuality::High) {
@@ -55,4 +55,4 @@ RenderQuality chooseQuality(const std::string& glRenderer, const char* override)
 
 const char* qualityName(RenderQuality q) { return q == RenderQuality::Low ? "low" : "high"; }
 
-} // namespace curbside
+}  // namespace curbside

@@ -19,14 +19,14 @@ struct RenderSettings {
     Color skyGround = Color::rgb8(150, 160, 165);  ///< below the horizon, seen from above
     bool fog = true;
     Color fogColor = Color::rgb8(196, 220, 240);
-    float fogStart = 80.0f;        ///< m from the eye
-    float fogEnd = 420.0f;         ///< m; fully fogged beyond
-    float shadowDistance = 70.0f;  ///< m of view covered by the shadow map
-    int shadowMapSize = 2048;      ///< texels per side
-    bool softShadows = true;       ///< four filtered shadow-map taps per pixel; one when false
-    int msaaSamples = 4;           ///< samples per pixel of the on-screen 3D view; 0 or 1: none
-    int textureCameraInterval = 1; ///< frames between redraws of cameras that draw into a texture
-    bool sunShadows = true;        ///< the sun casts shadows through the shadow map at all
+    float fogStart = 80.0f;         ///< m from the eye
+    float fogEnd = 420.0f;          ///< m; fully fogged beyond
+    float shadowDistance = 70.0f;   ///< m of view covered by the shadow map
+    int shadowMapSize = 2048;       ///< texels per side
+    bool softShadows = true;        ///< four filtered shadow-map taps per pixel; one when false
+    int msaaSamples = 4;            ///< samples per pixel of the on-screen 3D view; 0 or 1: none
+    int textureCameraInterval = 1;  ///< frames between redraws of cameras that draw into a texture
+    bool sunShadows = true;         ///< the sun casts shadows through the shadow map at all
     /// Fraction of the window's width and height the on-screen 3D view is
     /// drawn at (0.25-1); below 1 it is scaled up with linear filtering.
     float renderScale = 1.0f;
@@ -43,4 +43,4 @@ bool isSoftwareRenderer(const std::string& glRenderer);
 RenderQuality chooseQuality(const std::string& glRenderer, const char* override);
 const char* qualityName(RenderQuality q);
 
-} // namespace curbside
+}  // namespace curbside

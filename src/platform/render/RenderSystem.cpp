@@ -69,7 +69,7 @@ bool contextIsEnough(bool es) {
     return epoxy_gl_version() >= 33;
 #endif
 }
-} // namespace
+}  // namespace
 
 RenderSystem::RenderSystem(const WindowOptions& options, EventPump* events)
     : headless_(options.headless), events_(events) {
@@ -121,15 +121,14 @@ RenderSystem::RenderSystem(const WindowOptions& options, EventPump* events)
         keepLoadedLibrariesForLeakReports();
         if (!contextIsEnough(es)) {
             const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-            throw std::runtime_error(std::string(es ? "OpenGL ES 3.0" : "OpenGL 3.3") + " is needed, the driver gives " +
-                                     (v ? v : "nothing"));
+            throw std::runtime_error(std::string(es ? "OpenGL ES 3.0" : "OpenGL 3.3") +
+                                     " is needed, the driver gives " + (v ? v : "nothing"));
         }
 #ifndef __EMSCRIPTEN__  // the browser paces frames to the display itself
         // Running without vsync is only worth a warning: the main loop paces the frames then.
         if (!setVsync(true)) Log::warning(std::string("no vsync: ") + SDL_GetError());
 #endif
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        while (glGetError() != GL_NO_ERROR) {}
         const char* askedQuality = std::getenv("CURBSIDE_QUALITY");
 #ifdef __EMSCRIPTEN__
         // Browsers name no GPU ("WebKit WebGL"), and the browser build is for
@@ -153,8 +152,7 @@ RenderSystem::RenderSystem(const WindowOptions& options, EventPump* events)
     }
     updateDrawableSize();
     updateRefreshRate();
-    if (events_)
-        subscription_ = events_->subscribe([this](const SDL_Event& e) { handleWindowEvent(&e); });
+    if (events_) subscription_ = events_->subscribe([this](const SDL_Event& e) { handleWindowEvent(&e); });
 }
 
 RenderSystem::~RenderSystem() {
@@ -263,8 +261,7 @@ bool RenderSystem::survivedContextLoss() {
         return false;
     }
     if (gl_) return true;
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     gl_ = std::make_unique<GlRenderer>(settings_);
     GlRenderer::check("OpenGL set-up after the context came back");
     updateDrawableSize();
@@ -277,8 +274,7 @@ void RenderSystem::updateRefreshRate() {
     SDL_DisplayMode mode{};
     if (SDL_GetWindowDisplayMode(static_cast<SDL_Window*>(window_), &mode) == 0 && mode.refresh_rate > 0)
         refreshHz_ = mode.refresh_rate;
-    else
-        refreshHz_ = 0;
+    else refreshHz_ = 0;
 }
 
 bool RenderSystem::setVsync(bool on) {
@@ -398,4 +394,4 @@ void RenderSystem::render() {
     ++framesDrawn_;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -23,9 +23,9 @@ class GlRenderer;
 struct RenderStats {
     int cameras = 0;
     int drawCalls = 0;
-    int triangles = 0;          ///< triangles submitted, all passes
-    int visibleObjects = 0;     ///< mesh parts that passed culling in the cameras
-    int culledObjects = 0;      ///< mesh parts outside a camera's view
+    int triangles = 0;       ///< triangles submitted, all passes
+    int visibleObjects = 0;  ///< mesh parts that passed culling in the cameras
+    int culledObjects = 0;   ///< mesh parts outside a camera's view
 };
 
 struct FrameImage {
@@ -143,4 +143,4 @@ private:
     bool screenshotFailed_ = false;
 };
 
-} // namespace curbside
+}  // namespace curbside

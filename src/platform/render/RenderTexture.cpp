@@ -6,4 +6,4 @@ namespace curbside {
 
 RenderTexture::~RenderTexture() { GlResources::releaseTarget(gpu_); }
 
-} // namespace curbside
+}  // namespace curbside

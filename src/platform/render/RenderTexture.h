@@ -35,4 +35,4 @@ private:
     mutable GpuHandles gpu_;  // a: framebuffer, b: colour texture, c: depth renderbuffer
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -9,12 +9,8 @@ OrderedInstanceList<SkinnedMeshRenderer, &SkinnedMeshRenderer::registryIndex_>& 
     return list;
 }
 
-SkinnedMeshRenderer::SkinnedMeshRenderer() : material_(std::make_shared<Material>()) {
-    registry().add(this);
-}
-SkinnedMeshRenderer::~SkinnedMeshRenderer() {
-    registry().remove(this);
-}
+SkinnedMeshRenderer::SkinnedMeshRenderer() : material_(std::make_shared<Material>()) { registry().add(this); }
+SkinnedMeshRenderer::~SkinnedMeshRenderer() { registry().remove(this); }
 uint64_t SkinnedMeshRenderer::registryStamp() { return registry().changes(); }
 const std::vector<SkinnedMeshRenderer*>& SkinnedMeshRenderer::all() { return registry().items(); }
 
@@ -60,4 +56,4 @@ void SkinnedMeshRenderer::setMaterial(std::shared_ptr<Material> m) {
     ownsInstance_ = false;
 }
 
-} // namespace curbside
+}  // namespace curbside

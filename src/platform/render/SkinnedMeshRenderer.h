@@ -16,13 +16,13 @@ namespace curbside {
 
 struct Bone {
     std::string name;
-    int parent = -1;            ///< index of the parent bone, -1 for the root
-    Vec3 joint;                 ///< joint position in the parent bone's space (root: object space)
-    Quat pose;                  ///< rotation about the joint, set by the animator
-    std::shared_ptr<Mesh> mesh; ///< part drawn with this bone; may be null
-    Vec3 meshOffset;            ///< where the part sits relative to the joint
+    int parent = -1;             ///< index of the parent bone, -1 for the root
+    Vec3 joint;                  ///< joint position in the parent bone's space (root: object space)
+    Quat pose;                   ///< rotation about the joint, set by the animator
+    std::shared_ptr<Mesh> mesh;  ///< part drawn with this bone; may be null
+    Vec3 meshOffset;             ///< where the part sits relative to the joint
     Vec3 meshScale{1, 1, 1};
-    bool tinted = false;        ///< takes the material colour (the shirt) rather than `color`
+    bool tinted = false;  ///< takes the material colour (the shirt) rather than `color`
     Color color = Color::white();
 };
 
@@ -56,4 +56,4 @@ private:
     bool ownsInstance_ = false;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -7,10 +7,10 @@ namespace curbside {
 
 struct WindowOptions {
     bool headless = false;
-    int windowWidth = 1280;       ///< pixels; headless, the screen size the UI lays out for
-    int windowHeight = 720;       ///< pixels
+    int windowWidth = 1280;  ///< pixels; headless, the screen size the UI lays out for
+    int windowHeight = 720;  ///< pixels
     bool fullscreen = false;
-    bool gles = false;            ///< an OpenGL ES 3.0 context instead of desktop GL 3.3
+    bool gles = false;  ///< an OpenGL ES 3.0 context instead of desktop GL 3.3
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -37,7 +37,7 @@ void Button::pointerCancel() { heldBy_ = std::max(0, heldBy_ - 1); }
 namespace {
 Color scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 Color lighter(Color c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a}; }
-} // namespace
+}  // namespace
 
 void Button::draw(UiPainter& p, const UiPixelRect& rect) const {
     const float s = p.scale();
@@ -72,4 +72,4 @@ void Button::draw(UiPainter& p, const UiPixelRect& rect) const {
     drawFocusRing(p, rect, radius);
 }
 
-} // namespace curbside
+}  // namespace curbside

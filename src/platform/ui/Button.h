@@ -18,13 +18,13 @@ public:
     /// Used while held; transparent means "a darker `color`".
     Color pressedColor = Color::clear();
     Color disabledColor = Color::rgb8(150, 150, 150);
-    float cornerRadius = 28;   ///< canvas units
+    float cornerRadius = 28;  ///< canvas units
     bool shadow = true;
     /// False: an invisible hot area over other graphics (its children still draw).
     bool background = true;
     /// Optional text drawn centred on the button; child Text objects work too.
     std::string caption;
-    float captionSize = 52;    ///< canvas units
+    float captionSize = 52;  ///< canvas units
     Color captionColor = Color::white();
 
     void addListener(std::function<void()> handler, std::string label);
@@ -55,4 +55,4 @@ private:
     int heldBy_ = 0;
 };
 
-} // namespace curbside
+}  // namespace curbside

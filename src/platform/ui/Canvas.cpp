@@ -41,4 +41,4 @@ float Canvas::scaleFactorFor(int screenWidth, int screenHeight) const {
     return 1;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -55,4 +55,4 @@ private:
     static InstanceList<Canvas, &Canvas::registryIndex_>& registry();
 };
 
-} // namespace curbside
+}  // namespace curbside

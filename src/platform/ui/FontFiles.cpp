@@ -71,7 +71,8 @@ std::vector<std::string> fcFallbacks(std::vector<char32_t>& missing) {
         if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch) continue;
         const std::string file = fcString(set->fonts[i], FC_FILE);
         if (file.empty() || !readableFont(file)) continue;
-        auto held = std::partition(missing.begin(), missing.end(), [&](char32_t c) { return !FcCharSetHasChar(has, c); });
+        auto held =
+            std::partition(missing.begin(), missing.end(), [&](char32_t c) { return !FcCharSetHasChar(has, c); });
         if (held == missing.end()) continue;
         missing.erase(held, missing.end());
         files.push_back(file);
@@ -84,7 +85,7 @@ std::vector<std::string> fcFallbacks(std::vector<char32_t>& missing) {
 
 #endif
 
-} // namespace
+}  // namespace
 
 void collectCodepoints(std::string_view s, std::vector<char32_t>& out) {
     for (size_t i = 0; i < s.size();) {
@@ -151,8 +152,9 @@ UiFontFiles findUiFonts(const std::vector<char32_t>& codepoints) {
     }
     if (f.regular.empty()) {
         FcFini();
-        f.warnings.push_back("no font found for the UI: install fonts-dejavu-core, or put regular.ttf and bold.ttf in " +
-                             own.string() + "; menus use a tiny built-in font meanwhile");
+        f.warnings.push_back(
+            "no font found for the UI: install fonts-dejavu-core, or put regular.ttf and bold.ttf in " + own.string() +
+            "; menus use a tiny built-in font meanwhile");
         return f;
     }
     std::vector<char32_t> missing = missingGlyphs(f.regular, codepoints);
@@ -161,10 +163,11 @@ UiFontFiles findUiFonts(const std::vector<char32_t>& codepoints) {
     // The files are chosen: fontconfig's configuration and caches are not needed again this run.
     FcFini();
     if (!missing.empty())
-        f.warnings.push_back(std::to_string(missing.size()) + " characters of the game's texts are in no installed font; "
+        f.warnings.push_back(std::to_string(missing.size()) +
+                             " characters of the game's texts are in no installed font; "
                              "they show as \"?\"");
 #endif
     return f;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -29,4 +29,4 @@ std::vector<char32_t> missingGlyphs(const std::string& fontFile, const std::vect
 /// Every character of UTF-8 text `s`, added to `out` (invalid bytes are skipped).
 void collectCodepoints(std::string_view s, std::vector<char32_t>& out);
 
-} // namespace curbside
+}  // namespace curbside

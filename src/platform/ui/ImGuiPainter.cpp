@@ -88,7 +88,7 @@ constexpr float kShadowUvV = -2.0f;
 // glyphs lie far enough apart that a grown quad reads only its own glyph.
 constexpr int kEdgeReach = 6;
 
-} // namespace
+}  // namespace
 
 struct ImGuiPainter::FontBake {
     std::unique_ptr<ImFontAtlas> atlas;
@@ -201,7 +201,7 @@ std::vector<unsigned char> coverageAndEdge(const ImFontAtlas& atlas, const std::
     return out;
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -260,16 +260,15 @@ std::unique_ptr<ImGuiPainter::FontBake> bakeFonts() {
     // for it; outlines are rings of copies until it is there. The atlas
     // stays where it is, and only the painter's text layout reads it meanwhile.
     bake->coverageAndEdge = coverageOnly(*bake->atlas);
-    bake->edges = std::async(std::launch::async, [atlas = bake->atlas.get(), outlined] {
-        return coverageAndEdge(*atlas, outlined);
-    });
+    bake->edges = std::async(std::launch::async,
+                             [atlas = bake->atlas.get(), outlined] { return coverageAndEdge(*atlas, outlined); });
 #endif
     return bake;
 }
 
 std::future<std::unique_ptr<ImGuiPainter::FontBake>> pendingBake;
 
-} // namespace
+}  // namespace
 
 void ImGuiPainter::useTextGlyphs(std::vector<char32_t> codepoints) { textGlyphs() = std::move(codepoints); }
 
@@ -494,7 +493,8 @@ void ImGuiPainter::softShadow(const UiPixelRect& r, float radius, float offset, 
     corners({r.x + offset, r.y + 2 * offset, r.w - 2 * offset, r.h - 2 * offset}, hiddenRad, hiddenCentres);
     const float startAngle[4] = {kPi, 1.5f * kPi, 0.0f, 0.5f * kPi};  // screen y points down
 
-    const ImU32 dark = ImGui::ColorConvertFloat4ToU32(ImVec4(0, 0, 0, 1.0f - std::pow(1.0f - layerAlpha, float(layers))));
+    const ImU32 dark =
+        ImGui::ColorConvertFloat4ToU32(ImVec4(0, 0, 0, 1.0f - std::pow(1.0f - layerAlpha, float(layers))));
     const ImVec2 white = dl_->_Data->TexUvWhitePixel;
     auto ring = [&](const ImVec2 c[4], float reach, ImVec2 uv, ImU32 col) {
         for (int q = 0; q < 4; ++q)
@@ -522,8 +522,8 @@ void ImGuiPainter::softShadow(const UiPixelRect& r, float radius, float offset, 
         band(base, base + perRing);
     } else {
         const float x0 = dropped.x, x1 = dropped.right(), y0 = dropped.y, y1 = dropped.bottom();
-        const float rects[3][4] = {{x0 + rad, y0, x1 - rad, y1}, {x0, y0 + rad, x0 + rad, y1 - rad},
-                                   {x1 - rad, y0 + rad, x1, y1 - rad}};
+        const float rects[3][4] = {
+            {x0 + rad, y0, x1 - rad, y1}, {x0, y0 + rad, x0 + rad, y1 - rad}, {x1 - rad, y0 + rad, x1, y1 - rad}};
         unsigned v = base;
         for (const auto& q : rects) {
             dl_->PrimWriteVtx(v2(q[0], q[1]), white, dark);
@@ -541,7 +541,8 @@ void ImGuiPainter::softShadow(const UiPixelRect& r, float radius, float offset, 
                 dl_->PrimWriteVtx(v2(centres[q].x + std::cos(a) * rad, centres[q].y + std::sin(a) * rad), white, dark);
             }
             for (int i = 0; i < segs; ++i)
-                for (unsigned k : {centre, centre + 1 + i, centre + 2 + i}) dl_->PrimWriteIdx(static_cast<ImDrawIdx>(k));
+                for (unsigned k : {centre, centre + 1 + i, centre + 2 + i})
+                    dl_->PrimWriteIdx(static_cast<ImDrawIdx>(k));
             v += segs + 2;
         }
     }
@@ -617,7 +618,8 @@ void ImGuiPainter::fillRadial(const UiPixelRect& r, Color c, float startDegrees,
     dl_->Flags &= ~ImDrawListFlags_AntiAliasedFill;
     const ImU32 col = colour(c);
     const ImVec2 centre = v2(cx, cy);
-    for (size_t i = 0; i + 1 < angles.size(); ++i) dl_->AddTriangleFilled(centre, point(angles[i]), point(angles[i + 1]), col);
+    for (size_t i = 0; i + 1 < angles.size(); ++i)
+        dl_->AddTriangleFilled(centre, point(angles[i]), point(angles[i + 1]), col);
     dl_->Flags = saved;
 }
 
@@ -632,8 +634,7 @@ void ImGuiPainter::noteFit(std::string_view s, bool fits, float shrunk) {
     // Said once per text: a translation (or a small window) that squeezes a label is worth a line in the
     // log, for the translator and for the layout tests, not one every frame.
     if ((fits && shrunk >= kSqueezeNoted) || !misfits_.insert(std::string(s)).second) return;
-    if (!fits)
-        Log::warning("text does not fit its box: \"" + std::string(s) + "\"");
+    if (!fits) Log::warning("text does not fit its box: \"" + std::string(s) + "\"");
     else
         Log::warning("text squeezed to " + std::to_string(int(std::lround(shrunk * 100))) + "% to fit its box: \"" +
                      std::string(s) + "\"");
@@ -648,7 +649,7 @@ bool ImGuiPainter::fontHasEdges(const ImFont* font) const {
 ImFont* ImGuiPainter::fontFor(bool bold, float size) const {
     bool haveFace = false;
     for (const BakedFont& f : fonts_) haveFace |= f.bold == bold;
-    const BakedFont* larger = nullptr;   // smallest bake at least nearly as big as asked
+    const BakedFont* larger = nullptr;  // smallest bake at least nearly as big as asked
     const BakedFont* largest = nullptr;
     for (const BakedFont& f : fonts_) {
         if (haveFace && f.bold != bold) continue;
@@ -702,7 +703,7 @@ std::vector<Line> breakLines(ImFont* font, float size, std::string_view s, bool 
     return lines;
 }
 
-} // namespace
+}  // namespace
 
 void ImGuiPainter::outlinePass(ImFont* font, float size, ImVec2 at, float outline, float texels, unsigned col,
                                const char* begin, const char* end) {
@@ -715,7 +716,8 @@ void ImGuiPainter::outlinePass(ImFont* font, float size, ImVec2 at, float outlin
     const float reach = outline * texels;
     const float k = std::round(reach * 4);
     const float du = reach * atlas_->TexUvScale.x, dv = reach * atlas_->TexUvScale.y;
-    const float sx[4] = {-1, 1, 1, -1}, sy[4] = {-1, -1, 1, 1};  // ImGui writes a glyph's corners clockwise from top left
+    const float sx[4] = {-1, 1, 1, -1},
+                sy[4] = {-1, -1, 1, 1};  // ImGui writes a glyph's corners clockwise from top left
     for (int i = first; i + 4 <= dl_->VtxBuffer.Size; i += 4)
         for (int c = 0; c < 4; ++c) {
             ImDrawVert& v = dl_->VtxBuffer[i + c];
@@ -765,15 +767,16 @@ void ImGuiPainter::text(std::string_view s, const UiPixelRect& r, const TextStyl
         if (st.shadow > 0) dl_->AddText(font, size, v2(x, y + st.shadow + st.outline * 0.5f), shadow, l.begin, l.end);
         // Texels of the atlas per pixel on screen.
         const float texels = font->FontSize / size;
-        if (st.outline > 0 && outlineFromAtlas_ && outlineChannel_ && fontHasEdges(font) && st.outline * texels <= kEdgeReach - 0.5f) {
+        if (st.outline > 0 && outlineFromAtlas_ && outlineChannel_ && fontHasEdges(font) &&
+            st.outline * texels <= kEdgeReach - 0.5f) {
             outlinePass(font, size, v2(x, y), st.outline, texels, outlineOver, l.begin, l.end);
         } else if (st.outline > 0) {
             // Copies around a ring make the outline; thicker outlines need more of them to stay round.
             const int n = st.outline > 3 ? 16 : 8;
             for (int i = 0; i < n; ++i) {
                 const float a = 2 * kPi * i / n;
-                dl_->AddText(font, size, v2(x + std::cos(a) * st.outline, y + std::sin(a) * st.outline), outline, l.begin,
-                             l.end);
+                dl_->AddText(font, size, v2(x + std::cos(a) * st.outline, y + std::sin(a) * st.outline), outline,
+                             l.begin, l.end);
             }
         }
         dl_->AddText(font, size, v2(x, y), main, l.begin, l.end);
@@ -781,4 +784,4 @@ void ImGuiPainter::text(std::string_view s, const UiPixelRect& r, const TextStyl
     }
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -70,7 +70,8 @@ public:
     void fillGradient(const UiPixelRect& r, Color top, Color bottom, float radius) override;
     void fillEllipse(const UiPixelRect& r, Color c) override;
     void fillConvex(const UiVec2* points, int count, Color c) override;
-    void fillRadial(const UiPixelRect& r, Color c, float startDegrees, float amount, bool clockwise, bool ellipse) override;
+    void fillRadial(const UiPixelRect& r, Color c, float startDegrees, float amount, bool clockwise,
+                    bool ellipse) override;
     void texture(unsigned glTexture, const UiPixelRect& r, Color tint, float u0, float v0, float u1, float v1) override;
     void text(std::string_view s, const UiPixelRect& r, const TextStyle& style) override;
 
@@ -82,8 +83,8 @@ private:
     bool fontHasEdges(const ImFont* font) const;
     /// One pass of a text line's glyphs grown by `outline` pixels, read from
     /// the atlas's edge-distance channel.
-    void outlinePass(ImFont* font, float size, ImVec2 at, float outline, float texels, unsigned col,
-                     const char* begin, const char* end);
+    void outlinePass(ImFont* font, float size, ImVec2 at, float outline, float texels, unsigned col, const char* begin,
+                     const char* end);
     /// A rounded rectangle shaded from `top` to `bottom` (packed colours).
     void roundedRect(const UiPixelRect& r, float radius, unsigned top, unsigned bottom);
     /// Logs, once per text, one that does not fit its box or fits only shrunk below kSqueezeNoted of the
@@ -126,4 +127,4 @@ public:
     struct FontBake;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -29,7 +29,8 @@ UiPixelRect Image::filledRect(const UiPixelRect& r) const {
 void Image::draw(UiPainter& p, const UiPixelRect& rect) const {
     if (fillAmount_ <= 0 || color.a <= 0 || rect.w <= 0 || rect.h <= 0) return;
     const float s = p.scale();
-    const float radius = shape == ImageShape::RoundedRect ? std::min(cornerRadius * s, std::min(rect.w, rect.h) * 0.5f) : 0;
+    const float radius =
+        shape == ImageShape::RoundedRect ? std::min(cornerRadius * s, std::min(rect.w, rect.h) * 0.5f) : 0;
 
     if (fillMethod == FillMethod::Radial360 && fillAmount_ < 1) {
         float start = 0;
@@ -64,7 +65,9 @@ void Image::draw(UiPainter& p, const UiPixelRect& rect) const {
 
     // Linear fills cut the full shape with a clip, so rounded ends stay rounded.
     const bool partial = fillAmount_ < 1;
-    if (shadow) p.softShadow(rect, shape == ImageShape::Ellipse ? std::min(rect.w, rect.h) * 0.5f : radius, 6 * s, 0.35f * color.a);
+    if (shadow)
+        p.softShadow(rect, shape == ImageShape::Ellipse ? std::min(rect.w, rect.h) * 0.5f : radius, 6 * s,
+                     0.35f * color.a);
     if (partial) p.pushClip(filledRect(rect));
     if (texture) {
         p.texture(texture, rect, color, u0, v0, u1, v1);
@@ -86,4 +89,4 @@ void Image::draw(UiPainter& p, const UiPixelRect& rect) const {
     }
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -18,20 +18,20 @@ class Image : public UiWidget {
 public:
     Color color = Color::white();
     ImageShape shape = ImageShape::Rect;
-    float cornerRadius = 24;      ///< canvas units, RoundedRect only
-    float rotation = 0;           ///< degrees clockwise on screen, Arrow only
+    float cornerRadius = 24;  ///< canvas units, RoundedRect only
+    float rotation = 0;       ///< degrees clockwise on screen, Arrow only
     /// GL texture name drawn tinted by `color` (0: a plain shape).
     unsigned texture = 0;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-    float outlineWidth = 0;       ///< canvas units; 0 = none
+    float outlineWidth = 0;  ///< canvas units; 0 = none
     Color outlineColor = Color::black(0.6f);
-    bool shadow = false;          ///< soft drop shadow under the shape
+    bool shadow = false;  ///< soft drop shadow under the shape
     /// Lighter top, darker bottom: a glossy look for bars and panels.
     bool gradient = false;
 
     FillMethod fillMethod = FillMethod::Horizontal;
     FillOrigin fillOrigin = FillOrigin::Left;
-    bool fillClockwise = true;    ///< radial fills
+    bool fillClockwise = true;  ///< radial fills
     /// An image swallows pointers (a panel's background keeps taps off the game).
     bool raycastTarget = true;
 
@@ -50,4 +50,4 @@ private:
     float fillAmount_ = 1;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -38,4 +38,4 @@ void ScrollList::pointerDrag(const UiPointerEvent& e) {
     setValue(grabValue_ + moved / e.scale / overflow_);
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -16,9 +16,9 @@ class Scrollbar;
 class ScrollList : public UiWidget {
 public:
     Ref<UiRect> content;
-    Ref<Scrollbar> scrollbar;   ///< optional; without one the list keeps its own value
+    Ref<Scrollbar> scrollbar;  ///< optional; without one the list keeps its own value
     bool vertical = false;
-    float wheelStep = 120;      ///< canvas units per mouse-wheel notch
+    float wheelStep = 120;  ///< canvas units per mouse-wheel notch
 
     /// 0..1, the scroll bar's value when there is one.
     float value() const;
@@ -44,4 +44,4 @@ private:
     float grabValue_ = 0;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -9,7 +9,7 @@ namespace curbside {
 
 namespace {
 float clamp01Safe(float v) { return v == v ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
-} // namespace
+}  // namespace
 
 void Scrollbar::setValue(float v) {
     v = clamp01Safe(v);
@@ -84,4 +84,4 @@ void Scrollbar::draw(UiPainter& p, const UiPixelRect& rect) const {
     drawFocusRing(p, rect, radius);
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -39,7 +39,7 @@ public:
 
 private:
     float value_ = 0, size_ = 0.2f;
-    float grabOffset_ = 0;   // where on the handle the pointer took it (pixels)
+    float grabOffset_ = 0;  // where on the handle the pointer took it (pixels)
     struct Listener {
         std::function<void(float)> fn;
         std::string label;
@@ -47,4 +47,4 @@ private:
     std::vector<Listener> listeners_;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -74,7 +74,8 @@ void Slider::draw(UiPainter& p, const UiPixelRect& rect) const {
                                 : UiPixelRect{rect.x, rect.y, rect.w * t, rect.h};
     if (t > 0) {
         p.pushClip(fill);
-        p.fillGradient(rect, fillColor, Color(fillColor.r * 0.75f, fillColor.g * 0.75f, fillColor.b * 0.75f, fillColor.a), radius);
+        p.fillGradient(rect, fillColor,
+                       Color(fillColor.r * 0.75f, fillColor.g * 0.75f, fillColor.b * 0.75f, fillColor.a), radius);
         p.popClip();
     }
     if (showHandle) {
@@ -90,4 +91,4 @@ void Slider::draw(UiPainter& p, const UiPixelRect& rect) const {
     drawFocusRing(p, rect, radius);
 }
 
-} // namespace curbside
+}  // namespace curbside

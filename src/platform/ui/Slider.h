@@ -12,9 +12,9 @@ namespace curbside {
 
 class Slider : public UiSelectable {
 public:
-    bool vertical = false;        ///< bottom to top; otherwise left to right
-    bool wholeNumbers = false;    ///< round the value to integers
-    float keyStep = 0.1f;         ///< fraction of the range per arrow key
+    bool vertical = false;      ///< bottom to top; otherwise left to right
+    bool wholeNumbers = false;  ///< round the value to integers
+    float keyStep = 0.1f;       ///< fraction of the range per arrow key
     Color trackColor = Color::black(0.45f);
     Color fillColor = Color::rgb8(76, 217, 100);
     Color handleColor = Color::white();
@@ -52,4 +52,4 @@ private:
     std::vector<Listener> listeners_;
 };
 
-} // namespace curbside
+}  // namespace curbside

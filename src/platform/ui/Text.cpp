@@ -22,4 +22,4 @@ void Text::draw(UiPainter& painter, const UiPixelRect& rect) const {
     painter.text(text, rect, st);
 }
 
-} // namespace curbside
+}  // namespace curbside

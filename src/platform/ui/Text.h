@@ -11,7 +11,7 @@ namespace curbside {
 class Text : public UiWidget {
 public:
     std::string text;
-    float fontSize = 48;      ///< canvas units
+    float fontSize = 48;  ///< canvas units
     Color color = Color::white();
     TextAlign alignment = TextAlign::MiddleCenter;
     bool bold = true;
@@ -19,7 +19,7 @@ public:
     bool shrinkToFit = true;  ///< shrink rather than spill out of the rectangle
     float outlineWidth = 3;   ///< canvas units; 0 = none
     Color outlineColor = Color::black(0.85f);
-    float shadowOffset = 4;   ///< canvas units; 0 = none
+    float shadowOffset = 4;  ///< canvas units; 0 = none
     /// Text lets pointers through unless asked otherwise.
     bool raycastTarget = false;
 
@@ -27,4 +27,4 @@ public:
     bool blocksPointer() const override { return raycastTarget; }
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -8,7 +8,7 @@ namespace curbside {
 
 namespace {
 float angleOf(UiVec2 v) { return std::atan2(v.x, v.y) * kRad2Deg; }  // 0 up, clockwise positive (y up)
-} // namespace
+}  // namespace
 
 UiVec2 UiDragArea::toLocal(const UiPointerEvent& e) const {
     const float s = e.scale > 0 ? e.scale : 1;
@@ -35,9 +35,7 @@ void UiDragArea::pointerDrag(const UiPointerEvent& e) {
     lastAngle_ = a;
 }
 
-void UiDragArea::pointerUp(const UiPointerEvent& e, bool) {
-    pointerCancel();
-}
+void UiDragArea::pointerUp(const UiPointerEvent& e, bool) { pointerCancel(); }
 
 // Let go, the wheel springs back: nothing keeps reporting a stale drag.
 void UiDragArea::pointerCancel() {
@@ -47,4 +45,4 @@ void UiDragArea::pointerCancel() {
     angleDelta_ = 0;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -37,4 +37,4 @@ private:
     float lastAngle_ = 0, angleDelta_ = 0;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -90,7 +90,7 @@ std::string fragment(const char* body) {
     return std::string("precision highp float;\n") + kShapeCoverage + kShadowFade + body;
 }
 
-} // namespace
+}  // namespace
 
 UiGlBackend::UiGlBackend() {
     textured_ = GlRenderer::buildProgram("ui", kVertex, fragment(kTexturedFragment));
@@ -153,8 +153,8 @@ void UiGlBackend::draw(const void* data, int width, int height) {
     // Pixels of the display rectangle to clip space, y down.
     const float l = dd->DisplayPos.x, r = l + dd->DisplaySize.x;
     const float t = dd->DisplayPos.y, b = t + dd->DisplaySize.y;
-    const float proj[16] = {2.0f / (r - l), 0, 0, 0, 0, 2.0f / (t - b), 0, 0, 0, 0, -1, 0,
-                            (r + l) / (l - r), (t + b) / (b - t), 0, 1};
+    const float proj[16] = {2.0f / (r - l),    0, 0, 0, 0, 2.0f / (t - b), 0, 0, 0, 0, -1, 0, (r + l) / (l - r),
+                            (t + b) / (b - t), 0, 1};
     for (unsigned p : {flat_, textured_}) {
         glUseProgram(p);
         glUniformMatrix4fv(glGetUniformLocation(p, "uProj"), 1, GL_FALSE, proj);
@@ -205,8 +205,7 @@ void UiGlBackend::draw(const void* data, int width, int height) {
             const ImDrawIdx* indices = list->IdxBuffer.Data + cmd.IdxOffset;
             if (flatPath_ && cmd.GetTexID() == atlasId)
                 splitFlatRuns(list->VtxBuffer.Data + cmd.VtxOffset, indices, cmd.ElemCount, whiteU_, whiteV_, runs_);
-            else
-                runs_.assign(1, UiDrawRun{0, cmd.ElemCount, false});
+            else runs_.assign(1, UiDrawRun{0, cmd.ElemCount, false});
             for (const UiDrawRun& run : runs_) {
                 const unsigned want = run.flat ? flat_ : textured_;
                 if (want != program) glUseProgram(program = want);
@@ -225,4 +224,4 @@ void UiGlBackend::draw(const void* data, int width, int height) {
     glUseProgram(0);
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -81,4 +81,4 @@ private:
     std::vector<UiDrawRun> runs_;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -22,4 +22,4 @@ GameObject* stretchedUiNode(const std::string& name, GameObject* parent, float l
     return o;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -16,4 +16,4 @@ GameObject* placedUiNode(const std::string& name, GameObject* parent, UiVec2 anc
 GameObject* stretchedUiNode(const std::string& name, GameObject* parent, float l = 0, float b = 0, float r = 0,
                             float t = 0);
 
-} // namespace curbside
+}  // namespace curbside

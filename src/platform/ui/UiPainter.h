@@ -9,7 +9,7 @@
 namespace curbside {
 
 struct TextStyle {
-    float size = 48;          ///< pixels
+    float size = 48;  ///< pixels
     Color color = Color::white();
     TextAlign align = TextAlign::MiddleCenter;
     bool bold = true;
@@ -17,7 +17,7 @@ struct TextStyle {
     bool shrinkToFit = true;  ///< smaller font rather than spilling out of the rectangle
     float outline = 0;        ///< pixels; 0 = none
     Color outlineColor = Color::black(0.85f);
-    float shadow = 0;         ///< drop distance in pixels; 0 = none
+    float shadow = 0;  ///< drop distance in pixels; 0 = none
     Color shadowColor = Color::black(0.45f);
 };
 
@@ -45,15 +45,15 @@ public:
     virtual void fillEllipse(const UiPixelRect& r, Color c) = 0;
     /// A pie of `amount` (0..1) of a full turn starting at `startDegrees`
     /// (0 = up, clockwise positive), clipped to the rectangle's shape.
-    virtual void fillRadial(const UiPixelRect& r, Color c, float startDegrees, float amount, bool clockwise, bool ellipse) = 0;
+    virtual void fillRadial(const UiPixelRect& r, Color c, float startDegrees, float amount, bool clockwise,
+                            bool ellipse) = 0;
     /// A GL texture, with texture coordinates u0,v0 (top-left) to u1,v1.
-    virtual void texture(unsigned glTexture, const UiPixelRect& r, Color tint, float u0, float v0, float u1, float v1) = 0;
+    virtual void texture(unsigned glTexture, const UiPixelRect& r, Color tint, float u0, float v0, float u1,
+                         float v1) = 0;
     virtual void text(std::string_view s, const UiPixelRect& r, const TextStyle& style) = 0;
     /// A filled convex polygon, points in pixels in either winding. Painters
     /// that cannot draw one leave it out.
-    virtual void fillConvex(const UiVec2* points, int count, Color c) {
-        (void)points, (void)count, (void)c;
-    }
+    virtual void fillConvex(const UiVec2* points, int count, Color c) { (void)points, (void)count, (void)c; }
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -65,4 +65,4 @@ UiBox UiRect::computeBox(const UiBox& parent) const {
     return b;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -26,15 +26,18 @@ public:
 
     UiVec2 anchorMin{0.5f, 0.5f};
     UiVec2 anchorMax{0.5f, 0.5f};
-    UiVec2 pivot{0.5f, 0.5f};   ///< point of the rectangle that `position` places (0..1 each way)
-    UiVec2 size{100, 100};      ///< canvas units, added to the anchors' span
+    UiVec2 pivot{0.5f, 0.5f};  ///< point of the rectangle that `position` places (0..1 each way)
+    UiVec2 size{100, 100};     ///< canvas units, added to the anchors' span
     /// Children are drawn and hit only inside this rectangle (masks, scrolling lists).
     bool clipChildren = false;
 
     UiVec2 position() const;
     void setPosition(UiVec2 p);
 
-    void setAnchors(UiVec2 min, UiVec2 max) { anchorMin = min; anchorMax = max; }
+    void setAnchors(UiVec2 min, UiVec2 max) {
+        anchorMin = min;
+        anchorMax = max;
+    }
     /// Anchors and pivot on one point of the parent; `pos` offsets from it.
     void place(UiVec2 anchor, UiVec2 pos, UiVec2 sz);
     /// Fills the parent, leaving the given margins (canvas units).
@@ -85,4 +88,4 @@ private:
     float notifiedW_ = -1, notifiedH_ = -1;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -12,4 +12,4 @@ void UiSelectable::drawFocusRing(UiPainter& painter, const UiPixelRect& rect, fl
     painter.strokeRect(ring, Color::rgb8(40, 160, 255), radius + pad, t * 0.5f);
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -37,4 +37,4 @@ private:
     bool focused_ = false;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -26,9 +26,9 @@ namespace curbside {
 
 struct UiSystem::Node {
     GameObject* obj = nullptr;
-    UiPixelRect px;     // the object's rectangle
-    UiPixelRect clip;   // what its clipping ancestors leave visible
-    float scale = 1;    // pixels per canvas unit, the object's own scale included
+    UiPixelRect px;                             // the object's rectangle
+    UiPixelRect clip;                           // what its clipping ancestors leave visible
+    float scale = 1;                            // pixels per canvas unit, the object's own scale included
     uint32_t firstWidget = 0, widgetCount = 0;  // its widgets in widgets_, in component order
 };
 
@@ -52,10 +52,13 @@ float defaultScale(int w, int h) {
 // A press that moves this far (canvas units) inside a list scrolls it instead.
 constexpr float kScrollSlop = 14;
 
-} // namespace
+}  // namespace
 
 UiSystem::UiSystem(Engine& engine, bool headless, EventPump* events, RenderSystem* renderer)
-    : engine_(engine), headless_(headless), events_(events), renderer_(renderer),
+    : engine_(engine),
+      headless_(headless),
+      events_(events),
+      renderer_(renderer),
       alive_(std::make_shared<UiSystem*>(this)) {
     std::weak_ptr<UiSystem*> token = alive_;
     if (events_)
@@ -64,9 +67,11 @@ UiSystem::UiSystem(Engine& engine, bool headless, EventPump* events, RenderSyste
         });
     if (!headless_ && renderer_ && !renderer_->headless() && renderer_->glContext()) {
         painter_ = std::make_unique<ImGuiPainter>(renderer_->glContext());
-        renderer_->addOverlay([token] {
-            if (auto t = token.lock(); t && *t) (*t)->drawOverlay();
-        }, 0);
+        renderer_->addOverlay(
+            [token] {
+                if (auto t = token.lock(); t && *t) (*t)->drawOverlay();
+            },
+            0);
     }
 }
 
@@ -280,8 +285,8 @@ void UiSystem::visit(GameObject* obj, const UiBox& parentLocal, const Affine& m,
             n.scale = canvasScale * std::fabs(mine.sy);
         }
     } else if (visible) {
-        nodes_.push_back({obj, px, clip, canvasScale * std::fabs(mine.sy), static_cast<uint32_t>(firstWidget),
-                          widgetCount});
+        nodes_.push_back(
+            {obj, px, clip, canvasScale * std::fabs(mine.sy), static_cast<uint32_t>(firstWidget), widgetCount});
     } else {
         widgets_.resize(firstWidget);
     }
@@ -650,10 +655,26 @@ void UiSystem::navigate(UiNavDirection dir) {
         const float gapX = std::max({0.0f, r.x - (a.x + a.w), a.x - (r.x + r.w)});
         const float gapY = std::max({0.0f, r.y - (a.y + a.h), a.y - (r.y + r.h)});
         switch (dir) {
-        case UiNavDirection::Up: ahead = a.centerY() - r.centerY(); gapAlong = gapY; gapAcross = gapX; break;
-        case UiNavDirection::Down: ahead = r.centerY() - a.centerY(); gapAlong = gapY; gapAcross = gapX; break;
-        case UiNavDirection::Left: ahead = a.centerX() - r.centerX(); gapAlong = gapX; gapAcross = gapY; break;
-        case UiNavDirection::Right: ahead = r.centerX() - a.centerX(); gapAlong = gapX; gapAcross = gapY; break;
+        case UiNavDirection::Up:
+            ahead = a.centerY() - r.centerY();
+            gapAlong = gapY;
+            gapAcross = gapX;
+            break;
+        case UiNavDirection::Down:
+            ahead = r.centerY() - a.centerY();
+            gapAlong = gapY;
+            gapAcross = gapX;
+            break;
+        case UiNavDirection::Left:
+            ahead = a.centerX() - r.centerX();
+            gapAlong = gapX;
+            gapAcross = gapY;
+            break;
+        case UiNavDirection::Right:
+            ahead = r.centerX() - a.centerX();
+            gapAlong = gapX;
+            gapAcross = gapY;
+            break;
         }
         if (ahead <= 1) continue;
         // Nearest edge first, sideways distance counting double; anything
@@ -749,7 +770,7 @@ void toPixels(Uint32 windowId, float& x, float& y) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void UiSystem::handleEvent(const SDL_Event& e) {
     const bool key = e.type == SDL_KEYDOWN && !e.key.repeat, button = e.type == SDL_CONTROLLERBUTTONDOWN;
@@ -861,4 +882,4 @@ void UiSystem::drawOverlay() {
     painter_->endFrame();
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -38,11 +38,11 @@ class InputBindings;
 
 /// One bound handler of a button, for listings.
 struct UiControlInfo {
-    std::string name;    ///< the button's object name
-    std::string label;   ///< the handler's label; empty when nothing is bound
-    bool active = false; ///< object active in the hierarchy and button enabled
+    std::string name;     ///< the button's object name
+    std::string label;    ///< the handler's label; empty when nothing is bound
+    bool active = false;  ///< object active in the hierarchy and button enabled
     bool interactable = false;
-    UiPixelRect rect;    ///< where it is on screen, empty before the first layout
+    UiPixelRect rect;  ///< where it is on screen, empty before the first layout
 };
 
 class UiSystem : public EngineSystem {
@@ -129,9 +129,9 @@ private:
         bool down = false;
         float x = 0, y = 0, pressX = 0, pressY = 0;
         Ref<UiWidget> owner;
-        Ref<ScrollList> list;   // the list a press inside it may turn into a scroll
-        bool onUi = false;      // went down on a widget: the game must not use it
-        bool overUi = false;    // over a widget at its last position
+        Ref<ScrollList> list;  // the list a press inside it may turn into a scroll
+        bool onUi = false;     // went down on a widget: the game must not use it
+        bool overUi = false;   // over a widget at its last position
     };
 
     struct Affine;
@@ -167,27 +167,28 @@ private:
     // The pump and the renderer may be torn down before or after this system;
     // their callbacks check this token instead of this system unhooking itself.
     std::shared_ptr<UiSystem*> alive_;
-    std::unique_ptr<ImGuiPainter> painter_;   // null headless
+    std::unique_ptr<ImGuiPainter> painter_;  // null headless
 
-    std::vector<Node> nodes_;   // draw order, rebuilt by each layout
+    std::vector<Node> nodes_;  // draw order, rebuilt by each layout
     std::map<int, Pointer> pointers_;
     std::map<int64_t, int> fingerIds_;
     Ref<UiSelectable> focus_;
-    UiPixelRect focusRect_;   // where the focused control was last seen
+    UiPixelRect focusRect_;  // where the focused control was last seen
     bool showFocus_ = false;
     bool keyboardNavigation_ = true;
     std::function<void(bool pad, int code)> capture_;
     // Left stick as a d-pad: one step per push past the threshold.
     bool stickPushed_[2] = {false, false};
     int screenW_ = 0, screenH_ = 0;
-    Screen::Insets safeArea_;  // what the last layout kept clear
-    uint64_t layoutStamp_ = 0;       // GameObject::layoutStamp() as of the last layout
+    Screen::Insets safeArea_;   // what the last layout kept clear
+    uint64_t layoutStamp_ = 0;  // GameObject::layoutStamp() as of the last layout
     int64_t layoutCount_ = 0;
     int64_t fullLayouts_ = 0;
     int32_t partialCursor_ = -1;
-    bool notifyPending_ = false;     // laid out since rectangles' sizes were last compared     // while redoing moved parts: the next node to overwrite
-    std::vector<UiWidget*> widgets_; // the nodes' widgets, so that drawing and hits need no type tests
-    std::vector<UiRect*> laidOut_;   // scratch of the last layout
+    bool notifyPending_ =
+        false;  // laid out since rectangles' sizes were last compared     // while redoing moved parts: the next node to overwrite
+    std::vector<UiWidget*> widgets_;  // the nodes' widgets, so that drawing and hits need no type tests
+    std::vector<UiRect*> laidOut_;    // scratch of the last layout
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -13,4 +13,4 @@ UiWidget::~UiWidget() { GameObject::markLayoutChanged(); }
 
 bool UiWidget::live() const { return enabled() && !destroyPending() && gameObject().activeInHierarchy(); }
 
-} // namespace curbside
+}  // namespace curbside

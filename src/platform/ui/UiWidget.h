@@ -51,4 +51,4 @@ public:
     virtual ScrollList* asScrollList() { return nullptr; }
 };
 
-} // namespace curbside
+}  // namespace curbside

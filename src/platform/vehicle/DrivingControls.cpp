@@ -34,7 +34,7 @@ Button* pedal(const char* name, const char* caption, Transform* parent, UiVec2 a
     return b;
 }
 
-} // namespace
+}  // namespace
 
 GameObject* DrivingControls::build(Transform* canvasParent) {
     GameObject* root = createObject("DrivingControls", canvasParent);
@@ -136,4 +136,4 @@ void DrivingControls::onDisable() {
     wheelWasHeld_ = false;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -52,4 +52,4 @@ private:
     bool wheelWasHeld_ = false;
 };
 
-} // namespace curbside
+}  // namespace curbside

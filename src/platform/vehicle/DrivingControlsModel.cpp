@@ -9,10 +9,8 @@ namespace curbside {
 
 namespace {
 // Clockwise on screen from straight up, in degrees (y grows downward).
-float pointerAngle(float x, float y, float cx, float cy) {
-    return std::atan2(x - cx, -(y - cy)) * kRad2Deg;
-}
-} // namespace
+float pointerAngle(float x, float y, float cx, float cy) { return std::atan2(x - cx, -(y - cy)) * kRad2Deg; }
+}  // namespace
 
 void DrivingControlsModel::beginWheelDrag(float x, float y, float cx, float cy) {
     dragging_ = true;
@@ -50,4 +48,4 @@ void DrivingControlsModel::reset() {
     buttonSteer_ = 0;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -49,4 +49,4 @@ private:
     float buttonSteer_ = 0;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -53,8 +53,7 @@ float EngineSound::targetVolume() const {
     if (!vc) return 0;
     switch (vc->engineState()) {
     case VehicleController::EngineState::Stopped: return 0;
-    case VehicleController::EngineState::Starting:
-        return idleVolume * (0.5f + 0.5f * vc->engineStartProgress());
+    case VehicleController::EngineState::Starting: return idleVolume * (0.5f + 0.5f * vc->engineStartProgress());
     case VehicleController::EngineState::Running: break;
     }
     // lastInput() is zero while the controller is disabled.
@@ -92,4 +91,4 @@ void EngineSound::onDisable() {
     if (AudioSource* s = source_.get()) s->stop();
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -16,13 +16,13 @@ class VehicleController;
 
 class EngineSound : public Behaviour {
 public:
-    float crankPitch = 0.4f;       ///< at the first moment of start-up
-    float idlePitch = 0.7f;        ///< at idle rpm
-    float topPitch = 1.8f;         ///< at the controller's shift-up rpm, the top of each gear
-    float maxPitch = 2.0f;         ///< ceiling when top gear revs on toward the limiter
-    float idleVolume = 0.45f;      ///< running with no throttle
-    float throttleVolume = 0.2f;   ///< added at full throttle
-    float response = 14.0f;        ///< 1/s: how fast pitch and volume follow the engine
+    float crankPitch = 0.4f;      ///< at the first moment of start-up
+    float idlePitch = 0.7f;       ///< at idle rpm
+    float topPitch = 1.8f;        ///< at the controller's shift-up rpm, the top of each gear
+    float maxPitch = 2.0f;        ///< ceiling when top gear revs on toward the limiter
+    float idleVolume = 0.45f;     ///< running with no throttle
+    float throttleVolume = 0.2f;  ///< added at full throttle
+    float response = 14.0f;       ///< 1/s: how fast pitch and volume follow the engine
 
     /// The source the hum plays on (found on the object or added at awake).
     AudioSource* source() const { return source_.get(); }
@@ -40,4 +40,4 @@ private:
     Ref<AudioSource> source_;
 };
 
-} // namespace curbside
+}  // namespace curbside

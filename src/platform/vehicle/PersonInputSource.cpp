@@ -95,4 +95,4 @@ float PersonInputSource::rampThrottle(float want, float dt) {
     return throttle_;
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -24,9 +24,9 @@ class PersonInputSource : public VehicleInputSource {
 public:
     explicit PersonInputSource(DrivingControlsModel* controls = nullptr) : controls_(controls) {}
 
-    std::function<float(std::string_view)> axis;    ///< named axis in -1..1; empty = Input::getAxis
-    std::function<bool(std::string_view)> button;   ///< named button held; empty = Input::getButton
-    std::function<float()> tilt;                    ///< device tilt -1..1; empty = Input::tilt
+    std::function<float(std::string_view)> axis;   ///< named axis in -1..1; empty = Input::getAxis
+    std::function<bool(std::string_view)> button;  ///< named button held; empty = Input::getButton
+    std::function<float()> tilt;                   ///< device tilt -1..1; empty = Input::tilt
 
     /// Tilt that gives full lock.
     float fullTilt = 0.6f;
@@ -60,9 +60,9 @@ private:
 
     DrivingControlsModel* controls_;
     bool reversing_ = false;
-    bool stopping_ = false;    // the pedal held now is braking the car, not driving it
-    float stillFor_ = 0;       // s that press has held the car below reverseBelowSpeed
-    float throttle_ = 0;       // the gas as pressed in so far, 0..1
+    bool stopping_ = false;  // the pedal held now is braking the car, not driving it
+    float stillFor_ = 0;     // s that press has held the car below reverseBelowSpeed
+    float throttle_ = 0;     // the gas as pressed in so far, 0..1
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -22,4 +22,4 @@ private:
     std::function<VehicleInput(const VehicleState&)> fn_;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -17,11 +17,9 @@ float headingOf(const Transform& t) {
 }
 // Fraction of the way to close in `dt` at `sharpness` per second, frame-rate independent.
 float approach(float sharpness, float dt) { return 1.0f - std::exp(-sharpness * dt); }
-} // namespace
+}  // namespace
 
-void VehicleCamera::NextCameraMode() {
-    mode_ = static_cast<Mode>((static_cast<int>(mode_) + 1) % kModeCount);
-}
+void VehicleCamera::NextCameraMode() { mode_ = static_cast<Mode>((static_cast<int>(mode_) + 1) % kModeCount); }
 
 void VehicleCamera::setCameraMode(Mode m) { mode_ = m; }
 
@@ -93,4 +91,4 @@ void VehicleCamera::place(float dt, bool immediate) {
     }
 }
 
-} // namespace curbside
+}  // namespace curbside

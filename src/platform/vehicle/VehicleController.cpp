@@ -26,7 +26,7 @@ float torqueAt(float rpm, float idle, float maxRpm) {
 bool listed(const std::vector<Ref<WheelCollider>>& list, const WheelCollider* w) {
     return std::find(list.begin(), list.end(), w) != list.end();
 }
-} // namespace
+}  // namespace
 
 void VehicleController::setInputSource(std::unique_ptr<VehicleInputSource> source) {
     owned_ = std::move(source);
@@ -103,8 +103,10 @@ void VehicleController::findWheels() {
     if (steeredWheels.empty() && rearWheels.empty())
         Log::warning("VehicleController on '" + gameObject().name + "' found no wheels");
     float front = 0, rear = 0;
-    for (const Ref<WheelCollider>& w : steeredWheels) front += transform().inverseTransformPoint(w->transform().position()).z;
-    for (const Ref<WheelCollider>& w : rearWheels) rear += transform().inverseTransformPoint(w->transform().position()).z;
+    for (const Ref<WheelCollider>& w : steeredWheels)
+        front += transform().inverseTransformPoint(w->transform().position()).z;
+    for (const Ref<WheelCollider>& w : rearWheels)
+        rear += transform().inverseTransformPoint(w->transform().position()).z;
     if (!steeredWheels.empty() && !rearWheels.empty())
         wheelbase_ = front / static_cast<float>(steeredWheels.size()) - rear / static_cast<float>(rearWheels.size());
 }
@@ -114,7 +116,8 @@ void VehicleController::listWheels() {
     for (const auto* list : {&steeredWheels, &drivenWheels, &rearWheels})
         for (const Ref<WheelCollider>& r : *list) {
             WheelCollider* w = r.get();
-            const bool known = std::any_of(wheels_.begin(), wheels_.end(), [w](const Wheel& k) { return k.collider == w; });
+            const bool known =
+                std::any_of(wheels_.begin(), wheels_.end(), [w](const Wheel& k) { return k.collider == w; });
             if (w && !known) wheels_.push_back({r, listed(drivenWheels, w), listed(rearWheels, w)});
         }
 }
@@ -208,7 +211,8 @@ VehicleController::Pedals VehicleController::selectGear(const VehicleInput& in, 
         gear_ = std::min(gear_, n);
         float rpm = wheelRpm * ratios[static_cast<size_t>(gear_ - 1)] * tuning.finalDrive;
         if (rpm > tuning.shiftUpRpm && gear_ < n) ++gear_;
-        else if (gear_ > 1 && wheelRpm * ratios[static_cast<size_t>(gear_ - 2)] * tuning.finalDrive < tuning.shiftDownRpm)
+        else if (gear_ > 1 &&
+                 wheelRpm * ratios[static_cast<size_t>(gear_ - 2)] * tuning.finalDrive < tuning.shiftDownRpm)
             --gear_;
     }
     return p;
@@ -227,12 +231,14 @@ float VehicleController::driveTorque(float v, bool running, float wheelRpm, floa
         float ratio = t.gearRatios[static_cast<size_t>(gear_ - 1)] * t.finalDrive;
         engineRpm_ = std::max(t.idleRpm, wheelRpm * ratio);
         if (engineRpm_ < t.maxRpm)
-            drive = t.maxEngineTorque * torqueAt(engineRpm_, t.idleRpm, t.maxRpm) * ratio * std::pow(throttle, t.throttleCurve);
+            drive = t.maxEngineTorque * torqueAt(engineRpm_, t.idleRpm, t.maxRpm) * ratio *
+                std::pow(throttle, t.throttleCurve);
     } else if (gear_ < 0) {
         float ratio = t.reverseRatio * t.finalDrive;
         engineRpm_ = std::max(t.idleRpm, wheelRpm * ratio);
         if (-v * 3.6f < t.reverseTopSpeedKmh && engineRpm_ < t.maxRpm)
-            drive = -t.maxEngineTorque * torqueAt(engineRpm_, t.idleRpm, t.maxRpm) * ratio * std::pow(throttle, t.throttleCurve);
+            drive = -t.maxEngineTorque * torqueAt(engineRpm_, t.idleRpm, t.maxRpm) * ratio *
+                std::pow(throttle, t.throttleCurve);
     }
     engineRpm_ = std::min(engineRpm_, t.maxRpm);
     return drive;
@@ -276,7 +282,8 @@ void VehicleController::steer(float input, float v, float dt) {
     // back toward the centre faster, as a let-go wheel does.
     const float want = input * steerLimitAt(v);
     const bool returning = std::fabs(want) < std::fabs(currentSteer_) || want * currentSteer_ < 0;
-    currentSteer_ = maths::moveTowards(currentSteer_, want, (returning ? tuning.steerReturnSpeed : tuning.steerSpeed) * dt);
+    currentSteer_ =
+        maths::moveTowards(currentSteer_, want, (returning ? tuning.steerReturnSpeed : tuning.steerSpeed) * dt);
     for (const Ref<WheelCollider>& w : steeredWheels)
         if (WheelCollider* c = w.get()) c->steerAngle = currentSteer_;
 }
@@ -295,4 +302,4 @@ void VehicleController::onDisable() {
     last_ = VehicleInput{};
 }
 
-} // namespace curbside
+}  // namespace curbside

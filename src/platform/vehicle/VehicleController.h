@@ -49,8 +49,8 @@ public:
 
     /// Signed speed along the car's forward, km/h.
     float speedKmh() const;
-    float forwardSpeed() const;          ///< m/s
-    int gear() const { return gear_; }   ///< -1 reverse, 0 neutral, 1.. forward
+    float forwardSpeed() const;         ///< m/s
+    int gear() const { return gear_; }  ///< -1 reverse, 0 neutral, 1.. forward
     float engineRpm() const { return engineRpm_; }
     /// The input applied at the last step (zero while disabled).
     const VehicleInput& lastInput() const { return last_; }
@@ -106,4 +106,4 @@ private:
     VehicleInput last_;
 };
 
-} // namespace curbside
+}  // namespace curbside

@@ -10,4 +10,4 @@ public:
     virtual VehicleInput read(const VehicleState& state) = 0;
 };
 
-} // namespace curbside
+}  // namespace curbside

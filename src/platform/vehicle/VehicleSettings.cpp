@@ -5,4 +5,4 @@ namespace curbside {
 bool VehicleSettings::steerByWheel = false;
 bool VehicleSettings::steerByAccelerometer = false;
 
-} // namespace curbside
+}  // namespace curbside

@@ -10,4 +10,4 @@ public:
     static bool steerByAccelerometer;
 };
 
-} // namespace curbside
+}  // namespace curbside

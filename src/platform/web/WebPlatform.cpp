@@ -21,16 +21,13 @@
 #include "platform/ui/UiSystem.h"
 
 // The page's half (web/pre.js) defines Module.curbside.
-EM_JS(int, curbside_open_url, (const char* url), {
-    return Module.curbside.openUrl(UTF8ToString(url)) ? 1 : 0;
-});
+EM_JS(int, curbside_open_url, (const char* url), { return Module.curbside.openUrl(UTF8ToString(url)) ? 1 : 0; });
 EM_JS(void, curbside_persist_saves, (), { Module.curbside.persistSaves(); });
 EM_JS(void, curbside_run_ended, (const char* report), { Module.curbside.runEnded(UTF8ToString(report)); });
 EM_JS(int, curbside_gl_lost, (), { return Module.curbside.glLost ? 1 : 0; });
 EM_JS(void, curbside_tilt_chosen, (), { Module.curbside.tiltChosen(); });
-EM_JS(int, curbside_share, (const char* title, const char* url), {
-    return Module.curbside.share(UTF8ToString(title), UTF8ToString(url)) ? 1 : 0;
-});
+EM_JS(int, curbside_share, (const char* title, const char* url),
+      { return Module.curbside.share(UTF8ToString(title), UTF8ToString(url)) ? 1 : 0; });
 EM_JS(void, curbside_first_frame, (), { Module.curbside.firstFrame(); });
 EM_JS(double, curbside_pixel_ratio, (), { return window.devicePixelRatio || 1; });
 // The page's safe-area insets in CSS pixels: left, top, right, bottom.
@@ -40,9 +37,7 @@ EM_JS(void, curbside_safe_area, (float* out), {
 });
 // Where the stack pointer must stand once the unwind that hands the loop to the
 // browser is over (see runMainLoop); set before any other script can run.
-EM_JS(void, curbside_keep_stack_below, (uintptr_t sp), {
-    Promise.resolve().then(function() { stackRestore(sp); });
-});
+EM_JS(void, curbside_keep_stack_below, (uintptr_t sp), { Promise.resolve().then(function() { stackRestore(sp); }); });
 
 extern "C" void curbside_page_resized();
 
@@ -106,7 +101,7 @@ EM_BOOL onOrientation(int, const EmscriptenOrientationChangeEvent* e, void*) {
     return EM_FALSE;
 }
 
-} // namespace
+}  // namespace
 
 void runMainLoop(std::function<bool()> frame, std::function<void()> finish) {
     g_loop = new Loop{std::move(frame), std::move(finish)};
@@ -147,8 +142,7 @@ void canvasSize(int& width, int& height) {
 void fitCanvasToScreen(int& pixelWidth, int& pixelHeight) {
     pixelWidth = pixelHeight = 0;
     double cssW = 0, cssH = 0;
-    if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS || cssW <= 0 ||
-        cssH <= 0)
+    if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS || cssW <= 0 || cssH <= 0)
         return;
     const double ratio = std::clamp(curbside_pixel_ratio(), 0.5, 2.0);
     const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
@@ -174,7 +168,7 @@ bool share(const std::string& title, const std::string& url) { return curbside_s
 
 void runEnded(const std::string& reportPath) { curbside_run_ended(reportPath.c_str()); }
 
-} // namespace curbside::web
+}  // namespace curbside::web
 
 // The page's view of the buttons on screen, as JSON: what --list-controls
 // prints on the desktop, with where each one is in canvas pixels. Pages and
@@ -185,9 +179,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* curbside_controls_json() {
     if (curbside::Engine::hasCurrent()) {
         if (auto* ui = curbside::Engine::current().system<curbside::UiSystem>()) {
             for (const curbside::UiControlInfo& c : ui->listControls())
-                list.push_back({{"name", c.name}, {"label", c.label}, {"active", c.active},
-                                {"interactable", c.interactable}, {"x", c.rect.x}, {"y", c.rect.y},
-                                {"w", c.rect.w}, {"h", c.rect.h}});
+                list.push_back({{"name", c.name},
+                                {"label", c.label},
+                                {"active", c.active},
+                                {"interactable", c.interactable},
+                                {"x", c.rect.x},
+                                {"y", c.rect.y},
+                                {"w", c.rect.w},
+                                {"h", c.rect.h}});
         }
     }
     text = list.dump();

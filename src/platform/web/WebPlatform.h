@@ -9,7 +9,7 @@
 
 namespace curbside {
 class InputSystem;
-}
+}  // namespace curbside
 
 namespace curbside::web {
 
@@ -55,4 +55,4 @@ bool share(const std::string& title, const std::string& url);
 /// with the report file written, if one was asked for.
 void runEnded(const std::string& reportPath);
 
-} // namespace curbside::web
+}  // namespace curbside::web

@@ -66,7 +66,7 @@ bool rewardedChain(void (AdManager::*op)()) {
     return op == &M::RewardedVideo || op == &M::RewardIntrestitial_First || op == &M::RewardIntrestitial_Last;
 }
 
-} // namespace
+}  // namespace
 
 class AdChainTest : public AdsTest, public ::testing::WithParamInterface<ChainCase> {};
 
@@ -135,7 +135,7 @@ TEST_F(AdsTest, ASecondFacadeWithAReloadedSceneRemovesItsOwnObject) {
     EXPECT_EQ(shown(AdNetwork::A, AdFormat::Interstitial), 1);
 }
 
-} // namespace curbside::test
+}  // namespace curbside::test
 
 namespace curbside::test {
 
@@ -151,4 +151,4 @@ TEST_F(AdsTest, TheFacadeKeepsCountsNotAListThatGrowsWithEveryLevel) {
     EXPECT_EQ(facade().recentRequests().back(), "NetworkB_Hide_Banner");
 }
 
-} // namespace curbside::test
+}  // namespace curbside::test

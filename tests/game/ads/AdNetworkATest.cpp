@@ -178,4 +178,4 @@ TEST_F(AdsTest, NetworkAHandlersRunOnTheMainThreadAtTheNextFrame) {
     EXPECT_EQ(fuelButton->disabledOn, main);
 }
 
-} // namespace curbside::test
+}  // namespace curbside::test

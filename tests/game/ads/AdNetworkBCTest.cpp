@@ -42,7 +42,7 @@ TEST_F(AdsTest, NetworkBOrientationChangeReplacesTheBannerAtItsRememberedPositio
     ASSERT_NE(rect, nullptr);
     struct Row {
         const char* what;
-        int setFirst;              // -1: leave as loaded (custom)
+        int setFirst;  // -1: leave as loaded (custom)
         BannerPlace expected;
     } rows[] = {
         {"custom from the load goes to offset 100", -1, {BannerPlace::Offset, AdNetworkB::kCustomOffset}},
@@ -221,4 +221,4 @@ TEST_F(AdsTest, NetworkCShowWhileTheSdkSaysNotReadyDoesNothingWhateverTheFlag) {
     EXPECT_FALSE(refilled());
 }
 
-} // namespace curbside::test
+}  // namespace curbside::test

@@ -11,8 +11,8 @@ namespace curbside::test {
 TEST_F(AdsTest, FrequencyCapAllowsOneInterstitialPer30Seconds) {
     struct Row {
         const char* what;
-        float gap;      // real seconds between the two requests
-        int expected;   // interstitials shown
+        float gap;     // real seconds between the two requests
+        int expected;  // interstitials shown
     } rows[] = {
         {"10 s apart: the second is refused", 10, 1},
         {"40 s apart: both show", 40, 2},
@@ -185,8 +185,8 @@ TEST_F(AdsTest, TheBackKeyBelongsToTheShowingWhileItIsUp) {
 TEST_F(AdsTest, PacingLetsOneFullScreenAdvertThroughPerWindowOfPlay) {
     struct Row {
         const char* what;
-        float playBefore;   // s of play (time scale 1) between the two asks
-        float pausedFor;    // then real s with the game paused
+        float playBefore;  // s of play (time scale 1) between the two asks
+        float pausedFor;   // then real s with the game paused
         bool rewardedBetween;
         bool secondShows;
     } rows[] = {
@@ -220,7 +220,8 @@ TEST_F(AdsTest, PacingLetsOneFullScreenAdvertThroughPerWindowOfPlay) {
         EXPECT_EQ(service->showing(), r.secondShows);
         untilClosed();
         int pacing = 0;
-        for (auto [n, f] : {std::pair{AdNetwork::A, AdFormat::Interstitial}, {AdNetwork::B, AdFormat::Interstitial},
+        for (auto [n, f] : {std::pair{AdNetwork::A, AdFormat::Interstitial},
+                            {AdNetwork::B, AdFormat::Interstitial},
                             {AdNetwork::C, AdFormat::Video}})
             pacing += counts(n, f).suppressedPacing;
         EXPECT_EQ(pacing, r.secondShows ? 0 : 1);
@@ -271,4 +272,4 @@ TEST_F(AdsTest, AHeldShowingWaitsOffTheScreenAndGoesUpOnceLetGo) {
     EXPECT_EQ(counts(AdNetwork::A, AdFormat::Interstitial).closed, 1);
 }
 
-} // namespace curbside::test
+}  // namespace curbside::test

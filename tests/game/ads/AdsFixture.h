@@ -51,8 +51,8 @@ public:
 
 class AdsTest : public testing::EngineTest {
 protected:
-    static constexpr float kLoad = 0.5f;     // every format answers after this
-    static constexpr float kShow = 3.0f;     // and a showing runs this long
+    static constexpr float kLoad = 0.5f;  // every format answers after this
+    static constexpr float kShow = 3.0f;  // and a showing runs this long
     static constexpr float kMaxFuel = 120;
 
     AdService* service = nullptr;
@@ -65,7 +65,11 @@ protected:
     /// Every identifier set; the formats in `filled` fill, the others never do.
     static AdConfig configFilling(unsigned filled) {
         AdConfig c;
-        c.networkA = {"app-a", "banner-a", "interstitial-a", "rewarded-a", "rewarded-interstitial-a",
+        c.networkA = {"app-a",
+                      "banner-a",
+                      "interstitial-a",
+                      "rewarded-a",
+                      "rewarded-interstitial-a",
                       "0123456789ABCDEF0123456789ABCDEF"};
         c.networkB = {"banner-b", "interstitial-b"};
         c.networkC = {"game-c", true, "video", "rewardedVideo"};
@@ -78,7 +82,9 @@ protected:
                 f.failureText = "no fill here";
                 f.pacingSeconds = 0;  // only the pacing tests pace
             }
-        auto fill = [&](AdNetwork n, AdFormat f, unsigned bit) { c.settings(n, f).fillRate = (filled & bit) ? 1.0f : 0.0f; };
+        auto fill = [&](AdNetwork n, AdFormat f, unsigned bit) {
+            c.settings(n, f).fillRate = (filled & bit) ? 1.0f : 0.0f;
+        };
         fill(AdNetwork::A, AdFormat::Interstitial, Ai);
         fill(AdNetwork::A, AdFormat::Rewarded, Ar);
         fill(AdNetwork::A, AdFormat::RewardedInterstitial, Ari);
@@ -147,4 +153,4 @@ protected:
     bool refilled() const { return gm->set_time == kMaxFuel; }
 };
 
-} // namespace curbside::test
+}  // namespace curbside::test

@@ -94,7 +94,8 @@ TEST_F(CrossPromotionTest, CloseAdShowsExactlyOneCardEvenWhenItPicksTheShownOne)
 TEST_F(CrossPromotionTest, TwentyTwoLinksOpenTwentyTwoPages) {
     GameObject* p = createObject("Panel");
     auto* l = p->addComponent<AdManagerLocal>();
-    for (int i = 0; i < AdManagerLocal::kPromoCount; ++i) l->promoLinks[i] = "https://store.example/app" + std::to_string(i + 1);
+    for (int i = 0; i < AdManagerLocal::kPromoCount; ++i)
+        l->promoLinks[i] = "https://store.example/app" + std::to_string(i + 1);
     // A std::array: GCC 12's bounds check misreads the index into a plain array
     // of member-function pointers (the sanitizer build crashed here).
     const std::array<void (AdManagerLocal::*)(), AdManagerLocal::kPromoCount> ops = {
@@ -172,4 +173,4 @@ TEST_F(CrossPromotionTest, DisableThenEnableLeavesTwoOnUntilTheNextStep) {
     EXPECT_EQ(activeCount(buttons), 1) << "the step clears them all and switches one on";
 }
 
-} // namespace curbside::test
+}  // namespace curbside::test

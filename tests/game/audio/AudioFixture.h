@@ -53,4 +53,4 @@ struct AudioFixture : ::testing::Test {
     }
 };
 
-} // namespace curbside::test
+}  // namespace curbside::test

@@ -119,5 +119,5 @@ TEST_F(MyAudioSettingsTest, AToggledSettingIsThereAfterARestart) {
     Prefs::setStore(nullptr);
 }
 
-} // namespace
-} // namespace curbside::test
+}  // namespace
+}  // namespace curbside::test

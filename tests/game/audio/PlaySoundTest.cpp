@@ -11,7 +11,9 @@
 namespace curbside::test {
 namespace {
 
-bool has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+bool has(const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
 
 // A scene's sound player with two music sources and two continuous effect
 // sources, each list with a hole where a source was never set.
@@ -208,8 +210,8 @@ TEST_F(PlaySoundTest, PlayEffectPicksLoopOrOneShotAndStaysSilentWithEffectsOff) 
         const char* what;
         int effects;
         bool sourceHasClip, clipGiven, loop;
-        bool clipPlays;           // the source's own clip, as its main voice
-        const char* oneShot;      // clip heard once on top, if any
+        bool clipPlays;       // the source's own clip, as its main voice
+        const char* oneShot;  // clip heard once on top, if any
     };
     const Case cases[] = {
         {"loop plays the source's clip even without a clip argument", 1, true, false, true, true, nullptr},
@@ -245,5 +247,5 @@ TEST_F(PlaySoundTest, PlayEffectPicksLoopOrOneShotAndStaysSilentWithEffectsOff) 
     }
 }
 
-} // namespace
-} // namespace curbside::test
+}  // namespace
+}  // namespace curbside::test

@@ -127,7 +127,6 @@ protected:
         body->setVelocity({0, 0, 0});
     }
 
-
     /// Physics steps until the pick-up flag rises, at most `limit`.
     int stepsUntilFull(int limit = 200) {
         for (int i = 1; i <= limit; ++i) {
@@ -258,8 +257,7 @@ TEST_P(CarParkingBoxTest, LeavingTheOtherBoxResetsTheGaugeAndRestoresTheDrag) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EitherBox, CarParkingBoxTest, ::testing::Values(Spot::Box1Only, Spot::Box2Only),
-                         spotName);
+INSTANTIATE_TEST_SUITE_P(EitherBox, CarParkingBoxTest, ::testing::Values(Spot::Box1Only, Spot::Box2Only), spotName);
 
 TEST_F(CarParkingTest, OnlyTheCarsOwnDragIsSavedAndPutBack) {
     // Traffic or a passer-by crossing a box while the car parks must neither

@@ -115,4 +115,4 @@ TEST_F(EnergyBarTest, WithoutAPositiveDivisorTheBarStaysFull) {
     EXPECT_EQ(Log::count("Energy_Bar: energybartimer is not positive, the bar does not drain"), 1);
 }
 
-} // namespace
+}  // namespace

@@ -109,4 +109,4 @@ TEST_F(FinishpointTest, EveryEntryPlaysTheFinishSoundFromItsStart) {
     EXPECT_LT(sound->time(), 0.2f) << "the second entry plays the sound again from its start";
 }
 
-} // namespace
+}  // namespace

@@ -99,4 +99,4 @@ TEST_F(MinimapFixture, EnabledBeforeAnyCarWaitsForOne) {
     expectVec(cam->transform().position(), {2, 7.5f, 2});
 }
 
-} // namespace
+}  // namespace

@@ -8,8 +8,8 @@ namespace {
 class GManagerClock : public GManagerScene {};
 
 struct LimitCase {
-    int level;       // stored "LevelLoad"
-    float limit;     // seconds
+    int level;    // stored "LevelLoad"
+    float limit;  // seconds
     const char* shows;
 };
 
@@ -107,8 +107,11 @@ TEST_F(GManagerClock, TimeTextKeepsTwoDigitsAndASignBelowZero) {
         const char* text;
         int minutes, seconds;
     };
-    const Row rows[] = {{125.7f, "02:05", 2, 5}, {9.9f, "00:09", 0, 9}, {0.5f, "00:00", 0, 0},
-                        {-0.5f, "00:00", 0, 0},  {-61, "-01:-01", -1, -1}};
+    const Row rows[] = {{125.7f, "02:05", 2, 5},
+                        {9.9f, "00:09", 0, 9},
+                        {0.5f, "00:00", 0, 0},
+                        {-0.5f, "00:00", 0, 0},
+                        {-61, "-01:-01", -1, -1}};
     for (const Row& r : rows) {
         s.gm->set_time = r.t;
         s.gm->TimeCalculation();
@@ -165,9 +168,9 @@ TEST_F(GManagerClock, StoredVehicleOutsideTheTemplatesSpawnsVehicleZero) {
 }
 
 struct ShortRootsCase {
-    int roots;     // layout roots the run manager holds
-    int level;     // stored "LevelLoad"
-    float limit;   // seconds
+    int roots;    // layout roots the run manager holds
+    int level;    // stored "LevelLoad"
+    float limit;  // seconds
 };
 
 class GManagerShortRoots : public GManagerScene, public ::testing::WithParamInterface<ShortRootsCase> {};
@@ -188,11 +191,10 @@ TEST_P(GManagerShortRoots, FewerRootsThanLevelsFallBackToTheSceneTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GManagerShortRoots,
-                         ::testing::Values(ShortRootsCase{3, 3, 120},         // its root is held
+                         ::testing::Values(ShortRootsCase{3, 3, 120},  // its root is held
                                            ShortRootsCase{8, 8, 200},
                                            ShortRootsCase{8, 9, 60},  // root 8 active but not held
-                                           ShortRootsCase{1, 2, 60},
-                                           ShortRootsCase{0, 1, 60}));
+                                           ShortRootsCase{1, 2, 60}, ShortRootsCase{0, 1, 60}));
 
 TEST_F(GManagerClock, FractionalSceneTimeKeepsTheGaugeWithinItsRange) {
     Prefs::setInt("LevelLoad", 0);
@@ -206,8 +208,8 @@ TEST_F(GManagerClock, FractionalSceneTimeKeepsTheGaugeWithinItsRange) {
         const char* text;
     };
     // 1 - 1/2.5, then 0.6 - 0.6/1.5; below 1 s left the gauge is empty, never negative.
-    const Tick ticks[] = {{2.5f, 0.6f, "00:03"}, {1.5f, 0.2f, "00:02"}, {0.5f, 0, "00:01"},
-                          {-0.5f, 0, "00:00"},   {-1.5f, 0, "00:00"}};
+    const Tick ticks[] = {
+        {2.5f, 0.6f, "00:03"}, {1.5f, 0.2f, "00:02"}, {0.5f, 0, "00:01"}, {-0.5f, 0, "00:00"}, {-1.5f, 0, "00:00"}};
     for (const Tick& k : ticks) {
         s.gm->TimeCalculation();
         EXPECT_FLOAT_EQ(s.gm->set_time, k.left);
@@ -283,4 +285,4 @@ INSTANTIATE_TEST_SUITE_P(Table, GManagerMusic,
                                            MusicCase{true, 5, true, true},    // other values: untouched
                                            MusicCase{true, 5, false, false}));
 
-} // namespace
+}  // namespace

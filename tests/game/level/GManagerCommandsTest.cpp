@@ -267,4 +267,4 @@ TEST_F(GManagerCommands, LinksOpenTheirPages) {
     EXPECT_EQ(o.back(), "https://store.example/app4");
 }
 
-} // namespace
+}  // namespace

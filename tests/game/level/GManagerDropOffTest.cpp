@@ -81,4 +81,4 @@ TEST_F(GManagerDropOff, PickUpParkingAloneStartsNoFade) {
     EXPECT_TRUE(carController()->enabled());
 }
 
-} // namespace
+}  // namespace

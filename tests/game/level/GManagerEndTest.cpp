@@ -197,11 +197,11 @@ TEST_P(GManagerCompletion, TimingOfCameraBookkeepingFreezeAndRatingPrompt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GManagerCompletion,
-                         ::testing::Values(RatingCase{0, false, false},  // 1st completion of the run
-                                           RatingCase{1, false, true},   // 2nd: prompt
-                                           RatingCase{2, false, false},  // 3rd
-                                           RatingCase{3, false, true},   // 4th: prompt again
-                                           RatingCase{1, true, false})); // already rated
+                         ::testing::Values(RatingCase{0, false, false},   // 1st completion of the run
+                                           RatingCase{1, false, true},    // 2nd: prompt
+                                           RatingCase{2, false, false},   // 3rd
+                                           RatingCase{3, false, true},    // 4th: prompt again
+                                           RatingCase{1, true, false}));  // already rated
 
 TEST_F(GManagerEnd, FirstCompletionUnlocksAReplayOnlyPays) {
     startLevel(3);
@@ -240,9 +240,8 @@ TEST_P(GManagerUnlock, MarksTheLevelAndRecordsItsNumberOnce) {
     EXPECT_EQ(Prefs::getInt("LockLevel"), c.level);
     EXPECT_EQ(Log::count("level1"), c.level == 1 ? 1 : 0);
     // Only that level's mark is written.
-    const char* all[] = {"oneFirstTime",   "secondFirstTime",  "thirdFirstTime", "forthFirstTime",
-                         "fifthFirstTime", "sixthFirstTime",   "seventhFirstTime", "eightFirstTime",
-                         "ninthFirstTime", "tenthFirstTime"};
+    const char* all[] = {"oneFirstTime",   "secondFirstTime",  "thirdFirstTime", "forthFirstTime", "fifthFirstTime",
+                         "sixthFirstTime", "seventhFirstTime", "eightFirstTime", "ninthFirstTime", "tenthFirstTime"};
     for (const char* k : all)
         if (std::string(k) != c.mark) EXPECT_FALSE(Prefs::hasKey(k)) << k;
 
@@ -266,4 +265,4 @@ TEST_F(GManagerEnd, NoStoredLevelRecordsNoCompletion) {
     EXPECT_EQ(Prefs::getInt("Cash"), 500) << "the pay does not depend on the level";
 }
 
-} // namespace
+}  // namespace

@@ -192,4 +192,4 @@ protected:
     }
 };
 
-} // namespace curbside::test
+}  // namespace curbside::test

@@ -19,15 +19,16 @@ struct Roots {
 // gameplay scene holds them, and registers it as scene 1.
 void registerLevels(Engine& engine, Roots& out, int count) {
     engine.registerScene(1, SceneDefinition{"levels", {[&out, count] {
-        out.roots.clear();
-        for (int i = 0; i < count; ++i) {
-            GameObject* r = createObject("Level" + std::to_string(i + 1));
-            r->setActive(false);
-            out.roots.push_back(r);
-        }
-        out.manager = createObject("LevelManager")->addComponent<LevelManager>();
-        for (GameObject* r : out.roots) out.manager->Levels.push_back(r);
-    }}});
+                                                out.roots.clear();
+                                                for (int i = 0; i < count; ++i) {
+                                                    GameObject* r = createObject("Level" + std::to_string(i + 1));
+                                                    r->setActive(false);
+                                                    out.roots.push_back(r);
+                                                }
+                                                out.manager =
+                                                    createObject("LevelManager")->addComponent<LevelManager>();
+                                                for (GameObject* r : out.roots) out.manager->Levels.push_back(r);
+                                            }}});
 }
 
 std::vector<int> activeRoots(const Roots& r) {
@@ -38,7 +39,7 @@ std::vector<int> activeRoots(const Roots& r) {
 }
 
 struct StoredLevelCase {
-    bool store;            // false: nothing stored under "LevelLoad"
+    bool store;  // false: nothing stored under "LevelLoad"
     int levelLoad;
     std::vector<int> expectActive;
 };
@@ -57,13 +58,11 @@ TEST_P(LevelManagerStoredLevel, ActivatesOnlyThatLevelsRootAtCreation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LevelManagerStoredLevel,
-                         ::testing::Values(StoredLevelCase{true, 1, {0}},   // first level
-                                           StoredLevelCase{true, 4, {3}},
-                                           StoredLevelCase{true, 7, {6}},
+                         ::testing::Values(StoredLevelCase{true, 1, {0}},  // first level
+                                           StoredLevelCase{true, 4, {3}}, StoredLevelCase{true, 7, {6}},
                                            StoredLevelCase{true, 10, {9}},  // last level
                                            StoredLevelCase{false, 0, {}},   // nothing chosen yet
-                                           StoredLevelCase{true, 0, {}},
-                                           StoredLevelCase{true, 11, {}},   // out of range
+                                           StoredLevelCase{true, 0, {}}, StoredLevelCase{true, 11, {}},  // out of range
                                            StoredLevelCase{true, -3, {}}));
 
 TEST(LevelManager, FewerRootsThanLevelsDoesNotCrash) {
@@ -78,12 +77,12 @@ TEST(LevelManager, FewerRootsThanLevelsDoesNotCrash) {
     // A missing root inside the list is skipped too.
     Prefs::setInt("LevelLoad", 2);
     engine.registerScene(1, SceneDefinition{"gap", {[&r] {
-        r.roots.clear();
-        r.manager = createObject("LevelManager")->addComponent<LevelManager>();
-        r.manager->Levels = {nullptr, nullptr, nullptr};
-    }}});
+                                                r.roots.clear();
+                                                r.manager = createObject("LevelManager")->addComponent<LevelManager>();
+                                                r.manager->Levels = {nullptr, nullptr, nullptr};
+                                            }}});
     engine.loadSceneNow(1);
     engine.runFrames(1);
 }
 
-} // namespace
+}  // namespace

@@ -28,7 +28,8 @@ TEST(LevelStars, ByTimeLeftAndBumps) {
         {0, 0, 0, 1},      // no limit known: a completion is still one star
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LevelStars::starsFor(c.left, c.limit, c.bumps), c.stars) << c.left << "/" << c.limit << ", " << c.bumps;
+        EXPECT_EQ(LevelStars::starsFor(c.left, c.limit, c.bumps), c.stars)
+            << c.left << "/" << c.limit << ", " << c.bumps;
 }
 
 TEST(LevelStars, CrashVolumeRisesWithTheChangeOfSpeed) {
@@ -37,10 +38,10 @@ TEST(LevelStars, CrashVolumeRisesWithTheChangeOfSpeed) {
         float change, volume;
     };
     const Case cases[] = {
-        {3, 0.25f},    // the smallest bump is still heard
+        {3, 0.25f},  // the smallest bump is still heard
         {7.5f, 0.625f},
         {12, 1},
-        {40, 1},       // held at full
+        {40, 1},  // held at full
     };
     for (const Case& c : cases) EXPECT_NEAR(stars.crashVolume(c.change), c.volume, 1e-5f) << c.change;
 }
@@ -71,5 +72,5 @@ TEST(LevelStars, TheCompletionLineSaysWhatEarnedThem) {
     EXPECT_EQ(content::StarRow::describe(1, 5, 4, 3), "0:05 LEFT, 4 BUMPS - BEST 3 STARS");
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

@@ -45,7 +45,7 @@ protected:
     SkinnedMeshRenderer* figure = nullptr;
     Animator* animator = nullptr;
     Image* fade = nullptr;
-    GameObject* rig = nullptr;          // vhc_cam
+    GameObject* rig = nullptr;            // vhc_cam
     GameObject* drivingCamObj = nullptr;  // "VHC_MainCamera", car_cam_pos
     VehicleCamera* drivingCam = nullptr;
     GameObject *viewPos1 = nullptr, *viewPos2 = nullptr, *startMark = nullptr;

@@ -61,7 +61,7 @@ TEST_F(PassengerTest, ClearedFlagStopsTheWalkWhereItIs) {
 }
 
 TEST_F(PassengerTest, FadeEndsAfter18FramesAndPickupdoneFollowsTwoSecondsLater) {
-    build(0.45f);  // already within reach: the fade starts on the first frame
+    build(0.45f);                   // already within reach: the fade starts on the first frame
     controller->setEnabled(false);  // as the full parking gauge left it
     body->drag = 500;
     gm->drag = 0.05f;
@@ -95,7 +95,7 @@ TEST_F(PassengerTest, FadeEndsAfter18FramesAndPickupdoneFollowsTwoSecondsLater) 
     EXPECT_LE(more, 5);
 
     // Every effect of boarding.
-    expectPose(*arrow1, *arrow2);                       // arrow points at the drop-off
+    expectPose(*arrow1, *arrow2);  // arrow points at the drop-off
     EXPECT_FALSE(fade->enabled());
     EXPECT_TRUE(drivingCam->enabled());
     EXPECT_EQ(passenger->campos.get(), drivingCamObj);
@@ -106,7 +106,7 @@ TEST_F(PassengerTest, FadeEndsAfter18FramesAndPickupdoneFollowsTwoSecondsLater) 
     EXPECT_EQ(fade->color, Color(1, 1, 1, 0));
     expectPose(*marker, *dropArea);
     EXPECT_EQ(marker->getComponent<MeshRenderer>()->material().color, Color::white());
-    EXPECT_FALSE(figure->enabled());                    // hidden
+    EXPECT_FALSE(figure->enabled());  // hidden
     expectPose(*passengerObj, *dropPos);
     EXPECT_FLOAT_EQ(body->drag, 0.05f);
     EXPECT_FALSE(gm->isComplete);
@@ -174,8 +174,8 @@ GameObject* parkAlongside(const GameObject& car, float side) {
 TEST_F(PassengerTest, WalksRoundTheCarToTheDoorOnItsSideNeverThroughTheBody) {
     struct Row {
         const char* where;
-        Vec3 start;     // relative to the car's centre
-        float side;     // the door it should end at
+        Vec3 start;  // relative to the car's centre
+        float side;  // the door it should end at
     };
     const Row rows[] = {
         {"behind the car, in line with it", {0, 0, -3.5f}, 1},

@@ -18,7 +18,7 @@ int activeChildren(GameObject* parent, const std::string& prefix) {
     }
     return n;
 }
-} // namespace
+}  // namespace
 
 TEST_F(MenuSceneTest, MoreGamesOpensThePanelWhoseCloseButtonSwapsTheCardAndCloses) {
     open();
@@ -113,4 +113,4 @@ TEST(MenuLinks, ALinkIsAnAddressOrAStoreAndWebPair) {
     EXPECT_EQ(Log::lines().size(), 2u);
 }
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

@@ -61,7 +61,7 @@ TEST_F(GarageTest, DisplayShowsStatsPriceCashAndTheBuyButton) {
     struct Row {
         int vehicle;
         float speed, handling, acceleration;
-        bool buyShown;   // nothing owned yet: only vehicle 0 hides it
+        bool buyShown;  // nothing owned yet: only vehicle 0 hides it
     };
     const std::vector<Row> rows = {
         {0, 0.5f, 0.6f, 0.4f, false},
@@ -233,7 +233,7 @@ TEST_F(GarageTest, TheFreeVehicleNeedsNoOwnedFlag) {
     openGarage();
     for (int v : {1, 2, 3}) {
         showVehicle(v);
-        ASSERT_TRUE(click("BuyButton")) << v;   // too dear: only the message
+        ASSERT_TRUE(click("BuyButton")) << v;  // too dear: only the message
     }
     showVehicle(0);
     EXPECT_FALSE(click("BuyButton")) << "vehicle 0 is never for sale";
@@ -309,10 +309,11 @@ TEST_F(GarageTest, TheGarageOpensOnTheSelectedVehicle) {
         bool owned;
         bool fromLevel;  // Next on the completion panel, else PLAY in the menu
         int shows;
-    } rows[] = {{3, true, true, 3}, {2, true, false, 2}, {2, false, false, 0}, {0, false, true, 0}, {7, true, false, 0}};
+    } rows[] = {
+        {3, true, true, 3}, {2, true, false, 2}, {2, false, false, 0}, {0, false, true, 0}, {7, true, false, 0}};
     for (const Row& r : rows) {
-        SCOPED_TRACE(::testing::Message() << "selected " << r.selected << (r.owned ? " owned" : "")
-                                        << (r.fromLevel ? " from a level" : ""));
+        SCOPED_TRACE(::testing::Message()
+                     << "selected " << r.selected << (r.owned ? " owned" : "") << (r.fromLevel ? " from a level" : ""));
         Prefs::setStore(std::make_unique<PrefStore>());
         Prefs::setInt(PrefKeys::FirstTime, 1);
         Prefs::setInt(PrefKeys::SelectedVehicle, r.selected);
@@ -338,8 +339,8 @@ TEST_F(GarageTest, LessCashMessageTakesTheConfiguredText) {
     EXPECT_EQ(text("NotEnoughCashText"), "Pick one");
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing
 
 namespace curbside::testing {
 
@@ -368,4 +369,4 @@ TEST_F(GarageTest, BuyingAsksFirstAndTheRowThenSaysOwned) {
     EXPECT_FALSE(shown("PriceCoin"));
 }
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

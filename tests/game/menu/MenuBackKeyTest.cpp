@@ -9,9 +9,9 @@ TEST_F(MenuSceneTest, TheBackKeyClosesTheScreenOnTop) {
     ASSERT_TRUE(click("ClaimButton"));
     seconds(1.2f);
     struct Row {
-        const char* how;      // the button that opens the screen
-        const char* screen;   // what the back key must close
-        const char* back;     // and what shows after it
+        const char* how;     // the button that opens the screen
+        const char* screen;  // what the back key must close
+        const char* back;    // and what shows after it
     };
     const Row rows[] = {
         {"SettingsButton", "SettingsPanel", "MainMenu"},
@@ -26,7 +26,8 @@ TEST_F(MenuSceneTest, TheBackKeyClosesTheScreenOnTop) {
         frames(1);
         EXPECT_FALSE(shown(r.screen)) << r.screen;
         EXPECT_TRUE(shown(r.back)) << r.screen;
-        EXPECT_FALSE(shown("QuitOptions")) << "after closing " << r.screen << " the back key went on to the exit dialog";
+        EXPECT_FALSE(shown("QuitOptions"))
+            << "after closing " << r.screen << " the back key went on to the exit dialog";
         frames(2);
     }
 
@@ -57,4 +58,4 @@ TEST_F(MenuSceneTest, TheBackKeyClosesTheScreenOnTop) {
     EXPECT_TRUE(shown("QuitOptions"));
 }
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

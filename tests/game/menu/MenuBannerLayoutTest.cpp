@@ -40,7 +40,8 @@ protected:
         GameObject* canvas = obj("MenuCanvas");
         std::vector<GameObject*> out;
         for (Text* t : engine->findObjectsOfType<Text>())
-            if (t->enabled() && !t->text.empty() && t->transform().isChildOf(&canvas->transform())) out.push_back(&t->gameObject());
+            if (t->enabled() && !t->text.empty() && t->transform().isChildOf(&canvas->transform()))
+                out.push_back(&t->gameObject());
         for (Button* b : engine->findObjectsOfType<Button>())
             if (b->enabled() && b->transform().isChildOf(&canvas->transform())) out.push_back(&b->gameObject());
         return out;
@@ -75,8 +76,8 @@ protected:
 };
 
 TEST_F(MenuBannerLayoutTest, TheTopBannerCoversNothingOnAnyScreenAtAnySize) {
-    const std::pair<int, int> sizes[] = {{800, 600}, {1024, 768}, {1280, 720}, {1366, 768}, {1280, 1024},
-                                         {1920, 1080}, {2560, 1080}, {1080, 1920}};
+    const std::pair<int, int> sizes[] = {{800, 600},   {1024, 768},  {1280, 720},  {1366, 768},
+                                         {1280, 1024}, {1920, 1080}, {2560, 1080}, {1080, 1920}};
     struct Screenful {
         const char* name;
         const char* title;
@@ -87,12 +88,21 @@ TEST_F(MenuBannerLayoutTest, TheTopBannerCoversNothingOnAnyScreenAtAnySize) {
     const std::vector<Screenful> screens = {
         {"main menu", "Title", {}, {}},
         {"settings", "SettingsTitle", {"SettingsButton"}, {"SettingsBackButton"}},
-        {"controls page", "ControlsPageTitle", {"SettingsButton", "ControlsButton"}, {"ControlsBackButton", "SettingsBackButton"}},
+        {"controls page",
+         "ControlsPageTitle",
+         {"SettingsButton", "ControlsButton"},
+         {"ControlsBackButton", "SettingsBackButton"}},
         {"garage", "GarageTitle", {"PlayButton"}, {"GarageBackButton"}},
         {"level selection", "LevelTitle", {"PlayButton", "GarageSelectButton"}, {"LevelBackButton"}},
         // The warning that shows over the garage when choosing a vehicle not bought yet.
-        {"garage, not owned", "NotOwnedText", {"PlayButton", "GarageNextButton", "GarageSelectButton"}, {"GarageBackButton"}},
-        {"garage, buying", "BuyConfirmText", {"PlayButton", "GarageNextButton", "BuyButton"}, {"ConfirmCancelButton", "GarageBackButton"}},
+        {"garage, not owned",
+         "NotOwnedText",
+         {"PlayButton", "GarageNextButton", "GarageSelectButton"},
+         {"GarageBackButton"}},
+        {"garage, buying",
+         "BuyConfirmText",
+         {"PlayButton", "GarageNextButton", "BuyButton"},
+         {"ConfirmCancelButton", "GarageBackButton"}},
         {"exit dialog", "QuitTitle", {"ExitButton"}, {"QuitNoButton"}},
         {"more games", "CrossPromotionTitle", {"MoreGamesButton"}, {"PromoCloseButton"}},
     };
@@ -168,5 +178,5 @@ TEST_F(MenuBannerLayoutTest, NetworkBsBannerHasTheLevelSelection) {
     EXPECT_EQ(bannerCounts(AdNetwork::A).shown, 2) << "not asked for again under the loading screen";
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

@@ -34,7 +34,7 @@ TEST(MenuConfig, TakesEveryPriceTheGarageCanCharge) {
     // Up to the largest 32-bit value, as text or as a number; one more is refused.
     struct Case {
         const char* json;
-        const char* price;   // vehicle 3's price afterwards
+        const char* price;  // vehicle 3's price afterwards
         bool logged;
     };
     const Case cases[] = {
@@ -57,7 +57,7 @@ TEST(MenuConfig, TakesEveryPriceTheGarageCanCharge) {
 TEST(MenuConfig, BadEntriesKeepBuiltInsAndAreLogged) {
     struct Case {
         const char* json;
-        int badPrice;   // index whose price falls back, -1: all four
+        int badPrice;  // index whose price falls back, -1: all four
     };
     const Case cases[] = {
         {R"({"vehiclePrices": ["0", "1000", "25x0", "4000"]})", 2},
@@ -76,10 +76,10 @@ TEST(MenuConfig, BadEntriesKeepBuiltInsAndAreLogged) {
         for (const LogLine& l : Log::lines()) logged = logged || l.level == LogLevel::Error;
         EXPECT_TRUE(logged) << c.json;
         if (c.badPrice >= 0)
-            EXPECT_EQ(cfg.vehiclePrices[static_cast<size_t>(c.badPrice)], builtIn.vehiclePrices[static_cast<size_t>(c.badPrice)])
+            EXPECT_EQ(cfg.vehiclePrices[static_cast<size_t>(c.badPrice)],
+                      builtIn.vehiclePrices[static_cast<size_t>(c.badPrice)])
                 << c.json;
-        else
-            EXPECT_EQ(cfg.vehiclePrices, builtIn.vehiclePrices) << c.json;
+        else EXPECT_EQ(cfg.vehiclePrices, builtIn.vehiclePrices) << c.json;
     }
     Log::clear();
     MenuConfig cfg = parseMenuConfig(R"({"links": {"rate": 5}})");
@@ -87,5 +87,5 @@ TEST(MenuConfig, BadEntriesKeepBuiltInsAndAreLogged) {
     EXPECT_EQ(Log::lines().size(), 1u);
 }
 
-} // namespace
-} // namespace curbside::content
+}  // namespace
+}  // namespace curbside::content

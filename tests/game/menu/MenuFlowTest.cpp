@@ -60,8 +60,8 @@ TEST_F(MenuSceneTest, StartRestoresTimeScaleAndUnpausesTheListener) {
 
 struct LockCase {
     int lockLevel;
-    int coversHidden;   // covers of levels 2 .. coversHidden + 1 come off
-    float scroll;       // list position after the level selection first shows (preset 0.5)
+    int coversHidden;  // covers of levels 2 .. coversHidden + 1 come off
+    float scroll;      // list position after the level selection first shows (preset 0.5)
 };
 
 class LockLevels : public MenuSceneTest, public ::testing::WithParamInterface<LockCase> {};
@@ -86,13 +86,11 @@ TEST_P(LockLevels, CoversAndListPositionFollowTheHighestCompletedLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LockLevels,
-                         ::testing::Values(LockCase{0, 0, 0.5f},    // only level 1: list untouched
-                                           LockCase{1, 1, 0.111f},
-                                           LockCase{3, 3, 0.333f},  // levels 1 to 4 open
+                         ::testing::Values(LockCase{0, 0, 0.5f},  // only level 1: list untouched
+                                           LockCase{1, 1, 0.111f}, LockCase{3, 3, 0.333f},  // levels 1 to 4 open
                                            LockCase{9, 9, 1.0f},
-                                           LockCase{10, 9, 0.5f},   // never past the ninth cover; list untouched
-                                           LockCase{57, 9, 0.5f},
-                                           LockCase{-4, 0, 0.5f}));
+                                           LockCase{10, 9, 0.5f},  // never past the ninth cover; list untouched
+                                           LockCase{57, 9, 0.5f}, LockCase{-4, 0, 0.5f}));
 
 TEST_F(MenuSceneTest, LockedLevelCannotBeClickedEvenByName) {
     open();
@@ -246,7 +244,7 @@ TEST_F(MenuSceneTest, StoredSwitchesAtStartDecideWhatIsHeard) {
     const Row rows[] = {
         {Menumanager::OFF, Menumanager::OFF, 1.0f, 0.0f},  // a restart with sound off stays silent
         {Menumanager::OFF, Menumanager::ON, 0.4f, 0.0f},
-        {Menumanager::ON, Menumanager::OFF, 0.0f, 1.0f},   // a level's pause left it muted
+        {Menumanager::ON, Menumanager::OFF, 0.0f, 1.0f},  // a level's pause left it muted
         {Menumanager::ON, Menumanager::ON, 1.0f, 1.0f},
     };
     for (const Row& r : rows) {
@@ -347,7 +345,7 @@ TEST_F(MenuSceneTest, OnePairOfSwitchesDrivesTheSoundPlayerToo) {
     ASSERT_TRUE(click("SettingsButton"));
     struct Step {
         const char* press;
-        int sound, music;    // the menu's keys after it (0 = on)
+        int sound, music;  // the menu's keys after it (0 = on)
         bool musicPlays;
         float heard;
     };
@@ -393,7 +391,7 @@ TEST_F(MenuSceneTest, ExitDialogCancelsOrQuits) {
 
 struct LevelChoice {
     int argument;
-    int stored;   // "LevelLoad" afterwards (preset 7)
+    int stored;  // "LevelLoad" afterwards (preset 7)
 };
 
 class LevelSelection : public MenuSceneTest, public ::testing::WithParamInterface<LevelChoice> {};
@@ -430,8 +428,8 @@ TEST_P(LevelSelection, StoresTheLevelAsksForAnAdvertAndLoadsTheGameplayScene) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LevelSelection,
-                         ::testing::Values(LevelChoice{0, 1}, LevelChoice{2, 3}, LevelChoice{9, 10},
-                                           LevelChoice{-1, 7}, LevelChoice{10, 7}));
+                         ::testing::Values(LevelChoice{0, 1}, LevelChoice{2, 3}, LevelChoice{9, 10}, LevelChoice{-1, 7},
+                                           LevelChoice{10, 7}));
 
 TEST_F(MenuSceneTest, FirstLevelButtonChoosesLevelOne) {
     open();
@@ -465,9 +463,10 @@ TEST_F(MenuSceneTest, RateUsOpensTheStorePageAndMarksItOnce) {
 TEST_F(MenuSceneTest, StoreLinksOpenTheirPagesAndRefuseOtherSchemes) {
     open();
     Menumanager* m = menu();
-    const std::vector<std::pair<std::string, std::string>> buttons = {
-        {"MoreAppsButton", m->moreAppsLink}, {"ShareButton", m->shareLink},
-        {"AdLink1Button", m->adLink1},       {"AdLink2Button", m->adLink2}};
+    const std::vector<std::pair<std::string, std::string>> buttons = {{"MoreAppsButton", m->moreAppsLink},
+                                                                      {"ShareButton", m->shareLink},
+                                                                      {"AdLink1Button", m->adLink1},
+                                                                      {"AdLink2Button", m->adLink2}};
     for (const auto& [name, link] : buttons) {
         // The developer's page is inside the cross-promotion panel that "More games" opens.
         if (name == "MoreAppsButton") ASSERT_TRUE(click("MoreGamesButton"));
@@ -510,8 +509,8 @@ TEST_F(MenuSceneTest, EveryButtonIsBoundToANamedOperation) {
         {"GarageNextButton", "planeselection(1)"},
         {"GarageSelectButton", "planeselection(2)"},
         {"GarageBackButton", "planeselection(3)"},
-        {"BuyButton", "confirmPurchase"},      // asks first...
-        {"ConfirmBuyButton", "buyVehicle"},    // ...and buys on yes
+        {"BuyButton", "confirmPurchase"},    // asks first...
+        {"ConfirmBuyButton", "buyVehicle"},  // ...and buys on yes
         {"TestDriveButton", "openTestDrive"},
         {"YardBackButton", "closeTestDrive"},
         {"LevelBackButton", "BackLevel"},
@@ -524,5 +523,5 @@ TEST_F(MenuSceneTest, EveryButtonIsBoundToANamedOperation) {
     for (const auto& [name, label] : expected) EXPECT_EQ(labels[name], label) << name;
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

@@ -77,4 +77,4 @@ protected:
     UiSystem* ui = nullptr;
 };
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

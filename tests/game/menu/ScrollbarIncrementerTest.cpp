@@ -40,16 +40,15 @@ TEST_F(ArrowTest, StepsAndClampsInBothDirections) {
         bool ownUsable;
     };
     const std::vector<Row> rows = {
-        {0.5f, true, 0.618f, true},
-        {0.5f, false, 0.382f, true},
-        {0.1f, false, 0.0f, false},   // clamped onto the start: the left arrow goes dull
-        {0.0f, false, 0.0f, false},
-        {0.95f, false, 0.832f, true},
+        {0.5f, true, 0.618f, true}, {0.5f, false, 0.382f, true},
+        {0.1f, false, 0.0f, false},  // clamped onto the start: the left arrow goes dull
+        {0.0f, false, 0.0f, false}, {0.95f, false, 0.832f, true},
     };
     for (const Row& r : rows) {
         levelScroll()->setValue(r.start);
         left->interactable = right->interactable = true;
-        if (r.increment) inc->Increment(); else dec->Decrement();
+        if (r.increment) inc->Increment();
+        else dec->Decrement();
         EXPECT_NEAR(levelScroll()->value(), r.expected, 1e-6) << r.start;
         EXPECT_EQ((r.increment ? right : left)->interactable, r.ownUsable) << r.start;
         EXPECT_TRUE((r.increment ? left : right)->interactable) << r.start;
@@ -75,9 +74,7 @@ TEST_F(ArrowTest, UnconfiguredArrowLogsAnErrorAndChangesNothing) {
     EXPECT_FLOAT_EQ(levelScroll()->value(), 0.4f);
 }
 
-TEST_F(ArrowTest, TheLastArrowCreatedIsTheSharedOne) {
-    EXPECT_EQ(ScrollbarIncrementer::instance.get(), inc);
-}
+TEST_F(ArrowTest, TheLastArrowCreatedIsTheSharedOne) { EXPECT_EQ(ScrollbarIncrementer::instance.get(), inc); }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

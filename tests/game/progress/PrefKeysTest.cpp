@@ -38,15 +38,15 @@ TEST(PrefKeys, FixedKeysHaveTheirSavedSpelling) {
 
 TEST(PrefKeys, VehicleOwnedFlagsAreComposed) {
     const std::pair<int, const char*> table[] = {
-        {0, "Vehicle 0"}, {1, "Vehicle 1"}, {2, "Vehicle 2"}, {3, "Vehicle 3"},
-        {12, "Vehicle 12"}, // more digits, not a letter or padding
+        {0, "Vehicle 0"}, {1, "Vehicle 1"},   {2, "Vehicle 2"},
+        {3, "Vehicle 3"}, {12, "Vehicle 12"},  // more digits, not a letter or padding
     };
     for (const auto& [index, key] : table) EXPECT_EQ(PrefKeys::vehicleOwned(index), key);
 }
 
 TEST(PrefKeys, EachLevelHasItsOwnFirstTimeMark) {
-    const char* expected[] = {"oneFirstTime",   "secondFirstTime",  "thirdFirstTime", "forthFirstTime",
-                              "fifthFirstTime", "sixthFirstTime",   "seventhFirstTime", "eightFirstTime",
+    const char* expected[] = {"oneFirstTime",   "secondFirstTime", "thirdFirstTime",   "forthFirstTime",
+                              "fifthFirstTime", "sixthFirstTime",  "seventhFirstTime", "eightFirstTime",
                               "ninthFirstTime", "tenthFirstTime"};
     std::set<std::string_view> seen;
     for (int level = 1; level <= 10; ++level) {
@@ -58,5 +58,5 @@ TEST(PrefKeys, EachLevelHasItsOwnFirstTimeMark) {
     for (int outside : {0, 11, -1, 100}) EXPECT_FALSE(PrefKeys::levelFirstTime(outside).has_value()) << outside;
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

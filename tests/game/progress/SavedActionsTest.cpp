@@ -40,12 +40,12 @@ using Entries = std::vector<std::pair<std::string, std::int32_t>>;
 
 struct StopFile {
     sqlite3_file base;
-    sqlite3_file* real; // the wrapped file, kept in the same allocation right after this
+    sqlite3_file* real;  // the wrapped file, kept in the same allocation right after this
 };
 
 sqlite3_vfs* g_realVfs = nullptr;
 int g_writes = 0;
-int g_stopAfter = 0; // 0: never stop
+int g_stopAfter = 0;  // 0: never stop
 
 void countWrite() {
     if (g_stopAfter > 0 && ++g_writes == g_stopAfter) ::raise(SIGKILL);
@@ -84,9 +84,25 @@ int stopShmUnmap(sqlite3_file* f, int deleteFlag) { return real(f)->pMethods->xS
 
 // Memory mapping is left out (version 2) so every page write goes through xWrite.
 const sqlite3_io_methods g_stopMethods = {
-    2, stopClose, stopRead, stopWrite, stopTruncate, stopSync, stopFileSize, stopLock, stopUnlock,
-    stopCheckReserved, stopFileControl, stopSectorSize, stopDeviceCharacteristics, stopShmMap, stopShmLock,
-    stopShmBarrier, stopShmUnmap, nullptr, nullptr,
+    2,
+    stopClose,
+    stopRead,
+    stopWrite,
+    stopTruncate,
+    stopSync,
+    stopFileSize,
+    stopLock,
+    stopUnlock,
+    stopCheckReserved,
+    stopFileControl,
+    stopSectorSize,
+    stopDeviceCharacteristics,
+    stopShmMap,
+    stopShmLock,
+    stopShmBarrier,
+    stopShmUnmap,
+    nullptr,
+    nullptr,
 };
 
 int stopOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
@@ -112,8 +128,8 @@ void installStopLayer() {
 
 struct SavedAction {
     const char* name;
-    Entries before;            ///< progress on disk when the action starts
-    std::function<void()> run; ///< the action, as the game runs it
+    Entries before;             ///< progress on disk when the action starts
+    std::function<void()> run;  ///< the action, as the game runs it
 };
 
 void PrintTo(const SavedAction& a, std::ostream* os) { *os << a.name; }
@@ -142,8 +158,13 @@ std::vector<SavedAction> actions() {
         {"FirstRunDefaults", {}, [] { Progress::writeFirstRunDefaults(); }},
         {"ClaimStartReward", kFirstRun, [] { Progress::claimStartReward(); }},
         {"FirstCompletionUnlocksAndPays",
-         with(kFirstRun, {{"LevelLoad", 3}, {"LockLevel", 2}, {"oneFirstTime", 1}, {"secondFirstTime", 1},
-                          {"Cash", 250}, {"claimcar", 1}}),
+         with(kFirstRun,
+              {{"LevelLoad", 3},
+               {"LockLevel", 2},
+               {"oneFirstTime", 1},
+               {"secondFirstTime", 1},
+               {"Cash", 250},
+               {"claimcar", 1}}),
          [] { Progress::completeLevel(); }},
         {"ReplayPays", with(kFirstRun, {{"LevelLoad", 1}, {"LockLevel", 1}, {"oneFirstTime", 1}, {"Cash", 100}}),
          [] { Progress::completeLevel(); }},
@@ -154,7 +175,8 @@ std::vector<SavedAction> actions() {
         // player's pair in step with it, both or neither.
         {"SoundSwitchOff", kFirstRun, [] { pressMenuSwitch(&Menumanager::switchSoundStatus); }},
         {"MusicSwitchOff", kFirstRun, [] { pressMenuSwitch(&Menumanager::switchMusicStatus); }},
-        {"SoundSwitchOn", {{"FirstTime", 1}, {"Music", 0}, {"Sound", 1}, {"SFX", 0}, {"BackgroundSound", 1}},
+        {"SoundSwitchOn",
+         {{"FirstTime", 1}, {"Music", 0}, {"Sound", 1}, {"SFX", 0}, {"BackgroundSound", 1}},
          [] { pressMenuSwitch(&Menumanager::switchSoundStatus); }},
     };
 }
@@ -200,7 +222,6 @@ std::vector<fs::path> fillUp(const fs::path& dir) {
 
 class SavedActionTest : public testing::TempDirTest, public ::testing::WithParamInterface<SavedAction> {
 protected:
-
     const fs::path file_ = dir / PrefStore::fileName;
 };
 
@@ -222,7 +243,7 @@ TEST_P(SavedActionTest, StoppedAfterAnyWriteLeavesTheStateFromBeforeOrAfter) {
             Prefs::setStore(std::make_unique<PrefStore>(file_));
             g_stopAfter = stopAfter;
             action.run();
-            Prefs::setStore(nullptr); // closing writes too: the log goes into the file
+            Prefs::setStore(nullptr);  // closing writes too: the log goes into the file
             ::_exit(0);
         }
         int status = 0;
@@ -317,7 +338,7 @@ TEST_F(ProgressRules, CashAdditionsSaturateAtTheThirtyTwoBitLimits) {
     };
     const Case cases[] = {
         {0, 500, 500},
-        {max - 499, 500, max}, // the last 500 that still fits
+        {max - 499, 500, max},  // the last 500 that still fits
         {max - 100, 500, max},
         {max, 500, max},
         {1000, -700, 300},
@@ -353,5 +374,5 @@ TEST_F(ProgressRules, OneTimeBookkeepingRunsOnce) {
     EXPECT_FALSE(Progress::recordRatedAfterLevel());
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

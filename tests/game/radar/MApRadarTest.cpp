@@ -194,5 +194,5 @@ TEST_F(RadarFixture, TheListOutlivesTheSceneAndKeepsObjectsThatSurviveIt) {
     EXPECT_EQ(MApRadar::radarobjects[1].Owner.get(), newcomer);
 }
 
-} // namespace
-} // namespace curbside::test
+}  // namespace
+}  // namespace curbside::test

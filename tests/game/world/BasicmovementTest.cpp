@@ -88,7 +88,8 @@ TEST_F(BasicmovementTest, SpeedometerReadsTheLeftRearWheelWithFactorSix) {
     world.seconds(6.0f);
     const float left = wheel(2).rpm(), right = wheel(3).rpm();
     const float r = wheel(2).radius;
-    ASSERT_NE(Basicmovement::wholeSpeed(r * 6 * left * 60 / 1000), Basicmovement::wholeSpeed(r * 6 * right * 60 / 1000));
+    ASSERT_NE(Basicmovement::wholeSpeed(r * 6 * left * 60 / 1000),
+              Basicmovement::wholeSpeed(r * 6 * right * 60 / 1000));
     world.steps(1);  // reads the rotation rate of the step before
     EXPECT_EQ(bm->currentspeed, Basicmovement::wholeSpeed(r * 6.0f * left * 60.0f / 1000.0f));
 
@@ -104,8 +105,8 @@ TEST_F(BasicmovementTest, WholeSpeedRoundsHalvesToEven) {
     struct Case {
         float in, out;
     } cases[] = {
-        {2.5f, 2}, {3.5f, 4}, {-2.5f, -2}, {-3.5f, -4}, {0.5f, 0},  // halves
-        {2.4f, 2}, {2.6f, 3}, {-2.6f, -3}, {349.7f, 350}, {0, 0},  // the rest to the nearest
+        {2.5f, 2}, {3.5f, 4}, {-2.5f, -2}, {-3.5f, -4},   {0.5f, 0},  // halves
+        {2.4f, 2}, {2.6f, 3}, {-2.6f, -3}, {349.7f, 350}, {0, 0},     // the rest to the nearest
     };
     for (const Case& c : cases) EXPECT_EQ(Basicmovement::wholeSpeed(c.in), c.out) << c.in;
 }
@@ -130,10 +131,10 @@ TEST_F(BasicmovementTest, DriveTorqueStopsAtTheSpeedLimits) {
     struct Case {
         float topspeed, maxreversespeed, torque;
     } cases[] = {
-        {0, 100, 350},   // at topspeed still driven
-        {-1, 100, 0},    // above topspeed: none
-        {350, 0, 0},     // at -maxreversespeed: none
-        {350, 1, 350},   // just above it: driven
+        {0, 100, 350},  // at topspeed still driven
+        {-1, 100, 0},   // above topspeed: none
+        {350, 0, 0},    // at -maxreversespeed: none
+        {350, 1, 350},  // just above it: driven
     };
     for (const Case& c : cases) {
         bm->topspeed = c.topspeed;
@@ -253,8 +254,8 @@ TEST_F(BasicmovementTest, WheelMeshesSpinWithTheirWheels) {
         Quat pose;
         wheel(i).getWorldPose(at, pose);
         // The collider's pose is body * steer * spin; the meshes take the spin only.
-        const Quat spin = (Quat::angleAxis(wheel(i).steerAngle, Vec3::up()).inverse() * carRot.inverse() * pose)
-                              .normalized();
+        const Quat spin =
+            (Quat::angleAxis(wheel(i).steerAngle, Vec3::up()).inverse() * carRot.inverse() * pose).normalized();
         const Quat mesh = meshes[i]->localRotation();
         EXPECT_LT(Quat::angle(mesh, spin), 1.0f) << "wheel " << i;
         EXPECT_GT(Quat::angle(mesh, Quat::identity()), 5.0f) << "wheel " << i;  // it did turn
@@ -264,5 +265,5 @@ TEST_F(BasicmovementTest, WheelMeshesSpinWithTheirWheels) {
     }
 }
 
-} // namespace
-} // namespace curbside::test
+}  // namespace
+}  // namespace curbside::test

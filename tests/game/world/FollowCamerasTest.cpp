@@ -208,5 +208,5 @@ TEST_F(TunnelFixture, WithNoDrivingCameraAnEntrySaysSoAndNothingBreaks) {
     EXPECT_EQ(Log::count("Tunnel_camera: no driving camera to switch"), 1);
 }
 
-} // namespace
-} // namespace curbside::test
+}  // namespace
+}  // namespace curbside::test

@@ -82,14 +82,14 @@ TEST_F(PathMoverTest, SmoothPositionDoublesTheEndNodes) {
     struct Case {
         std::vector<float> xs;  // node x coordinates
         int seg;
-        float ratio, x;         // worked out by hand from the spline
+        float ratio, x;  // worked out by hand from the spline
     } cases[] = {
-        {{0, 10, 20, 30}, 1, 0.5f, 15},      // interior, evenly spaced: the midpoint
-        {{0, 10, 20, 30}, 0, 0.5f, 4.375f},  // first segment: p0 = p1
-        {{0, 10, 20, 30}, 2, 0.5f, 25.625f}, // last segment: p3 = p2
-        {{0, 10}, 0, 0.5f, 5},               // two nodes: p0 = p1 and p3 = p2
+        {{0, 10, 20, 30}, 1, 0.5f, 15},       // interior, evenly spaced: the midpoint
+        {{0, 10, 20, 30}, 0, 0.5f, 4.375f},   // first segment: p0 = p1
+        {{0, 10, 20, 30}, 2, 0.5f, 25.625f},  // last segment: p3 = p2
+        {{0, 10}, 0, 0.5f, 5},                // two nodes: p0 = p1 and p3 = p2
         {{0, 10}, 0, 0.25f, 2.03125f},
-        {{0, 10, 20, 30}, 1, 1.5f, 25},      // ratio is not clamped
+        {{0, 10, 20, 30}, 1, 1.5f, 25},  // ratio is not clamped
     };
     for (const Case& c : cases) {
         std::vector<Vec3> at;
@@ -228,7 +228,7 @@ TEST_F(PathMoverTest, ReversedStartReachesTheStartOnItsFirstFrame) {
         Vec3 pose;
     } cases[] = {
         {false, true, -1, {-100, -100, -100}},  // one way: done at once, never posed
-        {true, false, 2, {30, 0, 0}},          // looping: jumps to the end of the last segment
+        {true, false, 2, {30, 0, 0}},           // looping: jumps to the end of the last segment
     };
     for (const Case& c : cases) {
         Move* m = mover(rail(kStraight4));
@@ -276,5 +276,5 @@ TEST_F(PathMoverTest, PedestrianStepsAFixedDistancePerFrame) {
     }
 }
 
-} // namespace
-} // namespace curbside::test
+}  // namespace
+}  // namespace curbside::test

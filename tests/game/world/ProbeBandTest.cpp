@@ -91,5 +91,5 @@ TEST(ProbeBand, TrafficHoldsShortOfAPlayersCarStandingAcrossItsLane) {
             }
 }
 
-} // namespace
-} // namespace curbside::test
+}  // namespace
+}  // namespace curbside::test

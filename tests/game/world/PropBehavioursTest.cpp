@@ -108,9 +108,9 @@ TEST_F(ArrowUpdownTest, SlidesDownFromTheTopThenJumpsBack) {
     ASSERT_EQ(engine->fixedStepCount(), 205);
     EXPECT_NEAR(h[0], 2.19f, 1e-4f);
     EXPECT_NEAR(h[1], 2.18f, 1e-4f);
-    EXPECT_NEAR(h[100], 1.19f, 1e-4f);  // the 101st move
-    EXPECT_EQ(h[101], h[100]);          // held for one step
-    EXPECT_NEAR(h[102], 2.19f, 1e-4f);  // and back at the top
+    EXPECT_NEAR(h[100], 1.19f, 1e-4f);                                              // the 101st move
+    EXPECT_EQ(h[101], h[100]);                                                      // held for one step
+    EXPECT_NEAR(h[102], 2.19f, 1e-4f);                                              // and back at the top
     for (int i = 0; i + 102 < 205; ++i) EXPECT_NEAR(h[i + 102], h[i], 1e-4f) << i;  // a 102-step cycle
     for (int i = 1; i <= 100; ++i) EXPECT_LT(h[i], h[i - 1]) << i;
     EXPECT_FLOAT_EQ(o->transform().position().x, 3.0f);
@@ -126,7 +126,7 @@ TEST_F(ArrowUpdownTest, ArrowsStartingAtOtherHeights) {
         {1.2f, {1.19f, 1.19f, 2.19f}},      // 1.2f is a hair above 1.2
         {1.19f, {1.19f, 2.19f, 2.18f}},     // at or below 1.2: jumps in on its second step
         {0.5f, {0.5f, 2.19f, 2.18f}},
-        {7.0f, {6.99f, 6.98f, 6.97f}},      // above the band: slides down from its own height
+        {7.0f, {6.99f, 6.98f, 6.97f}},  // above the band: slides down from its own height
     };
     for (const Case& c : cases) {
         GameObject* o = arrow(c.start);
@@ -211,5 +211,5 @@ TEST_F(ColorChangePropTest, FrozenWhilePaused) {
     EXPECT_EQ(colorOf(r), shared->color);
 }
 
-} // namespace
-} // namespace curbside::test
+}  // namespace
+}  // namespace curbside::test

@@ -122,7 +122,7 @@ TEST_F(TrafficCensusTest, CountsTheTimesACarDroveIntoThePlayersCar) {
         float closest = 1e9f;
         for (int s = 0; s < 400; ++s) {
             traffic->transform().setPosition(traffic->transform().position() +
-                                              Vec3{0, 0, -c.carSpeed * w.engine->settings().fixedDeltaTime});
+                                             Vec3{0, 0, -c.carSpeed * w.engine->settings().fixedDeltaTime});
             w.steps(1);
             closest = std::min(closest, traffic->transform().position().z - player->transform().position().z - 4);
         }
@@ -137,5 +137,5 @@ TEST_F(TrafficCensusTest, CountsTheTimesACarDroveIntoThePlayersCar) {
     }
 }
 
-} // namespace
-} // namespace curbside::test
+}  // namespace
+}  // namespace curbside::test

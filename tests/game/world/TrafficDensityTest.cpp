@@ -21,18 +21,16 @@ TEST(TrafficDensity, ScalesTheLevelsCarsAndNeverPastTheRoadsPlaces) {
         int levelCars, setting, places, kept;
     };
     const Case table[] = {
-        {8, 8, 13, 8},   // the standard leaves a level as it is...
-        {3, 8, 13, 3},
-        {8, 8, 2, 8},    // ...even where its road has fewer places than it asks for
-        {8, 4, 13, 4},   // fewer, in proportion
-        {3, 4, 13, 2},   // 1.5 rounds up
-        {3, 1, 13, 1},   // a level with traffic keeps a car above none
-        {5, 0, 13, 0},   // none
-        {8, 12, 13, 12}, // more, in proportion
-        {8, 16, 13, 13}, // but only as many as there are places
-        {3, 16, 13, 6},
-        {8, 16, 5, 8},   // more never takes away what the level had
-        {0, 16, 13, 0},  // a level without traffic stays without
+        {8, 8, 13, 8},                   // the standard leaves a level as it is...
+        {3, 8, 13, 3},   {8, 8, 2, 8},   // ...even where its road has fewer places than it asks for
+        {8, 4, 13, 4},                   // fewer, in proportion
+        {3, 4, 13, 2},                   // 1.5 rounds up
+        {3, 1, 13, 1},                   // a level with traffic keeps a car above none
+        {5, 0, 13, 0},                   // none
+        {8, 12, 13, 12},                 // more, in proportion
+        {8, 16, 13, 13},                 // but only as many as there are places
+        {3, 16, 13, 6},  {8, 16, 5, 8},  // more never takes away what the level had
+        {0, 16, 13, 0},                  // a level without traffic stays without
     };
     for (const Case& c : table)
         EXPECT_EQ(TrafficDensity::carsFor(c.levelCars, c.setting, c.places), c.kept)
@@ -73,5 +71,5 @@ TEST_F(TrafficDensityPrefs, KeptInTheSaveFileAcrossRuns) {
     Prefs::setStore(nullptr);
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

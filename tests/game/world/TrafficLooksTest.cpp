@@ -22,7 +22,8 @@ void sameGameSettings(const Component& a, const Component& b, const std::string&
         EXPECT_EQ(x->cpCounter, y->cpCounter) << where;
     }
     if (auto* x = dynamic_cast<const MakeRadarObject*>(&a))
-        EXPECT_EQ(static_cast<bool>(x->image), static_cast<bool>(static_cast<const MakeRadarObject&>(b).image)) << where;
+        EXPECT_EQ(static_cast<bool>(x->image), static_cast<bool>(static_cast<const MakeRadarObject&>(b).image))
+            << where;
 }
 
 // Looks are met in the order 2, 0, 4, 1, 3: each after cars of the others
@@ -63,5 +64,5 @@ TEST(TrafficLooks, ACopyOfEachLookIsTheCarItsTemplateBuilds) {
     }
 }
 
-} // namespace
-} // namespace curbside::test
+}  // namespace
+}  // namespace curbside::test

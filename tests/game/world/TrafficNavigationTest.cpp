@@ -117,9 +117,9 @@ TEST_F(TrafficNavigationTest, HeldWhileThePlayersLowerBodyIsAheadAndGoesOnOnceCl
 TEST_F(TrafficNavigationTest, WhatTheProbeAheadFindsDecidesTheSpeed) {
     struct Case {
         const char* what;
-        const char* tag;    // nullptr: nothing ahead
-        float z;            // the thing's origin, from the car's origin at z = 0
-        float speed;        // agent speed after the probes; the scene gave it 7, its own is 3
+        const char* tag;  // nullptr: nothing ahead
+        float z;          // the thing's origin, from the car's origin at z = 0
+        float speed;      // agent speed after the probes; the scene gave it 7, its own is 3
     };
     const std::vector<Case> cases = {
         {"nothing ahead: own speed", nullptr, 0, 3},
@@ -215,7 +215,7 @@ TEST_F(PlacedCarTest, StopsOnlyWhileThePlayersUpperBodyIsBesideItOnTheLeft) {
     struct Case {
         const char* what;
         const char* tag;
-        float side;    // metres along the probe's -x to the thing's near face; negative: to the right
+        float side;  // metres along the probe's -x to the thing's near face; negative: to the right
         float speed;
         bool logged;
     };
@@ -255,5 +255,5 @@ TEST_F(PlacedCarTest, StopsOnlyWhileThePlayersUpperBodyIsBesideItOnTheLeft) {
     }
 }
 
-} // namespace
-} // namespace curbside::test
+}  // namespace
+}  // namespace curbside::test

@@ -22,10 +22,10 @@ namespace curbside::test {
 namespace {
 
 struct ChainOptions {
-    int count = 60;                 ///< entries of checkPoints, the root included
-    float spacing = 2.0f;           ///< m between checkpoints along +z
-    std::set<int> crossroads;       ///< indices tagged "Charye"
-    std::map<int, float> heights;   ///< world y of some checkpoints
+    int count = 60;                ///< entries of checkPoints, the root included
+    float spacing = 2.0f;          ///< m between checkpoints along +z
+    std::set<int> crossroads;      ///< indices tagged "Charye"
+    std::map<int, float> heights;  ///< world y of some checkpoints
 };
 
 class TrafficSpawnerTest : public TrafficTest {
@@ -65,7 +65,8 @@ protected:
 
     std::vector<int> routeIndices(const Car_Instantiate& s, const GameObject* car) const {
         std::vector<int> out;
-        for (const Ref<Transform>& t : car->getComponent<NavigationScript>()->checkPoints) out.push_back(indexOf(s, t.get()));
+        for (const Ref<Transform>& t : car->getComponent<NavigationScript>()->checkPoints)
+            out.push_back(indexOf(s, t.get()));
         return out;
     }
 
@@ -122,7 +123,8 @@ TEST_F(TrafficSpawnerTest, FirstFrameFillsEveryFourthCheckpointFrom12To40WithLif
         EXPECT_FLOAT_EQ(at.y, cp->position().y + 2.0f) << "lifted 2 m above checkpoint " << i;
         EXPECT_FLOAT_EQ(at.z, cp->position().z);
         EXPECT_NEAR(Quat::dot(car->transform().rotation(), cp->rotation()) *
-                        Quat::dot(car->transform().rotation(), cp->rotation()), 1.0f, 1e-5f);
+                        Quat::dot(car->transform().rotation(), cp->rotation()),
+                    1.0f, 1e-5f);
         EXPECT_EQ(s->navScript.get() != nullptr, true);
         // No crossroads on this chain: 31 checkpoints from the spawn one on.
         EXPECT_EQ(routeIndices(*s, car), run(i, i + 30)) << "car at " << i;
@@ -146,7 +148,11 @@ TEST_F(TrafficSpawnerTest, KeepsAsManyCarsAsThePlayersTrafficSettingAllowsUpToIt
     };
     // 1.3 m apart, the player in the middle: 21 candidates lie near enough.
     const Case table[] = {
-        {std::nullopt, 120, 8, 8}, {8, 120, 8, 8}, {2, 120, 2, 2}, {0, 120, 0, 0}, {5, 120, 5, 5},
+        {std::nullopt, 120, 8, 8},
+        {8, 120, 8, 8},
+        {2, 120, 2, 2},
+        {0, 120, 0, 0},
+        {5, 120, 5, 5},
         {16, 120, 16, 16},
         // Ten candidates on a short chain (12 to 48): no more are kept; four
         // are too near the player (within 10 m, where a bus would land on it).
@@ -212,8 +218,7 @@ TEST_F(TrafficSpawnerTest, SchoolBusOnlyOnCheckpointsUpToOneMetreHigh) {
         fresh();
         w->player({0, 0, 0});
         // Checkpoint 12 is raised; the pass ends there, so 16 and 20 wait too.
-        Car_Instantiate* s =
-            spawner(chain({24, 2.0f, {}, {{12, c.height}}}), {TrafficWorld::carTemplate("SchoolBus")});
+        Car_Instantiate* s = spawner(chain({24, 2.0f, {}, {{12, c.height}}}), {TrafficWorld::carTemplate("SchoolBus")});
         w->frames(3);
         EXPECT_EQ(s->Car_Generated_At_Index, c.spawned);
         EXPECT_EQ(s->j, static_cast<int>(c.spawned.size()));
@@ -382,5 +387,5 @@ TEST_F(TrafficSpawnerTest, WaitsForThePlayerVehicleToAppear) {
     EXPECT_EQ(s->j, 8);
 }
 
-} // namespace
-} // namespace curbside::test
+}  // namespace
+}  // namespace curbside::test

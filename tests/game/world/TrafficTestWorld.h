@@ -96,4 +96,4 @@ protected:
     std::unique_ptr<TrafficWorld> w;
 };
 
-} // namespace curbside::test
+}  // namespace curbside::test

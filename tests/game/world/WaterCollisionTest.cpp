@@ -100,5 +100,5 @@ TEST_F(WaterCollisionTest, EveryPondPlaysTheSoundOfThePondThatStartedLast) {
     EXPECT_FALSE(a->isPlaying());
 }
 
-} // namespace
-} // namespace curbside::test
+}  // namespace
+}  // namespace curbside::test

@@ -32,7 +32,8 @@ Wav readWav(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::vector<char> b((std::istreambuf_iterator<char>(in)), {});
     Wav w;
-    if (b.size() < 44 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVEfmt ", 8) != 0) return w;
+    if (b.size() < 44 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVEfmt ", 8) != 0)
+        return w;
     w.channels = static_cast<int>(u32(b, 22) & 0xffff);
     w.rate = static_cast<int>(u32(b, 24));
     w.bits = static_cast<int>(u32(b, 34) & 0xffff);
@@ -81,5 +82,5 @@ TEST(AudioCapture, AFileThatCannotBeWrittenIsSaidAndTheRunGoesOn) {
     EXPECT_NE(r.output.find("cannot write the sound capture"), std::string::npos) << r.output;
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

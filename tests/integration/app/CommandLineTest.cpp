@@ -68,7 +68,8 @@ TEST_F(CommandLine, ProgressSurvivesFromOneRunToTheNext) {
     std::ofstream(dir / "claim.txt") << "0.5 click ClaimButton\n1.0 quit\n";
     GameRun first = run("--headless --data-dir " + dir.string() + " --input-script " + (dir / "claim.txt").string());
     ASSERT_EQ(first.code, 0) << first.output;
-    GameRun second = run("--headless --max-seconds 0.5 --data-dir " + dir.string() + " --report " + reportFile.string());
+    GameRun second =
+        run("--headless --max-seconds 0.5 --data-dir " + dir.string() + " --report " + reportFile.string());
     ASSERT_EQ(second.code, 0) << second.output;
     EXPECT_EQ(report()["prefs"]["Cash"], 100);
     EXPECT_EQ(report()["outcome"], "timeout");
@@ -101,9 +102,11 @@ TEST_F(CommandLine, OutputThatCannotBeWrittenIsSaidAndTheRunEndsNonZero) {
     };
     const Case cases[] = {
         {{"--headless", "--max-seconds", "0.2", "--report", "/dev/full"},
-         "cannot write report /dev/full (No space left on device)", false},
+         "cannot write report /dev/full (No space left on device)",
+         false},
         {{"--max-seconds", "0.5", "--screenshot", "/dev/full"},
-         "screenshot could not be written: /dev/full (No space left on device)", true},
+         "screenshot could not be written: /dev/full (No space left on device)",
+         true},
     };
     for (const Case& c : cases) {
         if (c.needsWindow && !std::getenv("DISPLAY")) continue;
@@ -146,10 +149,12 @@ TEST_F(CommandLine, StartUpFailuresSayOneThingAndExitOne) {
         const char* says;
     } cases[] = {
         // No display at all: never the invisible off-screen driver.
-        {"no display", {{"DISPLAY", {}}, {"WAYLAND_DISPLAY", {}}, {"SDL_VIDEODRIVER", {}}},
+        {"no display",
+         {{"DISPLAY", {}}, {"WAYLAND_DISPLAY", {}}, {"SDL_VIDEODRIVER", {}}},
          "use --headless to run without a window"},
         // A display that does not answer.
-        {"a display that does not answer", {{"WAYLAND_DISPLAY", {}}, {"SDL_VIDEODRIVER", {}}, {"DISPLAY", ":4321"}},
+        {"a display that does not answer",
+         {{"WAYLAND_DISPLAY", {}}, {"SDL_VIDEODRIVER", {}}, {"DISPLAY", ":4321"}},
          "cannot open the display"},
         // A driver asked for by name that cannot make a GL window: the window step fails.
         {"the dummy video driver", {{"SDL_VIDEODRIVER", "dummy"}}, "cannot start: SDL_CreateWindow"},
@@ -170,8 +175,7 @@ TEST_F(CommandLine, StartUpFailuresSayOneThingAndExitOne) {
 }
 
 TEST_F(CommandLine, LogLevelDecidesWhatReachesTheTerminalWhileTheReportAndFileGetAll) {
-    std::string args = "--headless --max-seconds 0.5 --data-dir " + dir.string() + " --report " +
-                       reportFile.string();
+    std::string args = "--headless --max-seconds 0.5 --data-dir " + dir.string() + " --report " + reportFile.string();
     const std::vector<EnvChange> env = {{"XDG_STATE_HOME", (dir / "state").string()}};
     GameRun quiet = run(args, env);
     ASSERT_EQ(quiet.code, 0) << quiet.output;
@@ -200,12 +204,13 @@ TEST_F(CommandLine, DamagedSaveFileIsSetAsideAndTheGameStarts) {
     ASSERT_EQ(r.code, 0) << r.output;
     int asideFiles = 0;
     for (auto& e : fs::directory_iterator(dir))
-        if (e.path().filename().string().rfind("prefs.sqlite3.", 0) == 0 && e.path().extension() != ".sqlite3-wal") ++asideFiles;
+        if (e.path().filename().string().rfind("prefs.sqlite3.", 0) == 0 && e.path().extension() != ".sqlite3-wal")
+            ++asideFiles;
     EXPECT_GE(asideFiles, 1);
     EXPECT_EQ(report()["prefs"]["FirstTime"], 1);
 }
 
-} // namespace
+}  // namespace
 
 // --- advertising through the executable ------------------------------------------
 
@@ -219,8 +224,9 @@ protected:
                    reportFile.string() + " " + extra);
     }
     static int rewardedCount(const nlohmann::json& ads, const char* field) {
-        return ads["networkA"]["rewarded"][field].get<int>() + ads["networkA"]["rewardedInterstitial"][field].get<int>() +
-               ads["networkC"]["rewardedVideo"][field].get<int>();
+        return ads["networkA"]["rewarded"][field].get<int>() +
+            ads["networkA"]["rewardedInterstitial"][field].get<int>() +
+            ads["networkC"]["rewardedVideo"][field].get<int>();
     }
     static int timeFinished(const nlohmann::json& j) {
         int n = 0;
@@ -260,7 +266,8 @@ TEST_F(AdRefill, ClosedEarlyByHandAsksFirstThenGivesNoRefill) {
     EXPECT_EQ(rewardedCount(j["ads"], "shown"), 1);
     EXPECT_EQ(rewardedCount(j["ads"], "rewarded"), 0);
     EXPECT_EQ(timeFinished(j), 1);
-    for (auto& l : j["log"]) EXPECT_EQ(l.get<std::string>().rfind("click: no active button", 0), std::string::npos) << l;
+    for (auto& l : j["log"])
+        EXPECT_EQ(l.get<std::string>().rfind("click: no active button", 0), std::string::npos) << l;
 }
 
 TEST_F(AdRefill, ListControlsNamesTheCloseButtonWhileAnAdvertisementIsUp) {
@@ -299,13 +306,14 @@ TEST_F(CommandLine, TheReadmeInputScriptRunsAsWritten) {
     const fs::path file = dir / "example.txt";
     std::ofstream(file) << script;
     GameRun r = run("--headless --data-dir " + (dir / "d").string() + " --input-script " + file.string() +
-                      " --report " + reportFile.string());
+                    " --report " + reportFile.string());
     ASSERT_EQ(r.code, 0) << r.output;
     nlohmann::json j = report();
     ASSERT_TRUE(j.is_object());
     EXPECT_EQ(j["outcome"], "quit");
     EXPECT_EQ(j["scene"], 1) << "the example never reached the level";
-    for (const auto& l : j["log"]) EXPECT_EQ(l.get<std::string>().find("click: no active button"), std::string::npos) << l;
+    for (const auto& l : j["log"])
+        EXPECT_EQ(l.get<std::string>().find("click: no active button"), std::string::npos) << l;
     EXPECT_EQ(j["prefs"]["claimcar"], 1);
 }
 
@@ -319,12 +327,13 @@ TEST_F(CommandLine, AReportAfterTwoLevelsNamesTheOutcomeOfTheLastOne) {
     std::string line, script;
     while (std::getline(level1, line))
         if (line.find("quit") == std::string::npos) script += line + "\n";
-    script += "70 click NextButton\n75 click GarageSelectButton\n77 click Level2Button\n"
-              "82 click SteerButtons\n84 key down W\n86 quit\n";
+    script +=
+        "70 click NextButton\n75 click GarageSelectButton\n77 click Level2Button\n"
+        "82 click SteerButtons\n84 key down W\n86 quit\n";
     const fs::path file = dir / "two.txt";
     std::ofstream(file) << script;
     GameRun r = run("--headless --level 1 --vehicle 0 --data-dir " + (dir / "d").string() + " --input-script " +
-                      file.string() + " --report " + reportFile.string());
+                    file.string() + " --report " + reportFile.string());
     ASSERT_EQ(r.code, 0) << r.output;
     nlohmann::json j = report();
     ASSERT_TRUE(j.is_object());

@@ -52,4 +52,4 @@ TEST(PlayerReport, OdometerAndTopSpeedFollowWhatTheKeysDid) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -40,5 +40,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, AutopilotAdvertTest,
                                            WindowedCase{"NoOne", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
-} // namespace curbside::test
+}  // namespace
+}  // namespace curbside::test

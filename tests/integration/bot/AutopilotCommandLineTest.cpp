@@ -25,9 +25,9 @@ protected:
 TEST_P(AutoplayRun, EndsCompleteWithTheLevelPaidAndUnlocked) {
     const int level = GetParam();
     const double cap = 240;
-    const GameRun run = game.run("--headless --autoplay --level " + std::to_string(level) + " --data-dir " +
-                                 game.dir().string() + " --report " + game.reportPath().string() + " --max-seconds " +
-                                 std::to_string(cap));
+    const GameRun run =
+        game.run("--headless --autoplay --level " + std::to_string(level) + " --data-dir " + game.dir().string() +
+                 " --report " + game.reportPath().string() + " --max-seconds " + std::to_string(cap));
     const std::string& out = run.output;
     ASSERT_EQ(run.code, 0) << out;
     const nlohmann::json& r = run.report;
@@ -54,4 +54,4 @@ TEST_P(AutoplayRun, EndsCompleteWithTheLevelPaidAndUnlocked) {
 INSTANTIATE_TEST_SUITE_P(EveryLayout, AutoplayRun, ::testing::Range(1, 11),
                          [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
 
-} // namespace
+}  // namespace

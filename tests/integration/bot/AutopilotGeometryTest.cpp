@@ -20,7 +20,7 @@ CarPose facing(Vec3 at, float headingDegrees) {
     p.forward = {std::sin(headingDegrees * kDeg2Rad), 0, std::cos(headingDegrees * kDeg2Rad)};
     return p;
 }
-} // namespace
+}  // namespace
 
 TEST(AutopilotSteering, TurnsTowardTheTargetForwardAndBackward) {
     struct Case {
@@ -29,11 +29,10 @@ TEST(AutopilotSteering, TurnsTowardTheTargetForwardAndBackward) {
         float forwardSign;  // expected sign of the forward pursuit angle
     };
     const Case cases[] = {
-        {0, {3, 0, 6}, +1},     // facing +z, target ahead and at +x: right
-        {0, {-3, 0, 6}, -1},    // ahead and at -x: left
-        {90, {6, 0, -3}, +1},   // facing +x, the right-hand side is -z
-        {90, {6, 0, 3}, -1},
-        {180, {3, 0, -6}, -1},  // facing -z, +x is on the left
+        {0, {3, 0, 6}, +1},                           // facing +z, target ahead and at +x: right
+        {0, {-3, 0, 6}, -1},                          // ahead and at -x: left
+        {90, {6, 0, -3}, +1},                         // facing +x, the right-hand side is -z
+        {90, {6, 0, 3}, -1},  {180, {3, 0, -6}, -1},  // facing -z, +x is on the left
     };
     for (const Case& c : cases) {
         const CarPose p = facing({0, 0, 0}, c.heading);
@@ -77,13 +76,13 @@ TEST(AutopilotMap, ClearanceIsExactlyTheDistanceToTheNearestObstacleCell) {
         float density;  // share of cells that are obstacles
         unsigned seed;
     } cases[] = {
-        {40, 30, 0.05f, 1},   // an ordinary patch
-        {1, 90, 0.03f, 2},    // one column
-        {90, 1, 0.03f, 3},    // one row
-        {25, 25, 0.0f, 4},    // no obstacle at all: everything is "far"
-        {30, 30, 0.6f, 5},    // mostly blocked
-        {420, 24, 0.01f, 6},  // long rows
-        {24, 420, 0.01f, 7},  // long columns
+        {40, 30, 0.05f, 1},      // an ordinary patch
+        {1, 90, 0.03f, 2},       // one column
+        {90, 1, 0.03f, 3},       // one row
+        {25, 25, 0.0f, 4},       // no obstacle at all: everything is "far"
+        {30, 30, 0.6f, 5},       // mostly blocked
+        {420, 24, 0.01f, 6},     // long rows
+        {24, 420, 0.01f, 7},     // long columns
         {300, 300, 0.0002f, 8},  // a trip's worth of map, a handful of obstacles far apart
         {3, 1100, 0.01f, 9},     // columns longer than the swept ones
     };
@@ -114,8 +113,8 @@ TEST(AutopilotMap, ClearanceIsExactlyTheDistanceToTheNearestObstacleCell) {
                 const float want = std::sqrt(static_cast<float>(best)) * cell;
                 const float got = g.clearance({(x + 0.5f) * cell, 0, (z + 0.5f) * cell});
                 if (got != want && ++wrong <= 5)
-                    ADD_FAILURE() << c.w << "x" << c.h << " seed " << c.seed << ": cell (" << x << ", " << z
-                                  << ") has " << got << ", nearest obstacle at " << want;
+                    ADD_FAILURE() << c.w << "x" << c.h << " seed " << c.seed << ": cell (" << x << ", " << z << ") has "
+                                  << got << ", nearest obstacle at " << want;
             }
         EXPECT_EQ(wrong, 0) << c.w << "x" << c.h << " seed " << c.seed;
     }
@@ -124,8 +123,8 @@ TEST(AutopilotMap, ClearanceIsExactlyTheDistanceToTheNearestObstacleCell) {
 TEST(AutopilotMap, RouteGoesThroughTheGapWithRoomToSpare) {
     // A wall across the map at z = 0 with a 6 m gap centred at x = 12.
     OccupancyGrid g({-20, 0, -20}, {20, 0, 20}, 0.5f);
-    g.addRect({-8, 0, 0}, {1, 0, 0}, 17.0f, 0.5f);   // x -25..9, past the map edge
-    g.addRect({18.5f, 0, 0}, {1, 0, 0}, 3.5f, 0.5f); // x 15..22
+    g.addRect({-8, 0, 0}, {1, 0, 0}, 17.0f, 0.5f);    // x -25..9, past the map edge
+    g.addRect({18.5f, 0, 0}, {1, 0, 0}, 3.5f, 0.5f);  // x 15..22
     g.finish();
     const Vec3 from{-10, 0, -10}, to{-10, 0, 10};
     ASSERT_FALSE(g.segmentClear(from, to, 1.0f));
@@ -216,4 +215,4 @@ TEST(AutopilotPath, LooksPastTheEndAlongTheLastLegAndSlowsForCornersAndTheStop) 
     EXPECT_NEAR(beyond.z, 20.0f, 0.05f);
 }
 
-} // namespace curbside::bot
+}  // namespace curbside::bot

@@ -100,4 +100,4 @@ public:
     bot::Autopilot* autopilot = nullptr;
 };
 
-} // namespace curbside::test
+}  // namespace curbside::test

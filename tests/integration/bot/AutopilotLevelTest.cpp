@@ -33,8 +33,9 @@ TEST_P(AutopilotLevel, ParksAtBothZonesAndCompletesTheLevel) {
     // Fresh progress: the first completion pays and opens the next level.
     EXPECT_EQ(Prefs::getInt(PrefKeys::LockLevel), level);
     // 500 for the level and the bonus of each coin collected on the way, and of the balloon if its shadow was met.
-    EXPECT_EQ(Prefs::getInt(PrefKeys::Cash),
-              500 + CoinPickup::kBonus * CoinPickup::collected() + BalloonPickup::kBonus * BalloonPickup::gainedCount());
+    EXPECT_EQ(
+        Prefs::getInt(PrefKeys::Cash),
+        500 + CoinPickup::kBonus * CoinPickup::collected() + BalloonPickup::kBonus * BalloonPickup::gainedCount());
     EXPECT_EQ(Log::count("LevelComplete"), 1);
 }
 
@@ -42,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(EveryLayout, AutopilotLevel,
                          ::testing::Combine(::testing::Range(1, 11), ::testing::Range(0, 4)),
                          [](const ::testing::TestParamInfo<std::tuple<int, int>>& i) {
                              return "Level" + std::to_string(std::get<0>(i.param)) + "Vehicle" +
-                                    std::to_string(std::get<1>(i.param));
+                                 std::to_string(std::get<1>(i.param));
                          });
 
 TEST(Autopilot, StartsFromTheMenuAndPlaysLevelOne) {
@@ -81,7 +82,7 @@ bool footprintsOverlap(Vec3 ca, Vec3 fa, float wa, float la, Vec3 cb, Vec3 fb, f
     }
     return true;
 }
-} // namespace
+}  // namespace
 
 TEST(Autopilot, GoesRoundABodyStandingInItsWayWithoutTouchingIt) {
     // A broken-down van on level 1's first leg: a body, so the autopilot's
@@ -121,4 +122,4 @@ TEST(Autopilot, GoesRoundABodyStandingInItsWayWithoutTouchingIt) {
     EXPECT_LT(nearest, 8.0f);
 }
 
-} // namespace curbside::test
+}  // namespace curbside::test

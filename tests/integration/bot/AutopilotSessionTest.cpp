@@ -18,7 +18,8 @@ int fullScreenShown(const nlohmann::json& ads) {
     int n = 0;
     for (auto& [network, formats] : ads.items())
         for (auto& [format, c] : formats.items())
-            if (format == "interstitial" || format == "video" || format == "rewardedInterstitial") n += c["shown"].get<int>();
+            if (format == "interstitial" || format == "video" || format == "rewardedInterstitial")
+                n += c["shown"].get<int>();
     return n;
 }
 
@@ -51,4 +52,4 @@ TEST(AutoplaySession, PlaysTheLevelsInTurnWithTheAdvertsPaced) {
     EXPECT_EQ(notNow, 1);
 }
 
-} // namespace
+}  // namespace

@@ -29,7 +29,7 @@ TEST_P(AutopilotTunnel, EachPassageChangesTheViewInsideAndBackOutside) {
         if (!car || !camObj) return;
         const Vec3 p = car->transform().position();
         const bool in = std::fabs(p.x - content::kTunnelCentre.x) < content::kTunnelHalfWidth &&
-                        std::fabs(p.z - content::kTunnelCentre.z) < content::kTunnelHalfLength;
+            std::fabs(p.z - content::kTunnelCentre.z) < content::kTunnelHalfLength;
         if (in && !inside) ++entries;
         inside = in;
         const int mode = static_cast<int>(camObj->getComponent<VehicleCamera>()->cameraMode());
@@ -48,4 +48,4 @@ TEST_P(AutopilotTunnel, EachPassageChangesTheViewInsideAndBackOutside) {
 INSTANTIATE_TEST_SUITE_P(ThroughTheCoveredStreet, AutopilotTunnel, ::testing::Values(8, 9, 10),
                          [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
 
-} // namespace curbside::test
+}  // namespace curbside::test

@@ -44,8 +44,8 @@ TEST_P(AutopilotWater, PlansRoundThePondAndNeverDrivesIntoIt) {
         for (float fx : {-0.9f, 0.0f, 0.9f})
             for (float fz : {-0.8f, 0.0f, 0.8f}) {
                 const Vec3 p{centre.x + fx * halfX, 0, centre.z + fz * halfZ};
-                EXPECT_EQ(map->clearance(p), 0.0f) << "level " << level << ": water at (" << p.x << ", " << p.z
-                                                   << ") is open on the route map";
+                EXPECT_EQ(map->clearance(p), 0.0f)
+                    << "level " << level << ": water at (" << p.x << ", " << p.z << ") is open on the route map";
             }
         const auto& path = h.autopilot->path();
         for (size_t i = 0; i + 1 < path.size(); ++i) {
@@ -68,4 +68,4 @@ TEST_P(AutopilotWater, PlansRoundThePondAndNeverDrivesIntoIt) {
 INSTANTIATE_TEST_SUITE_P(NearThePond, AutopilotWater, ::testing::Values(1, 6, 8, 9),
                          [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
 
-} // namespace curbside::test
+}  // namespace curbside::test

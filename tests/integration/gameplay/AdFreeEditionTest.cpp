@@ -61,7 +61,8 @@ TEST(AdFreeEditionRun, AnAutopilotLevelReportsNoShowingAtAll) {
     if (kAdvertsBuilt) GTEST_SKIP() << "the edition with advertising";
     if (!GameRunner::available()) GTEST_SKIP() << "needs the game";
     GameRunner runner;
-    GameRun r = runner.run("--headless --autoplay --level 1 --max-seconds 200 --report " + runner.reportPath().string());
+    GameRun r =
+        runner.run("--headless --autoplay --level 1 --max-seconds 200 --report " + runner.reportPath().string());
     ASSERT_EQ(r.code, 0) << r.output;
     ASSERT_TRUE(r.hasReport());
     EXPECT_EQ(r.report["outcome"], "complete");
@@ -73,4 +74,4 @@ TEST(AdFreeEditionRun, AnAutopilotLevelReportsNoShowingAtAll) {
     EXPECT_EQ(shown, 0) << r.report["ads"].dump();
 }
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

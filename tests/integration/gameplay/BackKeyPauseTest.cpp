@@ -22,7 +22,7 @@ TEST_F(GameplaySceneTest, TheBackKeyPausesAndResumesTheLevel) {
     EXPECT_FLOAT_EQ(engine->timeScale(), 1.0f);
 }
 
-} // namespace curbside::testing
+}  // namespace curbside::testing
 
 namespace curbside::testing {
 
@@ -71,4 +71,4 @@ TEST_F(GameplaySceneTest, TheBackKeyDuringTheSteeringChoicePausesWithThePanelAlo
     EXPECT_TRUE(shown("ControlsPanel"));
 }
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

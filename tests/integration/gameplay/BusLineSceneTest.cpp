@@ -100,5 +100,5 @@ TEST_F(GameplaySceneTest, PeopleWaitAtTheBusStopsAndWalkOutThroughTheAlleys) {
         if (auto* idle = o->getComponent<Idle_character>()) EXPECT_FLOAT_EQ(idle->Idle_Animation->getFloat("speed"), 0);
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

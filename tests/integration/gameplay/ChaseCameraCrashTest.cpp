@@ -57,5 +57,5 @@ TEST_F(GameplaySceneTest, TheChaseViewSettlesBehindTheCarAfterACrash) {
     }
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

@@ -34,5 +34,5 @@ TEST_F(CoinPickupSceneTest, DrivingThroughACoinCollectsItOnceForTheBonus) {
     EXPECT_EQ(gm()->coins, 1) << "collected once";
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

@@ -83,5 +83,5 @@ TEST(CreepByKeys, AFreshPressOfTheBrakeAtAStopReversesAtOnce) {
     }
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

@@ -30,7 +30,7 @@ bool overlap(const UiPixelRect& a, const UiPixelRect& b) {
     return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
 }
 
-} // namespace
+}  // namespace
 
 class DrivingHudTest : public GameplaySceneTest {
 protected:
@@ -139,11 +139,11 @@ TEST_F(DrivingHudTest, PausingDuringTheSteeringChoiceShowsThePausePanelAlone) {
 // "+ FUEL", the cash and the way-finding arrow cover nothing of the in-play
 // display, nor each other, at any window from 800x600 up.
 TEST_F(DrivingHudTest, TheRefillButtonCoversNothingAtEverySize) {
-    const std::pair<int, int> sizes[] = {{800, 600},   {1024, 768},  {1280, 720},  {1280, 1024},
-                                         {1366, 768},  {1920, 1080}, {2560, 1080}, {3840, 2160}};
+    const std::pair<int, int> sizes[] = {{800, 600},  {1024, 768},  {1280, 720},  {1280, 1024},
+                                         {1366, 768}, {1920, 1080}, {2560, 1080}, {3840, 2160}};
     const char* mine[] = {"FuelButton", "CashBox", "GuideArrow"};
-    const char* others[] = {"PauseButton", "FuelGauge", "ClockBox", "CoinIcon", "CoinText", "Radar",
-                            "ParkGauge",   "CameraButton", "Left", "Gas", "CashBox", "GuideArrow"};
+    const char* others[] = {"PauseButton", "FuelGauge",    "ClockBox", "CoinIcon", "CoinText", "Radar",
+                            "ParkGauge",   "CameraButton", "Left",     "Gas",      "CashBox",  "GuideArrow"};
     play(1);
     ASSERT_TRUE(click("SteerButtons"));
     obj("FuelButton")->setActive(true);
@@ -169,8 +169,8 @@ TEST_F(DrivingHudTest, TheRefillButtonCoversNothingAtEverySize) {
 // The minimap is drawn over the UI by its own kit: at no window size may it
 // cover VIEW, and with the steering wheel up the radar keeps clear of it.
 TEST_F(DrivingHudTest, TheMapsKeepClearOfViewAndTheWheelAtEverySize) {
-    const std::pair<int, int> sizes[] = {{800, 600},   {1024, 768},  {1280, 720},  {1280, 1024},
-                                         {1366, 768},  {1920, 1080}, {2560, 1080}, {3840, 2160}};
+    const std::pair<int, int> sizes[] = {{800, 600},  {1024, 768},  {1280, 720},  {1280, 1024},
+                                         {1366, 768}, {1920, 1080}, {2560, 1080}, {3840, 2160}};
     play(1);
     ASSERT_TRUE(click("SteerWheel"));
     const Minimap* map = Minimap::instance();
@@ -182,7 +182,8 @@ TEST_F(DrivingHudTest, TheMapsKeepClearOfViewAndTheWheelAtEverySize) {
         const UiPixelRect mapRect{m.x, m.y, m.size, m.size};
         const UiPixelRect view = obj("CameraButton")->getComponent<UiRect>()->pixelRect();
         EXPECT_FALSE(overlap(mapRect, view)) << w << "x" << h << ": the minimap over VIEW";
-        EXPECT_LT(view.y - (m.y + m.size), 0.1f * static_cast<float>(h)) << w << "x" << h << ": VIEW strayed from the map";
+        EXPECT_LT(view.y - (m.y + m.size), 0.1f * static_cast<float>(h))
+            << w << "x" << h << ": VIEW strayed from the map";
         EXPECT_LE(view.bottom(), static_cast<float>(h));
         ASSERT_TRUE(shown("SteeringWheel"));
         EXPECT_FALSE(overlap(obj("Radar")->getComponent<UiRect>()->pixelRect(),
@@ -234,10 +235,10 @@ TEST(ParkFitTest, PercentAndHintFollowThePose) {
     using H = content::ParkFit::Hint;
     const Row rows[] = {
         {0, 0, 0, true, 97, 100, H::None},
-        {0.3f, 0, 0, true, 75, 85, H::None},        // off centre but accepted: no nudge out of it
+        {0.3f, 0, 0, true, 75, 85, H::None},  // off centre but accepted: no nudge out of it
         {-0.3f, 0, 0, true, 75, 85, H::None},
         {0, 0, 8, true, 75, 95, H::None},
-        {1.0f, 0, 0, false, 0, 74, H::Left},        // to the bay's right: move left
+        {1.0f, 0, 0, false, 0, 74, H::Left},  // to the bay's right: move left
         {-1.0f, 0, 0, false, 0, 74, H::Right},
         {0.3f, 0, 14, false, 0, 74, H::Straighten},
         {0, -2.0f, 0, false, 0, 74, H::Forward},     // short of the bay: further in
@@ -261,4 +262,4 @@ TEST(ParkFitTest, PercentAndHintFollowThePose) {
     }
 }
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

@@ -85,5 +85,5 @@ TEST_F(FailureReasonTest, OnlyTheFirstReasonCountsAndACompletedLevelDoesNotFail)
     EXPECT_TRUE(shown("LevelCompletePanel"));
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

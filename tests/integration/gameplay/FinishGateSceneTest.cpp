@@ -55,7 +55,8 @@ TEST_F(GameplaySceneTest, TheFinishGateIsTheDropOffOnceThePassengerIsAboard) {
     EXPECT_FALSE(gm()->isComplete) << "the level ended with the passenger still in the car";
     EXPECT_TRUE(gm()->isAnimation) << "crossing the line is the drop-off";
     // The passenger gets out and walks off; the panel comes after that.
-    ASSERT_TRUE(runUntil([&] { return shown("LevelCompletePanel"); }, 10)) << "the finish line did not complete the level";
+    ASSERT_TRUE(runUntil([&] { return shown("LevelCompletePanel"); }, 10))
+        << "the finish line did not complete the level";
     EXPECT_TRUE(gm()->isDropAnim) << "the passenger got out first";
     EXPECT_GE(engine->time() - crossed, 3.0) << "completed before the passenger's walk";
     EXPECT_EQ(RunReport::outcome(), "complete");
@@ -69,5 +70,5 @@ TEST_F(GameplaySceneTest, OtherLevelsHaveNoFinishGate) {
     EXPECT_EQ(engine->find("FinishGate"), nullptr);
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

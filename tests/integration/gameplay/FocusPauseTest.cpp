@@ -34,4 +34,4 @@ TEST_F(GameplaySceneTest, LosingTheWindowPausesARunningLevelAndTheMenuRunsOn) {
     EXPECT_FLOAT_EQ(engine->timeScale(), 1.0f) << "nothing to pause in the menu";
 }
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

@@ -53,9 +53,9 @@ TEST(FuelBands, FollowTheLevelsThresholds) {
     struct Case {
         float left;
         FuelBand band;
-    } cases[] = {{120, FuelBand::Full}, {90.5f, FuelBand::Full}, {90, FuelBand::Low},
+    } cases[] = {{120, FuelBand::Full}, {90.5f, FuelBand::Full},  {90, FuelBand::Low},
                  {61, FuelBand::Low},   {60, FuelBand::Critical}, {0, FuelBand::Critical}};
     for (const Case& c : cases) EXPECT_EQ(FuelWarning::band(c.left, 90, 60), c.band) << c.left;
 }
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

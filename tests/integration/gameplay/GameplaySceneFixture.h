@@ -106,4 +106,4 @@ protected:
     UiSystem* ui = nullptr;
 };
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

@@ -22,7 +22,7 @@ constexpr float kLimits[11] = {0, 180, 180, 120, 150, 120, 150, 180, 200, 200, 2
 
 float horizontalDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-} // namespace
+}  // namespace
 
 TEST_F(GameplaySceneTest, PlaysTheWholeRoadOfLevelOne) {
     play(1);
@@ -244,4 +244,4 @@ TEST_F(GameplaySceneTest, TheFailurePanelFeaturesOneOfTheMakersGamesAtATime) {
     EXPECT_EQ(Url::opened().back().rfind("https://", 0), 0u) << Url::opened().back();
 }
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

@@ -25,7 +25,7 @@ std::string scriptPath(const char* name) {
     return (std::filesystem::path(__FILE__).parent_path() / "scripts" / name).string();
 }
 
-} // namespace
+}  // namespace
 
 class HandDrivenParking : public GameplaySceneTest {
 protected:
@@ -64,10 +64,11 @@ protected:
         const float skew = maths::deltaAngle(bay.eulerAngles().y, car()->transform().eulerAngles().y);
         auto* vc = car()->getComponent<VehicleController>();
         const Vec3 w = car()->transform().position();
-        std::printf("[script %5.1f] world (%.1f, %.1f) heading %.0f | bay: across %.2f along %.2f skew %.1f | v %.2f%s%s\n",
-                    engine->time(), w.x, w.z, car()->transform().eulerAngles().y, p.x, p.z, skew,
-                    vc ? vc->forwardSpeed() : 0.0f, gm()->isAnimation ? " parked" : "",
-                    vc && vc->enabled() ? "" : " (not ours)");
+        std::printf(
+            "[script %5.1f] world (%.1f, %.1f) heading %.0f | bay: across %.2f along %.2f skew %.1f | v %.2f%s%s\n",
+            engine->time(), w.x, w.z, car()->transform().eulerAngles().y, p.x, p.z, skew,
+            vc ? vc->forwardSpeed() : 0.0f, gm()->isAnimation ? " parked" : "",
+            vc && vc->enabled() ? "" : " (not ours)");
     }
 
     bool trace_ = false;
@@ -110,4 +111,4 @@ TEST_F(HandDrivenParking, StoppingAcrossTheLinesNeverFillsTheGauge) {
     EXPECT_LT(std::fabs(p.x), 1.8f);
 }
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

@@ -17,5 +17,5 @@ TEST(HandlingFiguresTest, TheKeptFiguresAreWhatEachVehicleMeasures) {
     }
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

@@ -38,5 +38,5 @@ TEST_F(LevelStarsSceneTest, ACrashIntoAHouseIsABumpAndRollingAlongIsNot) {
     EXPECT_EQ(LevelStars::bumps(), before + 1) << "one crash, counted once";
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

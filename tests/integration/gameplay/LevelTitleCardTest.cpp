@@ -47,4 +47,4 @@ TEST_F(LevelTitleCardTest, AKeySendsItOffAndOtherwiseItGoesByItself) {
     EXPECT_FALSE(shown("LevelTitleCard")) << "gone by itself";
 }
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

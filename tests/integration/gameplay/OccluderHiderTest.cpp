@@ -31,4 +31,4 @@ TEST_F(GameplaySceneTest, ATreeBetweenTheCameraAndTheCarIsLeftOut) {
     EXPECT_TRUE(look->enabled());
 }
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

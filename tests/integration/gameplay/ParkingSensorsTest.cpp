@@ -88,4 +88,4 @@ TEST_F(ParkingSensorsTest, MutedInTheSettingsTheyStayQuietButTheirBarsStillShow)
     EXPECT_GT(beepsOver(2), 0);
 }
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

@@ -20,9 +20,9 @@ namespace {
 
 struct Pose {
     const char* what;
-    float across;   // m to the bay's right
-    float along;    // m toward the back line
-    float skew;     // degrees
+    float across;  // m to the bay's right
+    float along;   // m toward the back line
+    float skew;    // degrees
     bool fills;
 };
 
@@ -41,7 +41,7 @@ constexpr Pose kPoses[] = {
     {"tail 1.0 m out of the bay", 0, -1.0f, 0, false},
 };
 
-} // namespace
+}  // namespace
 
 class ParkingZoneGeometry : public GameplaySceneTest, public ::testing::WithParamInterface<std::tuple<int, int>> {
 protected:
@@ -50,8 +50,7 @@ protected:
         ASSERT_NE(zone, nullptr) << zoneName << " is not active";
         const Transform& z = zone->transform();
         carBody()->constraints = RigidbodyConstraints::FreezeAll;
-        car()->transform().setPosition(z.position() + z.right() * p.across + z.forward() * p.along +
-                                       Vec3{0, 0.05f, 0});
+        car()->transform().setPosition(z.position() + z.right() * p.across + z.forward() * p.along + Vec3{0, 0.05f, 0});
         car()->transform().setRotation(z.rotation() * Quat::angleAxis(p.skew, Vec3::up()));
         carBody()->setVelocity({0, 0, 0});
         carBody()->setAngularVelocity({0, 0, 0});
@@ -103,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(EveryZone, ParkingZoneGeometry,
                          ::testing::Combine(::testing::Range(1, 11), ::testing::Range(0, 4)),
                          [](const ::testing::TestParamInfo<std::tuple<int, int>>& i) {
                              return "Level" + std::to_string(std::get<0>(i.param)) + "Vehicle" +
-                                    std::to_string(std::get<1>(i.param));
+                                 std::to_string(std::get<1>(i.param));
                          });
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

@@ -212,5 +212,5 @@ TEST_F(RadarSceneTest, BlipsLookUnlikeTheMinimapsMarkers) {
     }
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

@@ -57,4 +57,4 @@ TEST_F(ResultsAdvertTest, LeavingTheResultsEarlyLetsItGoUpOverTheMenu) {
     EXPECT_EQ(ads->counts(AdNetwork::B, AdFormat::Interstitial).shown, 0) << "Next's own ask met the waiting one";
 }
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

@@ -86,5 +86,5 @@ TEST_F(GameplaySceneTest, TheSliderBarWaitsForTheClockWhileTheSteeringIsChosen) 
     EXPECT_GT(Time::timeScale(), 0.0f);
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

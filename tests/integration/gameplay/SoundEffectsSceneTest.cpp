@@ -236,5 +236,5 @@ TEST_F(SoundEffectsSceneTest, DrivingIntoTheBalloonsShadowGainsItOnceWithItsSoun
     EXPECT_EQ(count("balloon"), 1) << "once a level";
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

@@ -32,7 +32,7 @@ Footprint footprintOf(const GameObject& o, Vec3 size, Vec3 center) {
     return {c.x - size.x * 0.5f, c.x + size.x * 0.5f, c.z - size.z * 0.5f, c.z + size.z * 0.5f};
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(GameplaySceneTest, DrivingIntoThePondFailsTheLevel) {
     play(1);
@@ -173,7 +173,7 @@ TEST_F(GameplaySceneTest, TheTownsPropsMoveAndTheWalkersTurnBackAtTheEndOfTheirP
     EXPECT_FLOAT_EQ(w1.x, w0.x) << "the walker left its pavement";
 }
 
-} // namespace curbside::testing
+}  // namespace curbside::testing
 
 namespace curbside::testing {
 namespace {
@@ -215,8 +215,8 @@ TEST_F(GameplaySceneTest, TheTownsSoundPlayerFollowsTheMenusSwitches) {
     }
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing
 
 namespace curbside::testing {
 namespace {
@@ -245,5 +245,5 @@ TEST_F(GameplaySceneTest, TheBalloonsShadowTrailsItOnTheGround) {
     EXPECT_GT(Vec3::distance(balloon->transform().position(), from), 10.0f) << "the balloon did go somewhere";
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

@@ -64,7 +64,8 @@ protected:
             frames(1);
             for (GameObject* c : traffic())
                 if (c->getComponent<NavigationScript>()->yieldingToPlayer() &&
-                    std::none_of(yielded.begin(), yielded.end(), [&](const Ref<GameObject>& r) { return r.get() == c; }))
+                    std::none_of(yielded.begin(), yielded.end(),
+                                 [&](const Ref<GameObject>& r) { return r.get() == c; }))
                     yielded.emplace_back(c);
         }
         return static_cast<int>(yielded.size());
@@ -203,8 +204,9 @@ TEST_F(TrafficSceneTest, ACarHoldsForThePlayersCarInItsWayAndDrivesOnOnceItHasGo
 // the player's car down the road; the fixture test above put the car dead
 // on the ray's line and never saw it.)
 TEST_F(TrafficSceneTest, CarsWaitForTheSpawnedCarDrivenIntoTheirLaneAndLeftStanding) {
-    const char* script = "1.0 click SteerButtons\n2.0 key down W\n2.0 key down A\n2.8 key up A\n"
-                         "2.95 key down D\n3.35 key up D\n3.35 key up W\n3.35 button down Jump\n";
+    const char* script =
+        "1.0 click SteerButtons\n2.0 key down W\n2.0 key down A\n2.8 key up A\n"
+        "2.95 key down D\n3.35 key up D\n3.35 key up W\n3.35 button down Jump\n";
     int yields = 0;
     for (const auto& [level, vehicle] : {std::pair{1, 0}, std::pair{3, 3}, std::pair{5, 1}}) {
         SCOPED_TRACE("level " + std::to_string(level) + ", vehicle " + std::to_string(vehicle));
@@ -235,8 +237,8 @@ TEST_F(TrafficSceneTest, CarsWaitForTheSpawnedCarDrivenIntoTheirLaneAndLeftStand
 TEST_F(TrafficSceneTest, ACarStopsShortOfThePlayersCarStandingHalfInItsLane) {
     struct Case {
         int vehicle;
-        float aside;    // m of the player's car's middle off the lane's middle (+ toward the kerb)
-        float turn;     // degrees from facing the oncoming car
+        float aside;  // m of the player's car's middle off the lane's middle (+ toward the kerb)
+        float turn;   // degrees from facing the oncoming car
     };
     const Case cases[] = {{0, 1.4f, 0}, {1, -1.4f, 180}, {2, 1.2f, 90}, {3, -1.0f, 35}};
     for (const Case& c : cases) {
@@ -300,5 +302,5 @@ TEST_F(TrafficSceneTest, ACarBrakesForThePlayersCarCrossingItsLaneAndGoesOnOnceI
     EXPECT_GT(t->getComponent<NavAgent>()->velocity().length(), 2.0f);
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

@@ -39,5 +39,5 @@ TEST(VehicleHandlingTest, EachTemplateGetsItsOwnVehiclesRow) {
     }
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

@@ -70,7 +70,7 @@ struct BrokenText {
     const char* expect;  // the message holds this (file:line:column: field: ...)
 };
 
-} // namespace
+}  // namespace
 
 TEST(LevelFiles, ShippedLevelsReadAndKeepTheFixedTimeLimits) {
     for (int n = 1; n <= kLevelCount; ++n) {
@@ -94,8 +94,10 @@ TEST(LevelFiles, BrokenTextIsRefusedWithLineColumnAndField) {
         {"misspelt field", edited("\"challenge\"", "\"challange\""), "L.json:4:16: challange: is not a field"},
         {"missing start", edited("\"start\"", "\"begin\""), "L.json:5:12: begin: is not a field"},
         {"unknown district", edited("\"parkside\"", "\"moon\""), "L.json:3:15: district: is not a district"},
-        {"heading past a turn", edited("\"heading\": 90", "\"heading\": 400"), "L.json:8:16: start.heading: must be from 0 to 360"},
-        {"text for a number", edited("\"cars\": 5", "\"cars\": \"five\""), "L.json:22:13: traffic.cars: must be a whole number"},
+        {"heading past a turn", edited("\"heading\": 90", "\"heading\": 400"),
+         "L.json:8:16: start.heading: must be from 0 to 360"},
+        {"text for a number", edited("\"cars\": 5", "\"cars\": \"five\""),
+         "L.json:22:13: traffic.cars: must be a whole number"},
         {"unknown traffic kind", edited("\"cars\": 5", "\"cars\": 5, \"kinds\": [\"bus\", \"tank\"]"),
          "traffic.kinds[1]: must be white, blue, suv, red or bus"},
         {"coin line of none", edited("\"count\": 4", "\"count\": 0"), "coins[0].count: must be from 1 to 24"},
@@ -124,7 +126,7 @@ TEST(LevelFiles, AMissingFieldPointsAtTheObjectThatLacksIt) {
     const size_t brace = text.find('{', text.find("\"pickup\""));
     const size_t lineStart = text.rfind('\n', brace) + 1;
     const std::string at = std::to_string(std::count(text.begin(), text.begin() + static_cast<long>(brace), '\n') + 1) +
-                           ":" + std::to_string(brace - lineStart + 1);
+        ":" + std::to_string(brace - lineStart + 1);
     EXPECT_NE(l.error.find("L.json:" + at + ": pickup.kind: is missing"), std::string::npos) << l.error;
 }
 
@@ -147,7 +149,9 @@ public:
         change(j);
         write(content::levelFileName(n), j.dump(2));
     }
-    GameRun check() const { return runner.run(std::vector<std::string>{"--check-levels"}, {{"CURBSIDE_ASSETS", assets().string()}}); }
+    GameRun check() const {
+        return runner.run(std::vector<std::string>{"--check-levels"}, {{"CURBSIDE_ASSETS", assets().string()}});
+    }
 
     GameRunner runner;
 };
@@ -192,7 +196,8 @@ TEST_F(LevelCheckCommand, TheFirstProblemEndsItWithFileLineAndField) {
         {"too far for its limit",
          [](const LevelCheckCommand& t) {
              t.change(3, [](nlohmann::ordered_json& j) {
-                 j["route"] = {{"toPickup", {{{"x", 45}, {"z", 45}}, {{"x", -45}, {"z", 45}}, {{"x", 45}, {"z", -45}}}}};
+                 j["route"] = {
+                     {"toPickup", {{{"x", 45}, {"z", 45}}, {{"x", -45}, {"z", 45}}, {{"x", 45}, {"z", -45}}}}};
              });
          },
          "level03.json:"},
@@ -214,9 +219,10 @@ TEST_F(LevelCheckCommand, ARefusedLevelIsUnavailableInTheMenu) {
     const std::vector<EnvChange> env{{"CURBSIDE_ASSETS", assets().string()}};
     // The autopilot clicks its way from the menu to level 1 as a player would.
     auto fromMenu = [&](const char* name) {
-        return runner.run(std::vector<std::string>{"--headless", "--autoplay", "--max-seconds", "20", "--data-dir",
-                                                   (runner.dir() / name).string(), "--report", runner.reportPath().string()},
-                          env);
+        return runner.run(
+            std::vector<std::string>{"--headless", "--autoplay", "--max-seconds", "20", "--data-dir",
+                                     (runner.dir() / name).string(), "--report", runner.reportPath().string()},
+            env);
     };
     const GameRun before = fromMenu("before");
     ASSERT_TRUE(before.hasReport()) << before.output;
@@ -227,12 +233,12 @@ TEST_F(LevelCheckCommand, ARefusedLevelIsUnavailableInTheMenu) {
     EXPECT_EQ(after.report["scene"], 0) << "a refused level cannot be chosen";
     EXPECT_NE(after.report["log"].dump().find("level01.json:1:15"), std::string::npos) << "the log says why";
     // Asked for straight away, it is not played either: the menu comes up instead.
-    const GameRun direct = runner.run(std::vector<std::string>{"--headless", "--level", "1", "--max-seconds", "0.5", "--report",
-                                                               runner.reportPath().string()},
+    const GameRun direct = runner.run(std::vector<std::string>{"--headless", "--level", "1", "--max-seconds", "0.5",
+                                                               "--report", runner.reportPath().string()},
                                       env);
     EXPECT_EQ(direct.code, 0) << direct.output;
     ASSERT_TRUE(direct.hasReport());
     EXPECT_EQ(direct.report["scene"], 0) << direct.report.dump();
 }
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

@@ -35,9 +35,9 @@ protected:
     json run(const std::string& script, double maxSeconds = 6) {
         const fs::path scriptFile = game_.dir() / "script.txt";
         std::ofstream(scriptFile) << script;
-        const GameRun r = game_.run({"--headless", "--data-dir", data_.string(), "--input-script", scriptFile.string(),
-                                     "--report", game_.reportPath().string(), "--max-seconds",
-                                     std::to_string(maxSeconds)});
+        const GameRun r =
+            game_.run({"--headless", "--data-dir", data_.string(), "--input-script", scriptFile.string(), "--report",
+                       game_.reportPath().string(), "--max-seconds", std::to_string(maxSeconds)});
         EXPECT_EQ(r.code, 0) << "game exited with code " << r.code << "\n" << r.err;
         EXPECT_TRUE(r.hasReport()) << "no report";
         return r.hasReport() ? r.report : json::object();
@@ -57,8 +57,8 @@ TEST_F(MenuEndToEnd, FreshInstallClaimsTheStartUpReward) {
     json r = run("0.2 click ClaimButton\n1.5 quit\n");
     EXPECT_EQ(r["outcome"], "quit");
     EXPECT_EQ(r["scene"], 0);
-    EXPECT_EQ(r["prefs"], (json{{"Cash", 100}, {"FirstTime", 1}, {"Music", 0}, {"Sound", 0}, {"claimcar", 1},
-                                {"get_claim", 1}}));
+    EXPECT_EQ(r["prefs"],
+              (json{{"Cash", 100}, {"FirstTime", 1}, {"Music", 0}, {"Sound", 0}, {"claimcar", 1}, {"get_claim", 1}}));
 }
 
 TEST_F(MenuEndToEnd, SwitchesSurviveARestart) {
@@ -74,8 +74,9 @@ TEST_F(MenuEndToEnd, SwitchesSurviveARestart) {
 
 TEST_F(MenuEndToEnd, BuySelectAndChooseALevel) {
     seed({{"FirstTime", 1}, {"Sound", 0}, {"Music", 0}, {"claimcar", 1}, {"Cash", 1000}, {"LockLevel", 2}});
-    json r = run("0.2 click PlayButton\n0.4 click GarageNextButton\n0.6 click BuyButton\n0.7 click ConfirmBuyButton\n"
-                 "0.8 click GarageSelectButton\n1.0 click Level3Button\n2.5 quit\n");
+    json r =
+        run("0.2 click PlayButton\n0.4 click GarageNextButton\n0.6 click BuyButton\n0.7 click ConfirmBuyButton\n"
+            "0.8 click GarageSelectButton\n1.0 click Level3Button\n2.5 quit\n");
     const json& p = r["prefs"];
     EXPECT_EQ(p["Vehicle 1"], 1);
     EXPECT_EQ(p["Cash"], 0);
@@ -86,10 +87,11 @@ TEST_F(MenuEndToEnd, BuySelectAndChooseALevel) {
 
 TEST_F(MenuEndToEnd, NotEnoughCashAndLockedLevelsStoreNothing) {
     seed({{"FirstTime", 1}, {"claimcar", 1}, {"Cash", 999}});
-    json r = run("0.2 click PlayButton\n0.4 click GarageNextButton\n0.6 click BuyButton\n0.7 click ConfirmBuyButton\n"
-                 "0.8 click GarageSelectButton\n"           // vehicle 1 not owned: garage stays
-                 "4.0 click GaragePrevButton\n4.2 click GarageSelectButton\n"  // the free vehicle
-                 "4.4 click Level2Button\n5.0 quit\n");
+    json r =
+        run("0.2 click PlayButton\n0.4 click GarageNextButton\n0.6 click BuyButton\n0.7 click ConfirmBuyButton\n"
+            "0.8 click GarageSelectButton\n"                              // vehicle 1 not owned: garage stays
+            "4.0 click GaragePrevButton\n4.2 click GarageSelectButton\n"  // the free vehicle
+            "4.4 click Level2Button\n5.0 quit\n");
     const json& p = r["prefs"];
     EXPECT_EQ(p["Cash"], 999);
     EXPECT_FALSE(p.contains("Vehicle 1"));
@@ -104,5 +106,5 @@ TEST_F(MenuEndToEnd, ExitDialogQuitsTheGame) {
     EXPECT_LT(r["sim_seconds"].get<double>(), 5.0);
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

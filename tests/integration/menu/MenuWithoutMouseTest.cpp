@@ -293,5 +293,5 @@ TEST_F(MenuWithoutMouse, TheExitQuestionStartsOnStaying) {
     EXPECT_FALSE(shown("QuitOptions"));
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

@@ -21,7 +21,7 @@ bool warnedAboutIds() {
         if (l.text.rfind("no text with id", 0) == 0) return true;
     return false;
 }
-} // namespace
+}  // namespace
 
 TEST_F(GameplaySceneTest, EveryTextOfBothScenesIsInTheTable) {
     makeEngine();
@@ -45,7 +45,7 @@ TEST_F(GameplaySceneTest, ATranslationReplacesTheTextsItNames) {
     EXPECT_EQ(content::tr("PlayButton"), "PLAY");
 }
 
-} // namespace curbside::testing
+}  // namespace curbside::testing
 
 namespace curbside::testing {
 
@@ -73,7 +73,7 @@ TEST(StringTableFill, FiguresGoWhereTheTextMarksThem) {
     EXPECT_EQ(content::trFill("ParkFitAligned", {"{}"}), "ALIGNED {}%") << "a figure is not filled again";
 }
 
-} // namespace curbside::testing
+}  // namespace curbside::testing
 
 namespace curbside::testing {
 
@@ -104,7 +104,7 @@ std::set<int> figures(const std::string& s) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(StringFiles, TheTemplateListsEveryIdWithItsEnglishText) {
     std::ifstream in(kStrings / "template.json");
@@ -133,13 +133,14 @@ TEST(StringFiles, EveryShippedTranslationNamesOnlyRealIdsAndKeepsTheirFigures) {
                 ASSERT_TRUE(it.value().is_string()) << lang << ": " << it.key();
                 EXPECT_EQ(figures(it.value()), figures(en)) << lang << ": " << it.key() << " loses or adds a figure";
             } else {
-                ASSERT_TRUE(it.value().is_object() && it.value().contains("other")) << lang << ": " << it.key()
-                                                                                    << " wants its plural forms, \"other\" among them";
+                ASSERT_TRUE(it.value().is_object() && it.value().contains("other"))
+                    << lang << ": " << it.key() << " wants its plural forms, \"other\" among them";
             }
         }
         if (kComplete.count(lang))
             for (auto it = english.begin(); it != english.end(); ++it)
-                EXPECT_TRUE(t.contains(it.key())) << lang << ".json lacks " << it.key() << " (English: " << it.value() << ")";
+                EXPECT_TRUE(t.contains(it.key()))
+                    << lang << ".json lacks " << it.key() << " (English: " << it.value() << ")";
     }
     EXPECT_GE(translations, 1);
 }
@@ -151,9 +152,9 @@ TEST(StringLocales, TheRegionComesBeforeItsLanguageAndLanguageListsAreFollowed) 
     } rows[] = {
         {nullptr, nullptr, "pt_BR.UTF-8", {"pt_BR"}},  // the table then lays pt_BR.json over pt.json
         {"pl:de", nullptr, "en_GB.UTF-8", {"pl", "de", "en_GB"}},
-        {"de", nullptr, "C.UTF-8", {}},                // the C locale is untranslated whatever $LANGUAGE says
+        {"de", nullptr, "C.UTF-8", {}},  // the C locale is untranslated whatever $LANGUAGE says
         {nullptr, "ru_RU.UTF-8@latin", "de_DE.UTF-8", {"ru_RU"}},
-        {nullptr, nullptr, "../../etc/passwd", {}},    // not a locale name: never a path
+        {nullptr, nullptr, "../../etc/passwd", {}},  // not a locale name: never a path
     };
     for (const Row& r : rows) {
         auto set = [](const char* var, const char* v) { v ? setenv(var, v, 1) : unsetenv(var); };
@@ -169,7 +170,8 @@ TEST(StringLocales, TheRegionComesBeforeItsLanguageAndLanguageListsAreFollowed) 
 }
 
 TEST(StringPlurals, EachLanguagePicksItsFormAndFiguresMayBeReordered) {
-    const std::string forms = R"({"StarsStarCount": {"one": "{0} gwiazdka", "few": "{0} gwiazdki", "many": "{0} gwiazdek"},
+    const std::string forms =
+        R"({"StarsStarCount": {"one": "{0} gwiazdka", "few": "{0} gwiazdki", "many": "{0} gwiazdek"},
                                   "BuyQuestion": "{1} $ za {0}?"})";
     content::strings::useTranslation(forms, "pl.json", "pl");
     EXPECT_EQ(content::trFill("BuyQuestion", {"Ranger", "2500"}), "2500 $ za Ranger?");
@@ -182,13 +184,14 @@ TEST(StringPlurals, EachLanguagePicksItsFormAndFiguresMayBeReordered) {
         long n;
         const char* shown;
     } rows[] = {
-        {"pl", 1, "1 gwiazdka"}, {"pl", 3, "3 gwiazdki"}, {"pl", 5, "5 gwiazdek"},
-        {"pl", 12, "12 gwiazdek"},  // 12-14 take "many" although they end in 2-4
+        {"pl", 1, "1 gwiazdka"},   {"pl", 3, "3 gwiazdki"},
+        {"pl", 5, "5 gwiazdek"},   {"pl", 12, "12 gwiazdek"},  // 12-14 take "many" although they end in 2-4
         {"pl", 22, "22 gwiazdki"},
     };
     for (const Row& r : rows) EXPECT_EQ(content::trCount("StarsStarCount", r.n), r.shown) << r.n;
-    content::strings::useTranslation(R"({"StarsStarCount": {"one": "{0} звезда", "few": "{0} звезды", "many": "{0} звёзд", "other": "{0} зв."}})",
-                                     "ru.json", "ru");
+    content::strings::useTranslation(
+        R"({"StarsStarCount": {"one": "{0} звезда", "few": "{0} звезды", "many": "{0} звёзд", "other": "{0} зв."}})",
+        "ru.json", "ru");
     EXPECT_EQ(content::trCount("StarsStarCount", 21), "21 звезда");
     EXPECT_EQ(content::trCount("StarsStarCount", 11), "11 звёзд");
     content::strings::useTranslation("", "");
@@ -196,4 +199,4 @@ TEST(StringPlurals, EachLanguagePicksItsFormAndFiguresMayBeReordered) {
     EXPECT_EQ(content::trCount("StarsStarCount", 0), "0 STARS");
 }
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

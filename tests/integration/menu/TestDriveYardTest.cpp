@@ -157,5 +157,5 @@ TEST_F(TestDriveYardTest, TheOnScreenPedalsDriveTheCarTooAndLetGoOfTheAxes) {
     EXPECT_EQ(Input::getAxis("Vertical"), 0.0f);
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

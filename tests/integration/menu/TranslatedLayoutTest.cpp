@@ -26,10 +26,12 @@ protected:
         std::filesystem::create_directories(runner.dir() / "xdg-config" / "curbside");
         std::ofstream(runner.dir() / "xdg-config" / "curbside" / "settings.json")
             << "{\"textSize\": " << GetParam().textSize << "}\n";
-        GameRun r = runner.run(args + " --window " + GetParam().window + " --input-script " +
-                                   (runner.dir() / "in.txt").string(),
-                               {{"LANG", std::string(GetParam().locale) + ".UTF-8"}, {"LANGUAGE", std::nullopt},
-                                {"LC_ALL", std::nullopt}, {"LC_MESSAGES", std::nullopt}});
+        GameRun r = runner.run(
+            args + " --window " + GetParam().window + " --input-script " + (runner.dir() / "in.txt").string(),
+            {{"LANG", std::string(GetParam().locale) + ".UTF-8"},
+             {"LANGUAGE", std::nullopt},
+             {"LC_ALL", std::nullopt},
+             {"LC_MESSAGES", std::nullopt}});
         EXPECT_EQ(r.code, 0) << r.output;
         std::string found;
         size_t at = 0;
@@ -72,12 +74,12 @@ INSTANTIATE_TEST_SUITE_P(Languages, TranslatedLayout,
                                            Layout{"en_GB", "800x600", 3}),
                          [](const auto& info) {
                              std::string name = std::string(info.param.locale) + "_" + info.param.window + "_text" +
-                                                std::to_string(info.param.textSize);
+                                 std::to_string(info.param.textSize);
                              for (char& c : name)
                                  if (!isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
                          });
 
-} // namespace
+}  // namespace
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

@@ -23,4 +23,4 @@ TEST(ChangeTracking, TheKeptLayoutMatchesAFreshOneThroughAWholeRun) {
     EXPECT_LT(ui->fullLayoutCount(), frames / 10);
 }
 
-} // namespace curbside::test
+}  // namespace curbside::test

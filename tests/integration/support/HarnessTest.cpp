@@ -112,5 +112,5 @@ TEST_F(GameRunnerTest, EnvironmentChangesReachTheChild) {
     EXPECT_NE(r.err.find("use --headless to run without a window"), std::string::npos) << r.err;
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

@@ -29,8 +29,9 @@ TEST(AdConfigFields, UnknownFieldsAreNamedInOneLineAndTheRestIsRead) {
     EXPECT_EQ(cfg.networkA.appId, "x");
     EXPECT_EQ(cfg.settings(AdNetwork::A, AdFormat::Banner).loadSeconds, 2);
     EXPECT_EQ(warningsAbout("ads.json"), 1);
-    EXPECT_TRUE(Log::contains("ads.json: 5 unknown field(s) ignored: colour, networkA.bannerID, networkA.formats.popup, "
-                              "networkA.formats.banner.fillrate, networkC.testmode"))
+    EXPECT_TRUE(
+        Log::contains("ads.json: 5 unknown field(s) ignored: colour, networkA.bannerID, networkA.formats.popup, "
+                      "networkA.formats.banner.fillrate, networkC.testmode"))
         << (Log::lines().empty() ? "" : Log::lines().back().text);
 }
 
@@ -42,5 +43,5 @@ TEST(AdConfigFields, TheShippedFileHasNoUnknownField) {
     EXPECT_EQ(warningsAbout("ads.json"), 0) << "a field added to ads.json is added to the reader's list too";
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

@@ -64,5 +64,5 @@ TEST(FramePacer, PeriodFollowsTheRefreshRateAndFallsBackTo60) {
     }
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

@@ -79,4 +79,4 @@ TEST_F(LogFiles, ARunWritesItsLevelAndOnlyTheLastRunsStay) {
     Log::clear();
 }
 
-} // namespace
+}  // namespace

@@ -14,9 +14,9 @@ namespace curbside {
 namespace {
 
 // Options that are there for tests, benchmarks and the autopilot, which the page leaves to --help.
-const std::set<std::string> kTestHooks = {"--headless", "--autoplay", "--session", "--seed", "--input-script",
-                                          "--max-seconds", "--frame-time", "--screenshot", "--audio-capture", "--report",
-                                          "--list-controls", "--ad-ending"};
+const std::set<std::string> kTestHooks = {"--headless",      "--autoplay",    "--session",       "--seed",
+                                          "--input-script",  "--max-seconds", "--frame-time",    "--screenshot",
+                                          "--audio-capture", "--report",      "--list-controls", "--ad-ending"};
 
 std::string page() {
     std::ifstream in(std::string(CURBSIDE_SOURCE_DIR) + "/dist/curbside.6");
@@ -34,7 +34,7 @@ std::set<std::string> longOptions(const std::string& text) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ManPage, NamesEveryPlayersOptionAndNoneTheProgramLacks) {
     const std::string man = page();
@@ -44,7 +44,8 @@ TEST(ManPage, NamesEveryPlayersOptionAndNoneTheProgramLacks) {
     for (const std::string& o : inHelp)
         if (!kTestHooks.count(o)) EXPECT_TRUE(inMan.count(o)) << o << " is in --help but not in dist/curbside.6";
     for (const std::string& o : inMan)
-        if (o != "--opt" && o != "--help") EXPECT_TRUE(inHelp.count(o)) << o << " is in dist/curbside.6 but the program has no such option";
+        if (o != "--opt" && o != "--help")
+            EXPECT_TRUE(inHelp.count(o)) << o << " is in dist/curbside.6 but the program has no such option";
     for (const std::string& o : kTestHooks) EXPECT_TRUE(inHelp.count(o)) << o << ": a test hook --help no longer lists";
 }
 
@@ -59,4 +60,4 @@ TEST(ManPage, HasTheSectionsAndEveryFileAndVariableOfHelp) {
         EXPECT_NE(man.find((*it)[1].str()), std::string::npos) << (*it)[1] << " is in --help but not in the page";
 }
 
-} // namespace curbside
+}  // namespace curbside

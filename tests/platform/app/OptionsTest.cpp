@@ -45,7 +45,7 @@ TEST(Options, MistakesAreNamed) {
         {{"--log-level", "loud"}, "--log-level wants error, warn, info or debug, not 'loud'"},
         {{"--log-level"}, "option --log-level needs a value"},
         {{"-x"}, "unknown option '-x'"},
-        {{"-fx"}, "unknown option '-x'"},                 // a bundle is read letter by letter
+        {{"-fx"}, "unknown option '-x'"},  // a bundle is read letter by letter
         {{"--nope=1"}, "unknown option '--nope'"},
         {{"--headless", "level"}, "unexpected argument 'level'"},
         {{"--", "--headless"}, "unexpected argument '--headless'"},  // after "--" nothing is an option
@@ -78,16 +78,40 @@ TEST(Options, LevelAndVehicleRangesAreTheGames) {
 
 TEST(Options, HelpNamesEveryOptionVariableAndFile) {
     std::string help = curbside::usageText(kGame);
-    for (const char* s : {"--headless", "--data-dir", "--seed", "--autoplay", "--session", "--level", "--vehicle", "--input-script",
-                          "--max-seconds S       stop after S seconds of run time", "--frame-time", "--screenshot",
-                          "--window", "-f, --fullscreen", "--report", "--list-controls", "-h, --help",
-                          "-v, --version", "--log-level", "CURBSIDE_ASSETS", "CURBSIDE_QUALITY", "XDG_DATA_HOME",
-                          "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "CURBSIDE_CACHE_DIR", "prefs.sqlite3", "input.json", "gamecontrollerdb.txt",
-                          "curbside-*.log", "navmesh-*.bin"})
+    for (const char* s : {"--headless",
+                          "--data-dir",
+                          "--seed",
+                          "--autoplay",
+                          "--session",
+                          "--level",
+                          "--vehicle",
+                          "--input-script",
+                          "--max-seconds S       stop after S seconds of run time",
+                          "--frame-time",
+                          "--screenshot",
+                          "--window",
+                          "-f, --fullscreen",
+                          "--report",
+                          "--list-controls",
+                          "-h, --help",
+                          "-v, --version",
+                          "--log-level",
+                          "CURBSIDE_ASSETS",
+                          "CURBSIDE_QUALITY",
+                          "XDG_DATA_HOME",
+                          "XDG_CONFIG_HOME",
+                          "XDG_STATE_HOME",
+                          "XDG_CACHE_HOME",
+                          "CURBSIDE_CACHE_DIR",
+                          "prefs.sqlite3",
+                          "input.json",
+                          "gamecontrollerdb.txt",
+                          "curbside-*.log",
+                          "navmesh-*.bin"})
         EXPECT_NE(help.find(s), std::string::npos) << s;
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -106,11 +130,9 @@ TEST(Options, TheReadmeListsTheOptionsExactlyAsHelpDoes) {
     std::ifstream readme(std::string(CURBSIDE_SOURCE_DIR) + "/README.md");
     ASSERT_TRUE(readme);
     std::string line;
-    while (std::getline(readme, line) && line != "## Command line") {
-    }
-    while (std::getline(readme, line) && line != "```") {
-    }
+    while (std::getline(readme, line) && line != "## Command line") {}
+    while (std::getline(readme, line) && line != "```") {}
     EXPECT_EQ(optionLines(readme, true), optionLines(help, false));
 }
 
-} // namespace
+}  // namespace

@@ -110,7 +110,9 @@ TEST(AudioLibraryTest, AddedClipReplacesByName) {
 
 class WavTest : public curbside::testing::TempDirTest {
 protected:
-    static void put16(std::ofstream& f, uint16_t v) { f.put(static_cast<char>(v & 0xff)).put(static_cast<char>(v >> 8)); }
+    static void put16(std::ofstream& f, uint16_t v) {
+        f.put(static_cast<char>(v & 0xff)).put(static_cast<char>(v >> 8));
+    }
     static void put32(std::ofstream& f, uint32_t v) {
         put16(f, static_cast<uint16_t>(v & 0xffff));
         put16(f, static_cast<uint16_t>(v >> 16));
@@ -136,7 +138,6 @@ protected:
         for (int16_t s : samples) put16(f, static_cast<uint16_t>(s));
         return p;
     }
-
 };
 
 TEST_F(WavTest, MonoPcmBecomesFloat) {
@@ -184,5 +185,5 @@ TEST_F(WavTest, LibraryServesLoadedFile) {
     EXPECT_EQ(c->frames(), 3);
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

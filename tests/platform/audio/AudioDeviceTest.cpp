@@ -123,8 +123,8 @@ TEST_F(AudioDeviceTest, DeviceCallbackDeliversTheMix) {
 TEST_F(AudioDeviceTest, MusicStartedBeforeTheDeviceOpensIsHeardOnceItDoes) {
     useDiskDriver();
     Engine engine;
-    auto* audio = engine.addSystem(std::make_unique<AudioSystem>(
-        AudioSettings{.headless = false, .deviceDelayMs = 400}));  // a slow sound server
+    auto* audio = engine.addSystem(
+        std::make_unique<AudioSystem>(AudioSettings{.headless = false, .deviceDelayMs = 400}));  // a slow sound server
     ASSERT_FALSE(audio->hasDevice());
     GameObject* o = engine.createObject("music");
     auto* s = o->addComponent<AudioSource>();
@@ -168,5 +168,5 @@ TEST_F(AudioDeviceTest, NoDeviceFallsBackToSilentMixingOnTheFrameClock) {
     EXPECT_FALSE(temp);
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

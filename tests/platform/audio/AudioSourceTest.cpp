@@ -44,11 +44,10 @@ float peakOf(const std::vector<float>& v) {
 class AudioSourceTest : public ::testing::Test {
 protected:
     explicit AudioSourceTest(bool advanceWithFrames = false) {
-        audio_ = engine_.addSystem(std::make_unique<AudioSystem>(
-            AudioSettings{.headless = true,
-                          .sampleRate = kRate,
-                          .advanceWithFrames = advanceWithFrames,
-                          .mixWithoutDevice = advanceWithFrames}));
+        audio_ = engine_.addSystem(std::make_unique<AudioSystem>(AudioSettings{.headless = true,
+                                                                               .sampleRate = kRate,
+                                                                               .advanceWithFrames = advanceWithFrames,
+                                                                               .mixWithoutDevice = advanceWithFrames}));
     }
     AudioSource* source(AudioClipPtr clip, bool loop = false, const char* name = "speaker") {
         GameObject* o = engine_.createObject(name);
@@ -310,11 +309,11 @@ TEST_F(AudioSourceTest, SpatialSourcesRollOffWithDistanceToTheListener) {
         float distance;
         float gain;
     } cases[] = {
-        {0, 1.0f},     // on top of the listener
-        {5, 1.0f},     // at the near limit
-        {55, 0.5f},    // half-way through the roll-off
-        {105, 0.0f},   // at the far limit
-        {500, 0.0f},   // beyond it
+        {0, 1.0f},    // on top of the listener
+        {5, 1.0f},    // at the near limit
+        {55, 0.5f},   // half-way through the roll-off
+        {105, 0.0f},  // at the far limit
+        {500, 0.0f},  // beyond it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.distance);
@@ -344,8 +343,8 @@ TEST_F(AudioSourceTest, SpatialSourcesPanToTheSideTheyAreOnAsTheListenerTurns) {
     struct Case {
         const char* where;
         Vec3 at;
-        float heading;       // the listener's, degrees
-        float left, right;   // channel gains
+        float heading;      // the listener's, degrees
+        float left, right;  // channel gains
     } cases[] = {
         {"ahead", {0, 0, 10}, 0, 1, 1},
         {"behind", {0, 0, -10}, 0, 1, 1},
@@ -467,5 +466,5 @@ TEST_F(AudioFramesTest, SceneLoadStopsTheOldScenesSounds) {
     EXPECT_EQ(peakOf(audio_->lastFrameMix()), 0.0f);
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

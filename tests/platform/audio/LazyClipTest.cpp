@@ -14,9 +14,9 @@ namespace curbside {
 namespace {
 
 TEST(LazyClip, EveryBuiltInKeepsTheLengthItPromised) {
-    AudioClipPtr (*makers[])() = {&ClipFactory::engineHum,   &ClipFactory::buttonClick,  &ClipFactory::crash,
-                                  &ClipFactory::splash,      &ClipFactory::coin,         &ClipFactory::fuelGain,
-                                  &ClipFactory::balloonGain, &ClipFactory::levelComplete, &ClipFactory::levelFailed,
+    AudioClipPtr (*makers[])() = {&ClipFactory::engineHum,       &ClipFactory::buttonClick,   &ClipFactory::crash,
+                                  &ClipFactory::splash,          &ClipFactory::coin,          &ClipFactory::fuelGain,
+                                  &ClipFactory::balloonGain,     &ClipFactory::levelComplete, &ClipFactory::levelFailed,
                                   &ClipFactory::backgroundMusic, &ClipFactory::menuMusic};
     for (auto make : makers) {
         AudioClipPtr c = make();
@@ -106,5 +106,5 @@ TEST(LazyClip, HeadlessWithoutAListenerNothingIsSynthesisedYetClipsEndOnTime) {
     EXPECT_TRUE(clip->synthesised());
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

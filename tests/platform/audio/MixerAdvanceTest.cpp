@@ -83,5 +83,5 @@ TEST(MixerAdvance, PausedVoicesAndAPausedListenerHoldTheirPlace) {
     EXPECT_TRUE(m.isActive(held));
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

@@ -198,5 +198,5 @@ TEST(MixerTest, StopAndAbsentClips) {
     EXPECT_EQ(peakOf(render(m, 100)), 0.0f);
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

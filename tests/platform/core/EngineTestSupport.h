@@ -24,4 +24,4 @@ public:
     void onDestroy() override { note("onDestroy"); }
 };
 
-} // namespace curbside::test
+}  // namespace curbside::test

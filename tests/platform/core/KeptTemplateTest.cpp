@@ -37,10 +37,12 @@ protected:
         body->isKinematic = true;
         body->useGravity = false;
         body->mass = 1300;
-        GameObject* shell = MeshKit::createShape("Shell", MeshKit::box({2, 1, 4}), Color::rgb8(60, 110, 190), &root->transform());
+        GameObject* shell =
+            MeshKit::createShape("Shell", MeshKit::box({2, 1, 4}), Color::rgb8(60, 110, 190), &root->transform());
         shell->transform().setLocalPosition({0, 0.6f, 0});
         note(shell, "Shell");
-        GameObject* lamp = MeshKit::createShape("Lamp", MeshKit::box({0.3f, 0.1f, 0.1f}), Color::white(), &shell->transform());
+        GameObject* lamp =
+            MeshKit::createShape("Lamp", MeshKit::box({0.3f, 0.1f, 0.1f}), Color::white(), &shell->transform());
         lamp->transform().setLocalPosition({0.5f, 0.2f, 2});
         lamp->transform().setLocalEulerAngles({0, 15, 0});
         lamp->getComponent<MeshRenderer>()->castShadows = false;
@@ -123,7 +125,8 @@ TEST_F(KeptTemplateTest, TheKeptTreeIsBuiltOnceAndNeverInPlay) {
     EXPECT_EQ(world.physics->colliderCount(), colliders);
     EXPECT_TRUE(journal.empty()) << "nothing of it wakes";
     for (const auto& c : original->transform().find("Shell")->gameObject().components())
-        if (c.get() != &original->transform().find("Shell")->gameObject().transform()) EXPECT_FALSE(c->isActiveAndEnabled());
+        if (c.get() != &original->transform().find("Shell")->gameObject().transform())
+            EXPECT_FALSE(c->isActiveAndEnabled());
     for (int i = 0; i < 5; ++i) world.engine->instantiate(kept, {static_cast<float>(i) * 10, 0, 0}, Quat{});
     EXPECT_EQ(builds, 1);
     EXPECT_EQ(world.engine->findObjectsWithTag("Traffic_Car").size(), 5u);
@@ -132,7 +135,8 @@ TEST_F(KeptTemplateTest, TheKeptTreeIsBuiltOnceAndNeverInPlay) {
 TEST_F(KeptTemplateTest, DestroyingCopiesLeavesTheKeptTreeWhole) {
     KeptTemplate kept(carTemplate());
     std::vector<GameObject*> copies;
-    for (int i = 0; i < 3; ++i) copies.push_back(world.engine->instantiate(kept, {0, 0, static_cast<float>(i) * 8}, Quat{}));
+    for (int i = 0; i < 3; ++i)
+        copies.push_back(world.engine->instantiate(kept, {0, 0, static_cast<float>(i) * 8}, Quat{}));
     world.steps(1);
     for (GameObject* c : copies) world.engine->destroy(c);
     world.steps(2);
@@ -167,5 +171,5 @@ TEST_F(KeptTemplateTest, ATemplateThatBuildsNothingCopiesNothing) {
     EXPECT_EQ(kept.original(), nullptr);
 }
 
-} // namespace
-} // namespace curbside::test
+}  // namespace
+}  // namespace curbside::test

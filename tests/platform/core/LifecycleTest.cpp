@@ -221,7 +221,10 @@ TEST(Lifecycle, TemplatesBuildFreshTreesPlacedOnInstantiation) {
 TEST(Lifecycle, ScenesLoadAtEndOfFrameAndOnlyMarkedObjectsSurvive) {
     Engine engine;
     int built = 0;
-    engine.registerScene(0, {"menu", {[&] { ++built; createObject("MenuThing"); }}});
+    engine.registerScene(0, {"menu", {[&] {
+                                 ++built;
+                                 createObject("MenuThing");
+                             }}});
     engine.registerScene(1, {"game", {[&] { createObject("Stage1"); }, [&] { createObject("Stage2"); }}});
     engine.loadSceneNow(0);
     GameObject* keeper = createObject("Keeper");
@@ -296,7 +299,7 @@ TEST(Random, SeedRepeatsAndRangesHold) {
     EXPECT_EQ(Random::range(5, 5), 5);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -314,18 +317,19 @@ TEST(Lifecycle, RootSwitchedOnDuringTheSceneWakeUpWakesItsChildren) {
     std::vector<std::string> j;
     Engine engine;
     engine.registerScene(1, {"level", {[&] {
-        // The root and its child come first, so the wake-up passes them while inactive.
-        GameObject* root = createObject("Level1");
-        root->setActive(false);
-        auto* r = createObject("Zone", &root->transform())->addComponent<curbside::test::Recorder>();
-        r->journal = &j;
-        r->id = "zone";
-        createObject("Loader")->addComponent<Activator>()->target = "Level1";
-    }}});
+                                 // The root and its child come first, so the wake-up passes them while inactive.
+                                 GameObject* root = createObject("Level1");
+                                 root->setActive(false);
+                                 auto* r =
+                                     createObject("Zone", &root->transform())->addComponent<curbside::test::Recorder>();
+                                 r->journal = &j;
+                                 r->id = "zone";
+                                 createObject("Loader")->addComponent<Activator>()->target = "Level1";
+                             }}});
     engine.loadSceneNow(1);
     EXPECT_EQ(j, (std::vector<std::string>{"zone.awake", "zone.onEnable"}));
     engine.frame(0.02f);
     EXPECT_NE(std::find(j.begin(), j.end(), "zone.start"), j.end());
 }
 
-} // namespace
+}  // namespace

@@ -34,7 +34,8 @@ TEST(ObjectLists, TagLookUpsMatchAWalkOfEveryObjectThroughChurn) {
         const int what = live.empty() ? 0 : pick(7);
         if (what == 0 || live.size() < 6) {
             // A new object, sometimes under another, sometimes tagged at once.
-            Transform* parent = !live.empty() && pick(2) ? &live[pick(static_cast<int>(live.size()))]->transform() : nullptr;
+            Transform* parent =
+                !live.empty() && pick(2) ? &live[pick(static_cast<int>(live.size()))]->transform() : nullptr;
             GameObject* o = createObject("o" + std::to_string(made++), parent);
             if (pick(2)) o->tag = kTags[pick(4)];
         } else if (what == 1 || what == 2) {
@@ -133,5 +134,5 @@ TEST(ObjectLists, OrderedInstanceListKeepsCreationOrderThroughRemovals) {
     EXPECT_EQ(ids(), (std::vector<int>{5}));
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

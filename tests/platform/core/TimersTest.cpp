@@ -155,4 +155,4 @@ TEST(Routines, RoutineMayStopItself) {
     EXPECT_EQ(engine.activeRoutineCount(), 0);
 }
 
-} // namespace
+}  // namespace

@@ -29,7 +29,9 @@ TEST(WorldConventions, HeadingZeroFacesPlusZWithRightAtPlusX) {
 }
 
 TEST(WorldConventions, EulerRoundTripsAndLookRotation) {
-    struct Case { Vec3 euler; };
+    struct Case {
+        Vec3 euler;
+    };
     for (Vec3 e : {Vec3{10, 20, 30}, Vec3{350, 100, 5}, Vec3{0, 270, 0}, Vec3{45, 0, 0}}) {
         Vec3 back = Quat::euler(e).eulerAngles();
         // Compare by rotation, not by numbers: several triples name one rotation.
@@ -75,4 +77,4 @@ TEST(MathHelpers, MoveTowardsLerpAndAngles) {
     EXPECT_FLOAT_EQ(maths::deltaAngle(10, 350), -20);
 }
 
-} // namespace
+}  // namespace

@@ -83,4 +83,4 @@ TEST_F(AssetSearch, TheBuildTreeMarkerIsReadOnlyNearTheProgram) {
         EXPECT_EQ(Assets::find(root / c.program, nullptr), c.findsSource ? source : fs::path()) << c.why;
 }
 
-} // namespace
+}  // namespace

@@ -75,4 +75,4 @@ TEST_F(UserSettingsFile, SavedUnderTheConfigFolderAndLoadedAtTheNextStart) {
     was ? setenv("XDG_CONFIG_HOME", before.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
 }
 
-} // namespace curbside
+}  // namespace curbside

@@ -32,7 +32,8 @@ TEST(ControllerMappings, KeepsThisSystemsLinesByGuidAndTheLastLineWins) {
                "db");
     EXPECT_EQ(m.size(), 2u);
     ASSERT_NE(m.find("030000005E0400008E02000010010000"), nullptr);
-    EXPECT_EQ(*m.find("030000005e0400008e02000010010000"), "030000005e0400008e02000010010000,Pad A again,a:b1,platform:Linux,");
+    EXPECT_EQ(*m.find("030000005e0400008e02000010010000"),
+              "030000005e0400008e02000010010000,Pad A again,a:b1,platform:Linux,");
     EXPECT_EQ(m.find("03000000aaaa00000000000000000000"), nullptr);
     EXPECT_NE(m.find("03000000bbbb00000000000000000000"), nullptr);
     EXPECT_EQ(warnings(), 0);
@@ -42,8 +43,17 @@ TEST(ControllerMappings, AGuidWithSdlsChecksumAndVersionFindsALineWrittenWithout
     // Bus, checksum, vendor, product, version: 4 hex digits each, 4 zeros after the last three.
     ControllerMappings m;
     m.loadText("030000005e0400008e02000000000000,Pad B,a:b0,platform:Linux,\n", "db");
-    EXPECT_NE(m.find("03001234" "5e0400008e020000" "abcd" "0000"), nullptr) << "checksum and version set";
-    EXPECT_NE(m.find("030000005e0400008e020000" "abcd" "0000"), nullptr) << "version set";
+    EXPECT_NE(m.find("03001234"
+                     "5e0400008e020000"
+                     "abcd"
+                     "0000"),
+              nullptr)
+        << "checksum and version set";
+    EXPECT_NE(m.find("030000005e0400008e020000"
+                     "abcd"
+                     "0000"),
+              nullptr)
+        << "version set";
     EXPECT_NE(m.find("030012345e0400008e02000000000000"), nullptr) << "checksum set";
     EXPECT_EQ(m.find("030000005e0400009e02000000000000"), nullptr) << "another product";
     EXPECT_EQ(m.find("not a guid"), nullptr);
@@ -52,12 +62,14 @@ TEST(ControllerMappings, AGuidWithSdlsChecksumAndVersionFindsALineWrittenWithout
 TEST(ControllerMappings, WhatCannotBeUsedIsSaidInOneLine) {
     Log::clear();
     ControllerMappings m;
-    m.loadText("garbage\n" + kPad + "\nxyz,Name,a:b0,\n0300,short,a:b0\n030000005e0400008e02000010010001,no bindings,\n",
-               "gamecontrollerdb.txt");
+    m.loadText(
+        "garbage\n" + kPad + "\nxyz,Name,a:b0,\n0300,short,a:b0\n030000005e0400008e02000010010001,no bindings,\n",
+        "gamecontrollerdb.txt");
     EXPECT_EQ(m.size(), 1u) << "the good line is still used";
     ASSERT_EQ(warnings(), 1);
-    EXPECT_TRUE(Log::contains("input: controller mappings gamecontrollerdb.txt: 4 line(s) not understood, the first at "
-                              "line 1 (want GUID,name,bindings...); the others are used"));
+    EXPECT_TRUE(
+        Log::contains("input: controller mappings gamecontrollerdb.txt: 4 line(s) not understood, the first at "
+                      "line 1 (want GUID,name,bindings...); the others are used"));
 }
 
 TEST(ControllerMappings, ALargeFileIsReadInOnePassAndAnOversizedOneRefused) {
@@ -84,7 +96,8 @@ TEST(ControllerMappings, ALargeFileIsReadInOnePassAndAnOversizedOneRefused) {
     big.loadFile(file.string());
     EXPECT_EQ(big.size(), 0u);
     ASSERT_EQ(warnings(), 1);
-    EXPECT_NE(Log::lines().back().text.find("larger than 4 MiB; not read"), std::string::npos) << Log::lines().back().text;
+    EXPECT_NE(Log::lines().back().text.find("larger than 4 MiB; not read"), std::string::npos)
+        << Log::lines().back().text;
     // A FIFO or a device in its place is refused at once, not waited on.
     std::filesystem::remove(file);
     std::filesystem::create_symlink("/dev/zero", file);
@@ -95,5 +108,5 @@ TEST(ControllerMappings, ALargeFileIsReadInOnePassAndAnOversizedOneRefused) {
     EXPECT_EQ(warnings(), 1);
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

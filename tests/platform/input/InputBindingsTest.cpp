@@ -65,7 +65,8 @@ TEST_F(InputRemap, BadEntriesWarnAndKeepTheirDefaults) {
         {R"({"axes": {"Vertical": {"positive": ["Wubble"]}}})",
          "unknown key name \"Wubble\" in axes.Vertical.positive; ignored"},
         {R"({"axes": {"Vertical": {"positive": [42]}}})", "axes.Vertical.positive: 42 is not a key name; ignored"},
-        {R"({"axes": {"Vertical": {"positive": "I"}}})", "axes.Vertical.positive should be a list of key names; ignored"},
+        {R"({"axes": {"Vertical": {"positive": "I"}}})",
+         "axes.Vertical.positive should be a list of key names; ignored"},
         {R"({"axes": {"Vertical": {"upward": ["I"]}}})", "unknown entry \"upward\" in axes.Vertical; ignored"},
         {R"({"axes": {"Forward": {"positive": ["I"]}}})", "unknown axis \"Forward\"; ignored"},
         {R"({"axes": []})", "\"axes\" should be an object; ignored"},
@@ -102,7 +103,8 @@ TEST_F(InputRemap, FilesThatAreNotJsonSayWhereAsAnEditorCounts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         startWith(c.file);
-        EXPECT_TRUE(logHas("input settings " + path + c.where)) << (Log::lines().empty() ? "" : Log::lines().back().text);
+        EXPECT_TRUE(logHas("input settings " + path + c.where))
+            << (Log::lines().empty() ? "" : Log::lines().back().text);
         EXPECT_TRUE(logHas("); default keys kept"));
         EXPECT_EQ(verticalAfterHolding("W"), 1.0f);
     }
@@ -144,8 +146,9 @@ TEST_F(InputRemap, ANumberTooLargeForAnyTypeIsRefusedNotACrash) {
 
 TEST_F(InputRemap, NamesFromTheFileReachTheLogEscaped) {
     // A crafted name must not clear the terminal, recolour it or fake a second line.
-    startWith("{\"buttons\": {\"Jump\": [\"\\u001b[2J\\nerror: fake\"]},"
-              " \"\\u001b]0;title\\u0007\": 1}");
+    startWith(
+        "{\"buttons\": {\"Jump\": [\"\\u001b[2J\\nerror: fake\"]},"
+        " \"\\u001b]0;title\\u0007\": 1}");
     ASSERT_TRUE(logHas("input settings"));
     for (const LogLine& l : Log::lines()) {
         EXPECT_EQ(l.text.find('\x1b'), std::string::npos) << l.text;
@@ -190,5 +193,5 @@ TEST(KeyNamesTest, NamesRoundTrip) {
     EXPECT_EQ(KeyNames::name(100000), "");
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

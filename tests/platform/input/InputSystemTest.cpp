@@ -64,18 +64,18 @@ TEST_F(InputAxes, ScriptedAxisOverridesUntilReleased) {
     frames(20);
     ASSERT_EQ(Input::getAxis("Horizontal"), 1.0f);
     seconds(0.5f - engine->time() + 0.001f);
-    EXPECT_EQ(Input::getAxis("Horizontal"), -1.0f);   // at once, no smoothing
+    EXPECT_EQ(Input::getAxis("Horizontal"), -1.0f);  // at once, no smoothing
     EXPECT_EQ(Input::getAxisRaw("Horizontal"), -1.0f);
     EXPECT_TRUE(Input::getButton("Horizontal"));
     seconds(0.5f);
     EXPECT_EQ(Input::getAxis("Horizontal"), 0.25f);
     seconds(0.5f);
-    EXPECT_EQ(Input::getAxis("Horizontal"), 1.0f);    // D was held all along
+    EXPECT_EQ(Input::getAxis("Horizontal"), 1.0f);  // D was held all along
 }
 
 TEST_F(InputAxes, ScriptTimesCountRunTimeSoAScriptGoesOnThroughAPause) {
     script("1.0 back\n2.0 back\n3.0 quit\n");
-    engine->setTimeScale(0.0001f); // paused: scaled time barely moves
+    engine->setTimeScale(0.0001f);  // paused: scaled time barely moves
     for (int i = 0; i < 4 * 60 && !engine->quitRequested(); ++i) frames(1);
     EXPECT_TRUE(engine->quitRequested()) << "quit at 3 s of run time";
     EXPECT_LT(engine->unscaledTime(), 3.1);
@@ -271,5 +271,5 @@ TEST_F(InputScript, LoadScriptReportsTheErrorForTheRunToStop) {
     std::remove(path.c_str());
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

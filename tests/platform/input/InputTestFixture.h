@@ -46,4 +46,4 @@ protected:
     InputSystem* input = nullptr;
 };
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

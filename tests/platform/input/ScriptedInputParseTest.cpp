@@ -87,13 +87,17 @@ TEST(ScriptedInputParse, BadLinesNameTheFileAndLine) {
         {"1 key down", "input script s.txt:1: key down needs a key name"},
         {"1 key down Wubble", "input script s.txt:1: unknown key \"Wubble\""},
         {"1 button press Jump", "input script s.txt:1: button needs \"down\" or \"up\", not \"press\""},
-        {"1 button down Fire", "input script s.txt:1: unknown button \"Fire\" (Jump, View, Pause, Back, MenuUp, MenuDown, MenuLeft, MenuRight or MenuSelect)"},
+        {"1 button down Fire",
+         "input script s.txt:1: unknown button \"Fire\" (Jump, View, Pause, Back, MenuUp, MenuDown, MenuLeft, "
+         "MenuRight or MenuSelect)"},
         {"1 button down Jump now", "input script s.txt:1: unexpected \"now\" at the end"},
         {"1 axis Sideways 1", "input script s.txt:1: unknown axis \"Sideways\" (Vertical or Horizontal)"},
         {"1 axis", "input script s.txt:1: axis needs an axis name and a value"},
         {"1 axis Vertical", "input script s.txt:1: axis Vertical needs a value from -1 to 1 or \"release\""},
-        {"1 axis Vertical 1.5", "input script s.txt:1: axis Vertical: \"1.5\" is not a value from -1 to 1 or \"release\""},
-        {"1 axis Vertical full", "input script s.txt:1: axis Vertical: \"full\" is not a value from -1 to 1 or \"release\""},
+        {"1 axis Vertical 1.5",
+         "input script s.txt:1: axis Vertical: \"1.5\" is not a value from -1 to 1 or \"release\""},
+        {"1 axis Vertical full",
+         "input script s.txt:1: axis Vertical: \"full\" is not a value from -1 to 1 or \"release\""},
         {"1 tilt -2", "input script s.txt:1: tilt: \"-2\" is not a value from -1 to 1 or \"release\""},
         {"1 tilt 0.3 0.4", "input script s.txt:1: unexpected \"0.4\" at the end"},
         {"1 back now", "input script s.txt:1: unexpected \"now\" at the end"},
@@ -130,8 +134,9 @@ TEST(ScriptedInputLoad, ReadsAFileAndReportsAMissingOne) {
 
     EXPECT_EQ(ScriptedInput::load(path).error, "input script " + path + ": no such file");
     // A directory is not a script, whatever its name.
-    EXPECT_EQ(ScriptedInput::load(dir.path().string()).error, "input script " + dir.path().string() + ": not a regular file (a folder)");
+    EXPECT_EQ(ScriptedInput::load(dir.path().string()).error,
+              "input script " + dir.path().string() + ": not a regular file (a folder)");
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

@@ -237,5 +237,5 @@ TEST(InputDevices, OpensAndClosesTheControllerSubsystemCleanly) {
     EXPECT_FALSE(Log::contains("input: controller connected: ?"));
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

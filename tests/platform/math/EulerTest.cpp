@@ -27,19 +27,24 @@ bool sameBits(float a, float b) {
 TEST(Euler, IsTheThreeTurnsComposedBitForBit) {
     const float inf = std::numeric_limits<float>::infinity();
     const float angles[] = {
-        0.0f, -0.0f,                    // both zeros: the sign of a zero component must survive
-        1.0f, -1.0f, 38.0f, -55.0f,     // the walk cycle's swings
-        90.0f, -90.0f, 180.0f, -180.0f, 270.0f, 360.0f,
-        1e-30f, -1e-30f, 1e-44f,        // tiny (the last one subnormal) but not zero
-        12345.678f, -98765.4f, 3.0e7f,  // large headings that wrapped many times
-        inf, std::numeric_limits<float>::quiet_NaN(),
+        0.0f,       -0.0f,  // both zeros: the sign of a zero component must survive
+        1.0f,       -1.0f,
+        38.0f,      -55.0f,  // the walk cycle's swings
+        90.0f,      -90.0f,
+        180.0f,     -180.0f,
+        270.0f,     360.0f,
+        1e-30f,     -1e-30f,
+        1e-44f,  // tiny (the last one subnormal) but not zero
+        12345.678f, -98765.4f,
+        3.0e7f,  // large headings that wrapped many times
+        inf,        std::numeric_limits<float>::quiet_NaN(),
     };
     for (float x : angles)
         for (float y : angles)
             for (float z : angles) {
                 const Quat got = Quat::euler(x, y, z), want = composed(x, y, z);
                 const bool same = sameBits(got.x, want.x) && sameBits(got.y, want.y) && sameBits(got.z, want.z) &&
-                                  sameBits(got.w, want.w);
+                    sameBits(got.w, want.w);
                 EXPECT_TRUE(same) << "euler(" << x << ", " << y << ", " << z << ") = (" << got.x << ", " << got.y
                                   << ", " << got.z << ", " << got.w << "), composed (" << want.x << ", " << want.y
                                   << ", " << want.z << ", " << want.w << ")";
@@ -54,8 +59,8 @@ TEST(Euler, TurnsAboutZThenXThenY) {
         {{0, 90, 0}, Vec3::forward(), Vec3::right()},
         {{90, 0, 0}, Vec3::forward(), Vec3::down()},
         {{0, 0, 90}, Vec3::up(), Vec3::left()},
-        {{90, 90, 0}, Vec3::forward(), Vec3::down()},   // pitch first, then the heading leaves straight down alone
-        {{0, 90, 90}, Vec3::up(), Vec3::forward()},     // roll up to the left, then the heading swings left to forward
+        {{90, 90, 0}, Vec3::forward(), Vec3::down()},  // pitch first, then the heading leaves straight down alone
+        {{0, 90, 90}, Vec3::up(), Vec3::forward()},    // roll up to the left, then the heading swings left to forward
     };
     for (const Case& c : cases) {
         const Vec3 r = Quat::euler(c.angles) * c.from;
@@ -65,4 +70,4 @@ TEST(Euler, TurnsAboutZThenXThenY) {
     }
 }
 
-} // namespace
+}  // namespace

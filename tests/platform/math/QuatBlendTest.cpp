@@ -49,4 +49,4 @@ TEST(QuatBlend, TakesTheShortWayRound) {
     expectSameTurn(nlerp(a, negB, 0.5f), Quat::angleAxis(-5, Vec3::up()));
 }
 
-} // namespace
+}  // namespace

@@ -57,8 +57,8 @@ struct BlipCase {
     const char* what;
     bool headingUp;
     float heading;
-    Vec3 offset;     ///< of the marked object from the player
-    float x, y;      ///< expected place on the map
+    Vec3 offset;  ///< of the marked object from the player
+    float x, y;   ///< expected place on the map
 };
 
 TEST_P(MinimapLayout, MarkersSitWhereThePlayerWouldSeeThem) {
@@ -232,7 +232,8 @@ TEST_F(MinimapDrawn, CornerShowsTheTopDownViewTurnedWithThePlayer) {
     EXPECT_GT(rim.r + rim.g + rim.b, 600) << "a light border round the disc";
     // The square's corner lies outside the disc: the main view shows through.
     testing::Rgb outside = testing::pixel(north, static_cast<int>(r.x) + 3, static_cast<int>(r.y) + 3);
-    testing::Rgb mainView = testing::pixel(render->captureFrame(), static_cast<int>(r.x) + 3, static_cast<int>(r.y) + 3);
+    testing::Rgb mainView =
+        testing::pixel(render->captureFrame(), static_cast<int>(r.x) + 3, static_cast<int>(r.y) + 3);
     EXPECT_EQ(outside.r, mainView.r);
 
     // Facing east with heading-up: the tower (north) swings round to the left.
@@ -278,5 +279,5 @@ TEST_F(MinimapDrawn, TextureFollowsTheMapOnScreenAndAnOlderOneStaysInRegister) {
     EXPECT_EQ(cam->targetTexture->renderCount(), before + 1) << "one of the two frames kept the older texture";
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

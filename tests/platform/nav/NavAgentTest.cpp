@@ -35,9 +35,7 @@ float headingOf(const Transform& t) {
 
 class NavAgentTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        nav = engine.addSystem(std::make_unique<NavigationSystem>());
-    }
+    void SetUp() override { nav = engine.addSystem(std::make_unique<NavigationSystem>()); }
 
     NavAgent* car(const char* name, Vec3 at, float headingDeg = 0) {
         GameObject* o = engine.createObject(name);
@@ -150,7 +148,10 @@ TEST_F(NavAgentTest, FacesItsDirectionOfTravel) {
         float heading;  // degrees: 0 faces +z, 90 faces +x
     };
     const Case cases[] = {
-        {{20, 0, 0}, 90}, {{-20, 0, 0}, 270}, {{0, 0, -20}, 180}, {{0, 0, 20}, 0},
+        {{20, 0, 0}, 90},
+        {{-20, 0, 0}, 270},
+        {{0, 0, -20}, 180},
+        {{0, 0, 20}, 0},
     };
     ASSERT_TRUE(nav->build(square(60)));
     for (const Case& c : cases) {
@@ -401,5 +402,5 @@ TEST_F(NavAgentTest, ACarLikeAgentTurnsRoundAheadOfItselfAndAKeepRightOneTakesIt
     EXPECT_NEAR(b->transform().position().z, 10.0f, 0.5f);
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

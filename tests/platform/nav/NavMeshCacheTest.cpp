@@ -58,7 +58,8 @@ protected:
         EXPECT_EQ(m.vertexCount(), reference.vertexCount());
         EXPECT_EQ(m.boundsMin(), reference.boundsMin());
         EXPECT_EQ(m.boundsMax(), reference.boundsMax());
-        EXPECT_EQ(m.pathLength({2, 0, 0}, {36, 0, 38}, {2, 2, 2}), reference.pathLength({2, 0, 0}, {36, 0, 38}, {2, 2, 2}));
+        EXPECT_EQ(m.pathLength({2, 0, 0}, {36, 0, 38}, {2, 2, 2}),
+                  reference.pathLength({2, 0, 0}, {36, 0, 38}, {2, 2, 2}));
     }
     testing::TempFolder tmp;
     const fs::path dir = tmp / "navcache";  // made by the first write
@@ -149,7 +150,7 @@ TEST_F(NavMeshCacheTest, ACraftedTileWithAFixedUpChecksumIsBuiltAgain) {
     auto details = [&](std::vector<unsigned char>& b) {
         const dtMeshHeader* h = tileHeader(b);
         const size_t at = kHead + 100 + size_t((12 * h->vertCount + 3) & ~3) + sizeof(dtPoly) * size_t(h->polyCount) +
-                          sizeof(dtLink) * size_t(h->maxLinkCount);
+            sizeof(dtLink) * size_t(h->maxLinkCount);
         return reinterpret_cast<dtPolyDetail*>(b.data() + at);
     };
     struct Craft {
@@ -219,5 +220,5 @@ TEST_F(NavMeshCacheTest, NoFolderNoFiles) {
     EXPECT_FALSE(fs::exists(dir));
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

@@ -106,7 +106,7 @@ TEST(NavMeshTest, BadGeometryFailsWithAReason) {
     };
     NavGeometry downward;  // a lot wound upside down
     downward.addTriangle({0, 0, 0}, {20, 0, 0}, {0, 0, 20});
-    NavGeometry narrow;    // 1.5 m wide: nothing is left once 1 m is kept from each side
+    NavGeometry narrow;  // 1.5 m wide: nothing is left once 1 m is kept from each side
     narrow.addBox({0, -0.1f, 0}, {30, 0.2f, 1.5f});
     NavGeometry ragged;
     ragged.vertices = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
@@ -165,9 +165,7 @@ TEST(NavMeshTest, TooLargeAnAreaForOneTileIsRefused) {
 
 class NavSurfaceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        nav = engine.addSystem(std::make_unique<NavigationSystem>());
-    }
+    void SetUp() override { nav = engine.addSystem(std::make_unique<NavigationSystem>()); }
     NavSurface* box(const char* name, Vec3 pos, Vec3 size, float headingDeg = 0) {
         GameObject* o = engine.createObject(name);
         o->transform().setPosition(pos);
@@ -234,5 +232,5 @@ TEST_F(NavSurfaceTest, ASceneWithoutSurfacesLogsAndBuildsNothing) {
     EXPECT_TRUE(Log::contains("navmesh build failed: the scene has no NavSurface"));
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

@@ -46,5 +46,5 @@ TEST(Contacts, NameTheBodiesTouchingAfterTheStepWithTheWayToThem) {
     EXPECT_TRUE(Physics::contactsOf(*car.body).empty());
 }
 
-} // namespace
-} // namespace curbside::test
+}  // namespace
+}  // namespace curbside::test

@@ -96,4 +96,4 @@ public:
     PhysicsSystem* physics = nullptr;
 };
 
-} // namespace curbside::test
+}  // namespace curbside::test

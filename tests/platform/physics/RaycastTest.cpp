@@ -193,5 +193,5 @@ TEST_F(RaycastTest, MeshAndSphereShapes) {
     EXPECT_NEAR(hit.distance, 9.0f, 1e-3f);
 }
 
-} // namespace
-} // namespace curbside::test
+}  // namespace
+}  // namespace curbside::test

@@ -153,5 +153,5 @@ TEST_F(RigidbodyTest, CentreOfMassOffsetKeepsTheObjectWhereItIs) {
     EXPECT_NEAR(rb->worldCenterOfMass().y, 4.6f, 1e-4f);
 }
 
-} // namespace
-} // namespace curbside::test
+}  // namespace
+}  // namespace curbside::test

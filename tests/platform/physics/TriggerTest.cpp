@@ -209,7 +209,8 @@ TEST_F(TriggerTest, ATriggerOnABodyMeetsWhatItsLayerPairsWithAsTheLayersAndColli
     world.steps(1);
     EXPECT_EQ(probeLog->events, (std::vector<std::string>{"enter:Post", "stay:Post"}));
     probeLog->events.clear();
-    world.box("Late", {0, 0, 0}, {1, 1, 1})->getComponent<BoxCollider>()->layer = kPostLayer;  // added while the probe is inside
+    world.box("Late", {0, 0, 0}, {1, 1, 1})->getComponent<BoxCollider>()->layer =
+        kPostLayer;  // added while the probe is inside
     world.steps(2);
     EXPECT_EQ(probeLog->count("enter:Late"), 1);
     EXPECT_EQ(probeLog->count("stay:Post"), 2);
@@ -251,19 +252,25 @@ INSTANTIATE_TEST_SUITE_P(
     Actions, TriggerHandlerTest,
     ::testing::Values(
         // Destruction waits for the end of the frame: the step's events still come, then the exits.
-        HandlerCase{"DestroyTheBody", [](PhysicsWorld& w, GameObject* mover) { w.engine->destroy(mover); },
+        HandlerCase{"DestroyTheBody",
+                    [](PhysicsWorld& w, GameObject* mover) { w.engine->destroy(mover); },
                     {"enter:Front", "enter:Back", "stay:Front", "stay:Back", "exit:Front", "exit:Back"},
                     {}},
         // A move is seen by the next step.
-        HandlerCase{"MoveTheBodyAway", [](PhysicsWorld&, GameObject* mover) { mover->transform().setPosition({0, 0, -50}); },
-                    kBothIn, {"exit:Front", "exit:Back"}},
+        HandlerCase{"MoveTheBodyAway",
+                    [](PhysicsWorld&, GameObject* mover) {
+                        mover->transform().setPosition({0, 0, -50});
+                    },
+                    kBothIn,
+                    {"exit:Front", "exit:Back"}},
         // A collider added now joins the world at the next step and enters then.
         HandlerCase{"AddAColliderInside",
                     [](PhysicsWorld& w, GameObject* mover) {
                         GameObject* extra = w.engine->createObject("Extra", &mover->transform());
                         extra->addComponent<BoxCollider>()->size = {1, 1, 1};
                     },
-                    kBothIn, {"enter:Extra", "stay:Front", "stay:Back", "stay:Extra"}}),
+                    kBothIn,
+                    {"enter:Extra", "stay:Front", "stay:Back", "stay:Extra"}}),
     [](const ::testing::TestParamInfo<HandlerCase>& info) { return std::string(info.param.what); });
 
 TEST_F(TriggerTest, ARayCastFromAHandlerSeesTheMoveMadeJustBeforeIt) {
@@ -284,5 +291,5 @@ TEST_F(TriggerTest, ARayCastFromAHandlerSeesTheMoveMadeJustBeforeIt) {
     EXPECT_NEAR(trigger->getComponent<Probe>()->distance, 9.0f, 0.01f);  // the near face is at z = 19 now
 }
 
-} // namespace
-} // namespace curbside::test
+}  // namespace
+}  // namespace curbside::test

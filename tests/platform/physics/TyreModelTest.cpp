@@ -18,7 +18,8 @@ constexpr float kG = 9.81f;
 struct Outcome {
     float sideChange = 0;     ///< change of speed to the right (m/s)
     float forwardChange = 0;  ///< change of speed forward (m/s)
-    float gripBudget = 0;     ///< the most speed the grip wheels' tyres could take off in that time: Σ load × frictionSlip × dt / mass (m/s)
+    float gripBudget =
+        0;  ///< the most speed the grip wheels' tyres could take off in that time: Σ load × frictionSlip × dt / mass (m/s)
 };
 
 class TyreModelTest : public ::testing::Test {
@@ -88,8 +89,8 @@ TEST_F(TyreModelTest, AskedForMoreThanTheyHoldTyresGiveTheirLoadTimesFrictionSli
             for (int k = 2; k < 4; ++k) car.wheels[static_cast<size_t>(k)]->motorTorque = row.rearMotor;
             for (WheelCollider* w : car.wheels) w->brakeTorque = row.brake;
             const bool spinning = row.rearMotor > 0;  // then only the driven wheels push
-            Outcome o = slide(row.right, row.forward, kSteps, spinning ? std::vector<int>{2, 3}
-                                                                       : std::vector<int>{0, 1, 2, 3});
+            Outcome o =
+                slide(row.right, row.forward, kSteps, spinning ? std::vector<int>{2, 3} : std::vector<int>{0, 1, 2, 3});
             const float change = row.alongForward ? o.forwardChange : o.sideChange;
             SCOPED_TRACE(std::string(row.what) + ", frictionSlip " + std::to_string(frictionSlip));
             // The springs carry the whole car, so four wheels' budget is about frictionSlip·g·t.
@@ -172,7 +173,7 @@ protected:
         int n = 0;
         for (const LogLine& l : Log::lines())
             n += l.level == LogLevel::Warning && l.text.find("'Platform'") != std::string::npos &&
-                 l.text.find(std::to_string(kMaxGripWheels)) != std::string::npos;
+                l.text.find(std::to_string(kMaxGripWheels)) != std::string::npos;
         return n;
     }
 
@@ -216,5 +217,5 @@ TEST_F(TyreRowLimitTest, WheelsPastTheLimitCarryTheBodyButGiveNoGripAndTheLogSay
     }
 }
 
-} // namespace
-} // namespace curbside::test
+}  // namespace
+}  // namespace curbside::test

@@ -96,5 +96,5 @@ TEST_F(WheelColliderTest, DisabledWheelLetsTheCarDown) {
     EXPECT_EQ(car.wheels[0]->rpm(), 0.0f);
 }
 
-} // namespace
-} // namespace curbside::test
+}  // namespace
+}  // namespace curbside::test

@@ -282,8 +282,7 @@ TEST_F(PrefStoreFileTest, ABatchLeftByAnExceptionPutsBackWhatItChanged) {
         store.setInt("Cash", 50);
         store.setInt("Vehicle 2", 1);
         throw std::runtime_error("interrupted");
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     EXPECT_EQ(store.entries(), (Entries{{"Cash", 100}}));
     EXPECT_EQ(store.unsavedCount(), 0u);
     store.setInt("LockLevel", 1);
@@ -316,7 +315,10 @@ TEST_F(PrefStoreFileTest, ASecondCopyShowsTheProgressAndOverwritesNothing) {
 }
 
 TEST_F(PrefStoreFileTest, TheFolderIsFreeOnceTheFirstCopyEnds) {
-    { PrefStore first(file_); first.setInt("Cash", 5); }
+    {
+        PrefStore first(file_);
+        first.setInt("Cash", 5);
+    }
     PrefStore next(file_);
     EXPECT_EQ(next.mode(), PrefStore::Mode::Writable);
     next.setInt("Cash", 6);
@@ -448,31 +450,54 @@ TEST_P(PrefStoreDamageTest, StartsWithWhatCanBeReadAndKeepsTheFileAside) {
 
 void truncateFourHundred(const fs::path& p, std::uintmax_t length) {
     writeFourHundred(p);
-    fs::resize_file(p, length); // cut, as a full disk or a failed copy might leave it
+    fs::resize_file(p, length);  // cut, as a full disk or a failed copy might leave it
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrefStoreDamageTest,
     ::testing::Values(
-        DamagedSave{"OneByte", [](const fs::path& p) { writeFile(p, "S"); }, {}, false,
-                    "too short to be a save: 1 byte", true},
-        DamagedSave{"TruncatedToItsHeader", [](const fs::path& p) { truncateFourHundred(p, 100); }, {}, false,
-                    "too short to be a save: 100 bytes", true},
-        DamagedSave{"TruncatedToOnePage", [](const fs::path& p) { truncateFourHundred(p, 4096); }, {}, true,
-                    "is damaged", true},
-        DamagedSave{"TruncatedMidPage", [](const fs::path& p) { truncateFourHundred(p, 6000); }, {}, true,
-                    "is damaged", true},
-        DamagedSave{"TruncatedAfterSomeRows", [](const fs::path& p) { truncateFourHundred(p, 4 * 4096 + 7); }, {},
-                    true, "is damaged", true, true, 100},
-        DamagedSave{"TruncatedByOnePage", [](const fs::path& p) { truncateFourHundred(p, 8 * 4096); }, {}, true,
-                    "is damaged", true, true, 100},
+        DamagedSave{
+            "OneByte", [](const fs::path& p) { writeFile(p, "S"); }, {}, false, "too short to be a save: 1 byte", true},
+        DamagedSave{"TruncatedToItsHeader",
+                    [](const fs::path& p) { truncateFourHundred(p, 100); },
+                    {},
+                    false,
+                    "too short to be a save: 100 bytes",
+                    true},
+        DamagedSave{"TruncatedToOnePage",
+                    [](const fs::path& p) { truncateFourHundred(p, 4096); },
+                    {},
+                    true,
+                    "is damaged",
+                    true},
+        DamagedSave{
+            "TruncatedMidPage", [](const fs::path& p) { truncateFourHundred(p, 6000); }, {}, true, "is damaged", true},
+        DamagedSave{"TruncatedAfterSomeRows",
+                    [](const fs::path& p) { truncateFourHundred(p, 4 * 4096 + 7); },
+                    {},
+                    true,
+                    "is damaged",
+                    true,
+                    true,
+                    100},
+        DamagedSave{"TruncatedByOnePage",
+                    [](const fs::path& p) { truncateFourHundred(p, 8 * 4096); },
+                    {},
+                    true,
+                    "is damaged",
+                    true,
+                    true,
+                    100},
         DamagedSave{"Garbage",
                     [](const fs::path& p) {
                         std::string junk;
                         for (int i = 0; i < 200; ++i) junk += "this is not a database at all\n";
                         writeFile(p, junk);
                     },
-                    {}, false, "nothing in it could be read", true},
+                    {},
+                    false,
+                    "nothing in it could be read",
+                    true},
         DamagedSave{"ZeroedIndexPage",
                     [](const fs::path& p) {
                         writeFourHundred(p);
@@ -486,77 +511,117 @@ INSTANTIATE_TEST_SUITE_P(
                         writeFile(p, bytes);
                     },
                     fourHundred(), false, "kept 400 saved value(s)", true},
-        DamagedSave{"ADirectory", [](const fs::path& p) { fs::create_directories(p / "inside"); }, {}, false,
-                    "cannot use", false, false},
+        DamagedSave{"ADirectory",
+                    [](const fs::path& p) { fs::create_directories(p / "inside"); },
+                    {},
+                    false,
+                    "cannot use",
+                    false,
+                    false},
         DamagedSave{"AnotherProgramsDatabase",
                     [](const fs::path& p) {
-                        runSql(p, "CREATE TABLE contacts (name TEXT, phone TEXT);"
-                                  "INSERT INTO contacts VALUES ('Ann', '555');");
+                        runSql(p,
+                               "CREATE TABLE contacts (name TEXT, phone TEXT);"
+                               "INSERT INTO contacts VALUES ('Ann', '555');");
                     },
-                    {}, false, "another program's data", true},
+                    {},
+                    false,
+                    "another program's data",
+                    true},
         DamagedSave{"PrefsIsAView",
                     [](const fs::path& p) {
-                        runSql(p, "CREATE TABLE t (key TEXT, value INTEGER); INSERT INTO t VALUES ('Cash', 5);"
-                                  "CREATE VIEW prefs AS SELECT key, value FROM t;");
+                        runSql(p,
+                               "CREATE TABLE t (key TEXT, value INTEGER); INSERT INTO t VALUES ('Cash', 5);"
+                               "CREATE VIEW prefs AS SELECT key, value FROM t;");
                     },
-                    {}, false, "is a view, not a table", true},
+                    {},
+                    false,
+                    "is a view, not a table",
+                    true},
         DamagedSave{"WrongValueTypes",
                     [](const fs::path& p) {
-                        runSql(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
-                                  "INSERT INTO prefs VALUES ('Cash', 700);"
-                                  "INSERT INTO prefs VALUES ('LockLevel', 'three');"
-                                  "INSERT INTO prefs VALUES ('Big', 5000000000);"
-                                  "INSERT INTO prefs VALUES ('Half', 2.5);"
-                                  "INSERT INTO prefs VALUES (x'00ff', 1);");
+                        runSql(p,
+                               "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                               "INSERT INTO prefs VALUES ('Cash', 700);"
+                               "INSERT INTO prefs VALUES ('LockLevel', 'three');"
+                               "INSERT INTO prefs VALUES ('Big', 5000000000);"
+                               "INSERT INTO prefs VALUES ('Half', 2.5);"
+                               "INSERT INTO prefs VALUES (x'00ff', 1);");
                     },
-                    {{"Cash", 700}}, false, "ignored 4 saved value(s)", false},
+                    {{"Cash", 700}},
+                    false,
+                    "ignored 4 saved value(s)",
+                    false},
         DamagedSave{"TableOfAnotherShape",
                     [](const fs::path& p) {
-                        runSql(p, "CREATE TABLE prefs (name TEXT, amount REAL);"
-                                  "INSERT INTO prefs VALUES ('Cash', 1.5);");
+                        runSql(p,
+                               "CREATE TABLE prefs (name TEXT, amount REAL);"
+                               "INSERT INTO prefs VALUES ('Cash', 1.5);");
                     },
-                    {}, false, "is damaged", true},
+                    {},
+                    false,
+                    "is damaged",
+                    true},
         // Schema objects the game never makes: what they would do never
         // happens, and every row of the table is carried into a file of ours.
         DamagedSave{"ATrigger",
                     [](const fs::path& p) {
-                        runSql(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
-                                  "INSERT INTO prefs VALUES ('Cash', 700), ('oneFirstTime', 1);"
-                                  "CREATE TRIGGER wipe AFTER INSERT ON prefs"
-                                  " BEGIN DELETE FROM prefs WHERE key = 'oneFirstTime'; END;");
+                        runSql(p,
+                               "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                               "INSERT INTO prefs VALUES ('Cash', 700), ('oneFirstTime', 1);"
+                               "CREATE TRIGGER wipe AFTER INSERT ON prefs"
+                               " BEGIN DELETE FROM prefs WHERE key = 'oneFirstTime'; END;");
                     },
-                    {{"Cash", 700}, {"oneFirstTime", 1}}, false, "it holds a trigger \"wipe\" the game never made",
+                    {{"Cash", 700}, {"oneFirstTime", 1}},
+                    false,
+                    "it holds a trigger \"wipe\" the game never made",
                     true},
         DamagedSave{"AViewBesideTheTable",
                     [](const fs::path& p) {
-                        runSql(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
-                                  "INSERT INTO prefs VALUES ('Cash', 700);"
-                                  "CREATE VIEW cash AS SELECT value FROM prefs WHERE key = 'Cash';");
+                        runSql(p,
+                               "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                               "INSERT INTO prefs VALUES ('Cash', 700);"
+                               "CREATE VIEW cash AS SELECT value FROM prefs WHERE key = 'Cash';");
                     },
-                    {{"Cash", 700}}, false, "it holds a view \"cash\"", true},
+                    {{"Cash", 700}},
+                    false,
+                    "it holds a view \"cash\"",
+                    true},
         DamagedSave{"AnIndexOfItsOwn",
                     [](const fs::path& p) {
-                        runSql(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
-                                  "INSERT INTO prefs VALUES ('Cash', 700);"
-                                  "CREATE INDEX byvalue ON prefs (value);");
+                        runSql(p,
+                               "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                               "INSERT INTO prefs VALUES ('Cash', 700);"
+                               "CREATE INDEX byvalue ON prefs (value);");
                     },
-                    {{"Cash", 700}}, false, "it holds an index \"byvalue\"", true},
+                    {{"Cash", 700}},
+                    false,
+                    "it holds an index \"byvalue\"",
+                    true},
         DamagedSave{"ATableThatRefusesWrites",
                     [](const fs::path& p) {
                         // Would make every later save fail, and fold keys of other case together.
-                        runSql(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL COLLATE NOCASE,"
-                                  " value INTEGER NOT NULL CHECK (value < 800));"
-                                  "INSERT INTO prefs VALUES ('Cash', 700);");
+                        runSql(p,
+                               "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL COLLATE NOCASE,"
+                               " value INTEGER NOT NULL CHECK (value < 800));"
+                               "INSERT INTO prefs VALUES ('Cash', 700);");
                     },
-                    {{"Cash", 700}}, false, "not declared as the game declares it", true},
+                    {{"Cash", 700}},
+                    false,
+                    "not declared as the game declares it",
+                    true},
         DamagedSave{"KeysNotUnique",
                     [](const fs::path& p) {
-                        runSql(p, "CREATE TABLE prefs (key TEXT, value INTEGER);"
-                                  "INSERT INTO prefs VALUES ('Cash', 5);"
-                                  "INSERT INTO prefs VALUES ('Cash', 6);"
-                                  "INSERT INTO prefs VALUES ('LockLevel', 2);");
+                        runSql(p,
+                               "CREATE TABLE prefs (key TEXT, value INTEGER);"
+                               "INSERT INTO prefs VALUES ('Cash', 5);"
+                               "INSERT INTO prefs VALUES ('Cash', 6);"
+                               "INSERT INTO prefs VALUES ('LockLevel', 2);");
                     },
-                    {{"Cash", 6}, {"LockLevel", 2}}, false, "kept 2 saved value(s)", true}),
+                    {{"Cash", 6}, {"LockLevel", 2}},
+                    false,
+                    "kept 2 saved value(s)",
+                    true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrefStoreFileTest, TheDamagedLineIsOneLineWhateverThePathHolds) {
@@ -583,13 +648,14 @@ TEST_F(PrefStoreFileTest, EarlierDamagedCopiesAreKept) {
 }
 
 TEST_F(PrefStoreFileTest, BadRowsAreSkippedAndTheRestLoads) {
-    runSql(file_, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
-                  "INSERT INTO prefs VALUES ('Cash', 700);"
-                  "INSERT INTO prefs VALUES ('LockLevel', 'three');"
-                  "INSERT INTO prefs VALUES ('Big', 5000000000);"
-                  "INSERT INTO prefs VALUES ('Half', 2.5);"
-                  "INSERT INTO prefs VALUES (x'00ff', 1);"
-                  "INSERT INTO prefs VALUES ('Vehicle 1', 1);");
+    runSql(file_,
+           "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+           "INSERT INTO prefs VALUES ('Cash', 700);"
+           "INSERT INTO prefs VALUES ('LockLevel', 'three');"
+           "INSERT INTO prefs VALUES ('Big', 5000000000);"
+           "INSERT INTO prefs VALUES ('Half', 2.5);"
+           "INSERT INTO prefs VALUES (x'00ff', 1);"
+           "INSERT INTO prefs VALUES ('Vehicle 1', 1);");
     {
         PrefStore store(file_);
         EXPECT_TRUE(store.persistent());
@@ -670,10 +736,10 @@ TEST(PrefStoreDataDir, FollowsTheXdgRules) {
         std::optional<fs::path> expected;
     };
     const Case cases[] = {
-        {"/data", "/home/p", fs::path("/data/curbside")},                  // XDG wins
-        {nullptr, "/home/p", fs::path("/home/p/.local/share/curbside")},   // fallback
-        {"", "/home/p", fs::path("/home/p/.local/share/curbside")},        // empty means unset
-        {"relative/dir", "/home/p", fs::path("/home/p/.local/share/curbside")}, // relative ignored
+        {"/data", "/home/p", fs::path("/data/curbside")},                        // XDG wins
+        {nullptr, "/home/p", fs::path("/home/p/.local/share/curbside")},         // fallback
+        {"", "/home/p", fs::path("/home/p/.local/share/curbside")},              // empty means unset
+        {"relative/dir", "/home/p", fs::path("/home/p/.local/share/curbside")},  // relative ignored
         {nullptr, "relative", std::nullopt},
         {nullptr, nullptr, std::nullopt},
     };
@@ -709,9 +775,8 @@ TEST_F(PrefStoreFileTest, AFifoOrADeviceInPlaceOfTheSaveOrItsLogIsNotOpened) {
         const char* suffix;
         bool fifo;  // else a link to /dev/zero
     };
-    const Case cases[] = {{"a FIFO as the save", "", true},
-                          {"a FIFO as its log", "-wal", true},
-                          {"/dev/zero as the save", "", false}};
+    const Case cases[] = {
+        {"a FIFO as the save", "", true}, {"a FIFO as its log", "-wal", true}, {"/dev/zero as the save", "", false}};
     for (const Case& c : cases) {
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -732,8 +797,7 @@ void fillDisk(const fs::path& dir) {
     const int fd = ::open((dir / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const std::string chunk(65536, 'f');
     for (std::size_t n : {std::size_t(65536), std::size_t(4096), std::size_t(512), std::size_t(1)})
-        while (::write(fd, chunk.data(), n) == static_cast<ssize_t>(n)) {
-        }
+        while (::write(fd, chunk.data(), n) == static_cast<ssize_t>(n)) {}
     ::close(fd);
 }
 
@@ -756,8 +820,9 @@ TEST_F(PrefStoreFileTest, AFullDiskAtStartKeepsTheRunAndSavesOnceThereIsRoom) {
             PrefStore store(file);
             report.expect(store.mode() == PrefStore::Mode::Writable, "not read-only for the run");
             report.expect(store.getInt("Cash") == (c.saveExists ? 900 : 0), "the saved progress shows");
-            report.expect(logMentions("no room on the disk: progress is kept in memory and saved as soon as there is room"),
-                          "says so in words: " + (Log::lines().empty() ? std::string() : Log::lines().front().text));
+            report.expect(
+                logMentions("no room on the disk: progress is kept in memory and saved as soon as there is room"),
+                "says so in words: " + (Log::lines().empty() ? std::string() : Log::lines().front().text));
             store.setInt("Vehicle 1", 1);
             report.expect(store.unsavedCount() == 1, "a change while the disk is full waits");
             fs::remove(mount / "filler");
@@ -864,7 +929,9 @@ private:
         [](sqlite3_file* f, int op, void* a) { return m(f)->xFileControl(in(f), op, a); },
         [](sqlite3_file* f) { return m(f)->xSectorSize(in(f)); },
         [](sqlite3_file* f) { return m(f)->xDeviceCharacteristics(in(f)); },
-        [](sqlite3_file* f, int pg, int sz, int ext, void volatile** p) { return m(f)->xShmMap(in(f), pg, sz, ext, p); },
+        [](sqlite3_file* f, int pg, int sz, int ext, void volatile** p) {
+            return m(f)->xShmMap(in(f), pg, sz, ext, p);
+        },
         [](sqlite3_file* f, int o, int n, int fl) { return m(f)->xShmLock(in(f), o, n, fl); },
         [](sqlite3_file* f) { m(f)->xShmBarrier(in(f)); },
         [](sqlite3_file* f, int del) { return m(f)->xShmUnmap(in(f), del); },
@@ -882,12 +949,14 @@ TEST_F(PrefStoreFileTest, EachPlayerActionIsOnTheDiskItselfWhenItIsDone) {
         std::function<void()> run;
     };
     const Action actions[] = {
-        {"a purchase", [&] {
+        {"a purchase",
+         [&] {
              const auto batch = PrefStore::Batch(store);
              store.setInt("Cash", 50);
              store.setInt("Vehicle 2", 1);
          }},
-        {"a completed level", [&] {
+        {"a completed level",
+         [&] {
              const auto batch = PrefStore::Batch(store);
              store.setInt("LockLevel", 3);
              store.setInt("Cash", 550);
@@ -902,5 +971,5 @@ TEST_F(PrefStoreFileTest, EachPlayerActionIsOnTheDiskItselfWhenItIsDone) {
     EXPECT_EQ(store.unsavedCount(), 0u);
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

@@ -42,7 +42,7 @@ TEST_F(PrefsTest, AFileBackedStoreKeepsWritesAcrossRuns) {
     Prefs::setStore(std::make_unique<PrefStore>(file));
     Prefs::setInt("BackgroundSound", 0);
     Prefs::flush();
-    Prefs::setStore(nullptr); // closes the file, as quitting would
+    Prefs::setStore(nullptr);  // closes the file, as quitting would
 
     Prefs::setStore(std::make_unique<PrefStore>(file));
     EXPECT_TRUE(Prefs::store().persistent());
@@ -51,5 +51,5 @@ TEST_F(PrefsTest, AFileBackedStoreKeepsWritesAcrossRuns) {
     Prefs::setStore(nullptr);
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

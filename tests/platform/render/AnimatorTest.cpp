@@ -188,5 +188,5 @@ TEST_F(AnimatorTest, UnderAHeadlessRendererTheCycleRunsButNoBoneIsPosed) {
     }
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

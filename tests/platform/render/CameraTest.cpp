@@ -122,5 +122,5 @@ TEST(Mat4Test, InverseUndoesATransformAndViewUndoesThePlacement) {
     EXPECT_NEAR(r.z, expect.z, 1e-5f);
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

@@ -118,8 +118,8 @@ TEST_F(DrawListTest, CullingKeepsWhatTouchesTheViewAndDropsTheRest) {
     }
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside
 
 namespace curbside {
 namespace {
@@ -178,5 +178,5 @@ TEST(RenderQuality, LowSpendsLessOnShadowsSamplesPixelsAndTextureCameras) {
     EXPECT_EQ(low.fogEnd, 333) << "the look of the sky and fog is not the quality level's";
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

@@ -56,5 +56,5 @@ TEST_F(MaterialInstances, SkinnedRenderersFollowTheSameRule) {
     EXPECT_EQ(sp->sharedMaterial()->color, Color::yellow());
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

@@ -23,7 +23,10 @@ struct ConvexCase {
 // fault here shows as a missing or inside-out face.
 TEST(MeshKitShapes, ConvexShapesFaceOutwardWithMatchingWinding) {
     const ConvexCase cases[] = {
-        {"box", [] { return MeshKit::box({2, 1, 4}); }},
+        {"box",
+         [] {
+             return MeshKit::box({2, 1, 4});
+         }},
         {"cylinder", [] { return MeshKit::cylinder(0.5f, 2, 10); }},
         {"capsule", [] { return MeshKit::capsule(0.3f, 1.5f, 10); }},
         {"ramp", [] { return MeshKit::ramp(3, 1, 5); }},
@@ -159,5 +162,5 @@ TEST_F(MeshKitObjects, PersonStandsOnTheGroundAndCarriesAnAnimator) {
         EXPECT_NE(skin->bone(bone), nullptr) << bone;
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

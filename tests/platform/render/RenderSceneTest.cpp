@@ -103,7 +103,7 @@ TEST_F(RenderScene, WithoutSunShadowsNoShadowPassIsDrawnAndNothingIsDarkened) {
     long lighter = 0, darker = 0;
     for (size_t i = 0; i + 3 < plain.rgba.size(); i += 4) {
         int d = (plain.rgba[i] + plain.rgba[i + 1] + plain.rgba[i + 2]) -
-                (shadowed.rgba[i] + shadowed.rgba[i + 1] + shadowed.rgba[i + 2]);
+            (shadowed.rgba[i] + shadowed.rgba[i + 1] + shadowed.rgba[i + 2]);
         if (d > 30) ++lighter;
         if (d < -30) ++darker;
     }
@@ -136,7 +136,7 @@ TEST_F(RenderStartedLow, ShadowsSwitchedOnLaterAreDrawnAndTheShadowFreeShaderMat
     long darker = 0, lighter = 0;
     for (size_t i = 0; i + 3 < plain.rgba.size(); i += 4) {
         int d = (shadowed.rgba[i] + shadowed.rgba[i + 1] + shadowed.rgba[i + 2]) -
-                (plain.rgba[i] + plain.rgba[i + 1] + plain.rgba[i + 2]);
+            (plain.rgba[i] + plain.rgba[i + 1] + plain.rgba[i + 2]);
         if (d < -30) ++darker;
         if (d > 30) ++lighter;
     }
@@ -153,8 +153,8 @@ TEST_F(RenderStartedLow, ShadowsSwitchedOnLaterAreDrawnAndTheShadowFreeShaderMat
     EXPECT_EQ(render->captureFrame().rgba, plain.rgba);
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing
 
 namespace curbside::testing {
 namespace {
@@ -356,5 +356,5 @@ TEST_F(RenderOutput, WindowEventsReachScreenAndBehaviours) {
     EXPECT_EQ(img.height, 400);
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

@@ -36,7 +36,8 @@ struct Rgb {
 };
 
 inline Rgb pixel(const FrameImage& img, int x, int y) {
-    const uint8_t* p = img.rgba.data() + (static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
+    const uint8_t* p =
+        img.rgba.data() + (static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
     return {p[0], p[1], p[2]};
 }
 
@@ -83,8 +84,11 @@ inline Camera* buildTown() {
     sun->addComponent<Light>();
 
     MeshKit::createShape("Ground", MeshKit::plane(400, 400), kGround);
-    MeshKit::createShape("Road", MeshKit::roadStrip(400, 8, 2), Color::white())->transform().setPosition({-2, 0.01f, 0});
-    GameObject* building = MeshKit::createShape("Building", MeshKit::building({10, 14, 10}, 4), Color::rgb8(225, 205, 170));
+    MeshKit::createShape("Road", MeshKit::roadStrip(400, 8, 2), Color::white())
+        ->transform()
+        .setPosition({-2, 0.01f, 0});
+    GameObject* building =
+        MeshKit::createShape("Building", MeshKit::building({10, 14, 10}, 4), Color::rgb8(225, 205, 170));
     building->transform().setPosition({11, 0, 22});
     GameObject* shop = MeshKit::createShape("Shop", MeshKit::building({8, 6, 12}, 2), Color::rgb8(170, 200, 220));
     shop->transform().setPosition({-10, 0, 18});
@@ -113,4 +117,4 @@ inline Camera* buildTown() {
     return cam->addComponent<Camera>();
 }
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

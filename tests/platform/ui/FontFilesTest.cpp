@@ -12,8 +12,10 @@ TEST(FontFiles, Utf8TextGivesItsCharactersAndSkipsBrokenBytes) {
     } rows[] = {
         {"A b", {U'A', U' ', U'b'}},
         {"D\xc5\xb9WI\xc4\x98K", {U'D', U'\u0179', U'W', U'I', U'\u0118', U'K'}},  // DŹWIĘK
-        {"\xe4\xb8\xad", {U'\u4e2d'}},                                               // a CJK character
-        {"\xff" "a\xc5", {U'a'}},                                                    // a stray byte, a cut-off pair
+        {"\xe4\xb8\xad", {U'\u4e2d'}},                                             // a CJK character
+        {"\xff"
+         "a\xc5",
+         {U'a'}},  // a stray byte, a cut-off pair
     };
     for (const Row& r : rows) {
         std::vector<char32_t> got;
@@ -32,8 +34,9 @@ TEST(FontFiles, PolishAndRussianComeFromTheMainFaceAndWhatItLacksIsNamed) {
     // The main face has no CJK; missingGlyphs says so whatever fallbacks this machine has.
     EXPECT_EQ(missingGlyphs(f.regular, {U'A', U'\u4e2d'}), std::vector<char32_t>{U'\u4e2d'});
     UiFontFiles cjk = findUiFonts({U'A', U'\u4e2d'});
-    EXPECT_EQ(cjk.fallbacks.empty(), !cjk.uncovered.empty()) << "either a fallback face holds it or it is named as held by none";
+    EXPECT_EQ(cjk.fallbacks.empty(), !cjk.uncovered.empty())
+        << "either a fallback face holds it or it is named as held by none";
     EXPECT_EQ(missingGlyphs("/nonexistent.ttf", {U'A'}), std::vector<char32_t>{U'A'});
 }
 
-} // namespace curbside
+}  // namespace curbside

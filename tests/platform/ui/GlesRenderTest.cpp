@@ -95,5 +95,5 @@ TEST(GlesRender, TownAndWidgetsMatchDesktopGlAtBothQualityLevels) {
     }
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

@@ -138,5 +138,5 @@ TEST_F(UiNavigation, PointerUseHidesTheRingAndNavigationCanBeSwitchedOff) {
     EXPECT_EQ(leftClicks, 0);
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

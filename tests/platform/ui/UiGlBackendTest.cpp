@@ -45,7 +45,7 @@ std::string runsOf(const std::vector<Vertex>& v, const std::vector<unsigned shor
 
 TEST(UiGlBackend, FlatTrianglesAreCutFromTexturedOnesInDrawingOrder) {
     // Vertices: 0-2 white, 3-5 glyph, 6-8 shape, 9 near-white, 10-11 shadow band.
-    const std::vector<Vertex> v{kWhite, kWhite, kWhite, kGlyph,      kGlyph,  kGlyph,
+    const std::vector<Vertex> v{kWhite, kWhite, kWhite, kGlyph,     kGlyph,  kGlyph,
                                 kShape, kShape, kShape, kNearWhite, kShadow, kShadow};
     struct Case {
         const char* what;
@@ -68,5 +68,5 @@ TEST(UiGlBackend, FlatTrianglesAreCutFromTexturedOnesInDrawingOrder) {
     }
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

@@ -47,7 +47,7 @@ TEST(CanvasScale, ModesOnWideAndSquareScreens) {
         float expect;
     } cases[] = {
         {CanvasScaleMode::Expand, 0, 1280, 720, 2.0f / 3.0f},
-        {CanvasScaleMode::Expand, 0, 2400, 1080, 1.0f},      // height decides: the design fits
+        {CanvasScaleMode::Expand, 0, 2400, 1080, 1.0f},            // height decides: the design fits
         {CanvasScaleMode::Expand, 0, 2048, 1536, 2048 / 1920.0f},  // a tablet: width decides
         {CanvasScaleMode::Shrink, 0, 2400, 1080, 1.25f},
         {CanvasScaleMode::MatchWidthOrHeight, 1, 2400, 1080, 1.0f},
@@ -130,5 +130,5 @@ TEST_F(UiLayout, ResizeTellsBehavioursWhoseRectChangedSize) {
     EXPECT_EQ(onFull->calls, 1) << "no change, no call";
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

@@ -67,9 +67,18 @@ TEST_F(UiLayoutTracking, EveryKindOfChangeIsLaidOutByTheNextFrame) {
         bool moveOnly = false;  ///< redone in part, not whole
     };
     const Case cases[] = {
-        {"a rectangle's size set directly", [&] { inner->getComponent<UiRect>()->size = {260, 120}; }},
-        {"an anchor set directly", [&] { inner->getComponent<UiRect>()->anchorMin = {0, 0}; }},
-        {"a pivot set directly", [&] { inner->getComponent<UiRect>()->pivot = {0, 1}; }},
+        {"a rectangle's size set directly",
+         [&] {
+             inner->getComponent<UiRect>()->size = {260, 120};
+         }},
+        {"an anchor set directly",
+         [&] {
+             inner->getComponent<UiRect>()->anchorMin = {0, 0};
+         }},
+        {"a pivot set directly",
+         [&] {
+             inner->getComponent<UiRect>()->pivot = {0, 1};
+         }},
         {"clipping switched on", [&] { panel->getComponent<UiRect>()->clipChildren = true; }},
         // One coordinate at a time: each is compared on its own.
         {"only an anchor's x", [&] { inner->getComponent<UiRect>()->anchorMin.x = 0.1f; }},
@@ -80,18 +89,39 @@ TEST_F(UiLayoutTracking, EveryKindOfChangeIsLaidOutByTheNextFrame) {
         {"only the pivot's y", [&] { inner->getComponent<UiRect>()->pivot.y = 0.75f; }},
         {"only the width", [&] { inner->getComponent<UiRect>()->size.x = 210; }},
         {"only the height", [&] { inner->getComponent<UiRect>()->size.y = 90; }},
-        {"moved through its transform", [&] { inner->transform().setLocalPosition({-120, 40, 0}); }, true},
-        {"scaled", [&] { panel->transform().setLocalScale({1.5f, 1.5f, 1}); }, true},
-        {"a parent and its child moved", [&] {
+        {"moved through its transform",
+         [&] {
+             inner->transform().setLocalPosition({-120, 40, 0});
+         },
+         true},
+        {"scaled",
+         [&] {
+             panel->transform().setLocalScale({1.5f, 1.5f, 1});
+         },
+         true},
+        {"a parent and its child moved",
+         [&] {
              panel->transform().setLocalPosition({30, 30, 0});
              inner->getComponent<UiRect>()->setPosition({10, -10});
-         }, true},
-        {"a list's content moved", [&] { list->content->setPosition({40, 0}); }, true},
-        {"placed anew", [&] { inner->getComponent<UiRect>()->place({1, 1}, {-10, -10}, {80, 40}); }},
+         },
+         true},
+        {"a list's content moved",
+         [&] {
+             list->content->setPosition({40, 0});
+         },
+         true},
+        {"placed anew",
+         [&] {
+             inner->getComponent<UiRect>()->place({1, 1}, {-10, -10}, {80, 40});
+         }},
         {"a panel hidden", [&] { panel->setActive(false); }},
         {"a panel shown again", [&] { panel->setActive(true); }},
-        {"a child added", [&] { object("Extra", panel, {-200, 0}, {50, 50}); }},
-        {"a plain child added under a rectangle", [&] {
+        {"a child added",
+         [&] {
+             object("Extra", panel, {-200, 0}, {50, 50});
+         }},
+        {"a plain child added under a rectangle",
+         [&] {
              GameObject* o = engine->createObject("Plain", &inner->transform());
              o->addComponent<Image>();
          }},
@@ -137,5 +167,5 @@ TEST_F(UiLayoutTracking, AResizeIsToldToTheBehavioursOfTheRectangle) {
     EXPECT_EQ(l->told, 1);
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

@@ -78,7 +78,7 @@ TEST_F(UiPointer, ReleaseOffTheButtonOrUnderANewPanelCancelsTheClick) {
 TEST_F(UiPointer, TheTopmostWidgetTakesThePointerAndTheGameIsToldSo) {
     int top = 0;
     button("Overlap", nullptr, {100, 0}, {300, 120}, &top);  // drawn after the panel: on top
-    tap(700, 360);  // inside both
+    tap(700, 360);                                           // inside both
     EXPECT_EQ(top, 1);
     EXPECT_EQ(clicks, 0);
 
@@ -191,7 +191,8 @@ protected:
             r->anchorMin = r->anchorMax = {0, 0.5f};
             r->pivot = {0, 0.5f};
             r->setPosition({200.0f * i, 0});
-            item->addComponent<Button>()->addListener([this, i] { clicked.push_back(i + 1); }, "levelselection(" + std::to_string(i) + ")");
+            item->addComponent<Button>()->addListener([this, i] { clicked.push_back(i + 1); },
+                                                      "levelselection(" + std::to_string(i) + ")");
         }
         bar = object("Bar", nullptr, {0, -150}, {600, 30})->addComponent<Scrollbar>();
         list->scrollbar = bar;
@@ -234,5 +235,5 @@ TEST_F(UiScrollList, DraggingScrollsInsteadOfClicking) {
     EXPECT_EQ(bar->value(), 0);
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

@@ -41,4 +41,4 @@ std::string UiWindow::save(const UiFrame& f, const std::string& name) {
     return path;
 }
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

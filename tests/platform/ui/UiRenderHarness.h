@@ -12,7 +12,7 @@ namespace curbside {
 class Engine;
 class UiSystem;
 class RenderSystem;
-} // namespace curbside
+}  // namespace curbside
 
 namespace curbside::testing {
 
@@ -47,4 +47,4 @@ private:
     UiSystem* ui_ = nullptr;
 };
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

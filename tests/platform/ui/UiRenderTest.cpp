@@ -307,7 +307,8 @@ TEST(UiRender, FlatShapesSkipTheAtlasAndLookTheSameAsThroughIt) {
     EXPECT_EQ(plain.texturedTriangles, split.flatTriangles + split.texturedTriangles);
     ASSERT_EQ(flat.rgba.size(), sampled.rgba.size());
     int worst = 0;
-    for (size_t i = 0; i < flat.rgba.size(); ++i) worst = std::max(worst, std::abs(int(flat.rgba[i]) - int(sampled.rgba[i])));
+    for (size_t i = 0; i < flat.rgba.size(); ++i)
+        worst = std::max(worst, std::abs(int(flat.rgba[i]) - int(sampled.rgba[i])));
     EXPECT_LE(worst, 2);
 }
 
@@ -432,5 +433,5 @@ TEST(UiRender, OneOutlinePassCoversWhatTheRingOfCopiesDid) {
     }
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

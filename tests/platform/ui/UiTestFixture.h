@@ -58,4 +58,4 @@ protected:
     GameObject* canvas = nullptr;
 };
 
-} // namespace curbside::testing
+}  // namespace curbside::testing

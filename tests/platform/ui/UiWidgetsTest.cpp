@@ -16,7 +16,10 @@ namespace {
 
 class UiWidgets : public ::testing::Test {
 protected:
-    template <class T> T* make() { return engine.createObject("w")->addComponent<T>(); }
+    template <class T>
+    T* make() {
+        return engine.createObject("w")->addComponent<T>();
+    }
     Engine engine;
 };
 
@@ -25,11 +28,8 @@ TEST_F(UiWidgets, SliderKeepsItsValueWithinTheRange) {
     struct Case {
         float min, max, set, expect;
     } cases[] = {
-        {0, 1, 0.25f, 0.25f},
-        {0, 1, -3, 0},          // a fuel bar drained past empty reads empty
-        {0, 1, 1.5f, 1},
-        {10, 20, 5, 10},
-        {20, 10, 15, 15},       // a range given backwards is put right
+        {0, 1, 0.25f, 0.25f}, {0, 1, -3, 0},                      // a fuel bar drained past empty reads empty
+        {0, 1, 1.5f, 1},      {10, 20, 5, 10}, {20, 10, 15, 15},  // a range given backwards is put right
         {0, 1, nan, 0},
     };
     for (const auto& c : cases) {
@@ -54,8 +54,8 @@ TEST_F(UiWidgets, SliderAndScrollbarNotifyOnlyRealChanges) {
     s->addListener([&](float) { ++calls; }, "a");
     s->setValue(0.5f);
     s->setValue(0.5f);
-    s->setValue(7);      // clamps to 1: a change
-    s->setValue(9);      // clamps to 1 again: none
+    s->setValue(7);  // clamps to 1: a change
+    s->setValue(9);  // clamps to 1 again: none
     s->setValueWithoutNotify(0.2f);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(s->value(), 0.2f);
@@ -110,12 +110,14 @@ TEST_F(UiWidgets, ClickCallsEveryHandlerOnceInBindingOrder) {
     Button* b = make<Button>();
     std::vector<std::string> calls;
     b->addListener([&] { calls.push_back("sound"); }, "PlayButtonSound");
-    b->addListener([&] {
-        calls.push_back("select");
-        // A handler that rebinds the button does not change the click in progress.
-        b->removeAllListeners();
-        b->addListener([&] { calls.push_back("late"); }, "late");
-    }, "levelselection(2)");
+    b->addListener(
+        [&] {
+            calls.push_back("select");
+            // A handler that rebinds the button does not change the click in progress.
+            b->removeAllListeners();
+            b->addListener([&] { calls.push_back("late"); }, "late");
+        },
+        "levelselection(2)");
     EXPECT_EQ(b->listenerLabels(), (std::vector<std::string>{"PlayButtonSound", "levelselection(2)"}));
     b->click();
     EXPECT_EQ(calls, (std::vector<std::string>{"sound", "select"}));
@@ -124,5 +126,5 @@ TEST_F(UiWidgets, ClickCallsEveryHandlerOnceInBindingOrder) {
     EXPECT_EQ(calls.size(), 3u);
 }
 
-} // namespace
-} // namespace curbside::testing
+}  // namespace
+}  // namespace curbside::testing

@@ -66,5 +66,5 @@ TEST(DrivingControlsModelTest, ButtonsSweepTheSteeringAndReturnIt) {
     EXPECT_FALSE(m.leftHeld);
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

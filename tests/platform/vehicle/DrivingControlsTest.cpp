@@ -120,5 +120,5 @@ TEST_F(DrivingControlsTest, CameraButtonAdvancesTheDrivingCamera) {
     EXPECT_EQ(cam->cameraMode(), VehicleCamera::Mode::FarChase);
 }
 
-} // namespace
-} // namespace curbside
+}  // namespace
+}  // namespace curbside

@@ -57,8 +57,8 @@ TEST(DrivingFeel, ATapOfGasRollsTheCarOn) {
 // less and less so that the turn stays within the tyres.
 TEST(DrivingFeel, KeySteeringIsCutAtSpeedButNotTheWheel) {
     struct Row {
-        float speed;    // m/s
-        float atMost;   // share of full lock
+        float speed;   // m/s
+        float atMost;  // share of full lock
         float atLeast;
     };
     const Row rows[] = {
@@ -98,5 +98,5 @@ TEST(DrivingFeel, ABouncyCarComesOffAWallBackward) {
     }
 }
 
-} // namespace
-} // namespace curbside::test
+}  // namespace
+}  // namespace curbside::test

@@ -160,5 +160,5 @@ TEST_F(EngineSoundTest, ListenerVolumeZeroSilencesTheMixWhileTheSourcePlays) {
     EXPECT_TRUE(heard());
 }
 
-} // namespace
-} // namespace curbside::test
+}  // namespace
+}  // namespace curbside::test

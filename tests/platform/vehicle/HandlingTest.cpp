@@ -55,8 +55,8 @@ TEST_F(HandlingTest, BrakingDistanceFrom50) {
     float dist = Vec3::distance(w.position(), from);
     std::printf("[handling] braking 50-0 km/h: %.2f m in %.2f s\n", dist, steps * 0.02f);
     RecordProperty("braking_50_m", std::to_string(dist));
-    EXPECT_GT(dist, 8.0f);   // no brick wall
-    EXPECT_LT(dist, 20.0f);  // a dry-road town car does 13-16 m
+    EXPECT_GT(dist, 8.0f);                      // no brick wall
+    EXPECT_LT(dist, 20.0f);                     // a dry-road town car does 13-16 m
     EXPECT_NEAR(w.position().x, from.x, 0.5f);  // straight, no spin
 }
 
@@ -85,12 +85,13 @@ TEST_F(HandlingTest, TurningCircleAtParkingSpeed) {
     ASSERT_GE(turned, 390.0f);  // a right turn all the way round
     float diameter = std::max(maxX - minX, maxZ - minZ);
     // The body's centre traces this; the outer corner of a 1.8 m wide car adds about its width.
-    std::printf("[handling] turning circle %.2f m (body centre), about %.2f m kerb to kerb\n", diameter, diameter + 1.8f);
+    std::printf("[handling] turning circle %.2f m (body centre), about %.2f m kerb to kerb\n", diameter,
+                diameter + 1.8f);
     RecordProperty("turning_circle_m", std::to_string(diameter));
     EXPECT_GT(diameter, 6.0f);
     EXPECT_LT(diameter, 12.0f);
     EXPECT_LT(std::fabs(maths::deltaAngle(0, w.car.root->transform().eulerAngles().z)), 3.0f);  // no lean to speak of
 }
 
-} // namespace
-} // namespace curbside::test
+}  // namespace
+}  // namespace curbside::test

@@ -120,5 +120,5 @@ TEST_F(VehicleCameraTest, TheTopDownViewKeepsTheCarCentredNorthUp) {
         << "the car turned meanwhile";
 }
 
-} // namespace
-} // namespace curbside::test
+}  // namespace
+}  // namespace curbside::test

@@ -153,9 +153,9 @@ TEST(VehicleSteeringModeTest, EachModeTurnsTheWheelsTheWayItsInputSays) {
     struct Row {
         const char* mode;
         bool byWheel, byTilt;
-        float tilt;           // device tilt reading
+        float tilt;  // device tilt reading
         bool leftButton, rightButton;
-        float wheelDegrees;   // how far the on-screen wheel is dragged
+        float wheelDegrees;  // how far the on-screen wheel is dragged
         float expectSign;
     };
     const Row rows[] = {
@@ -258,8 +258,8 @@ TEST_F(PersonPedals, BrakeAtAStandstillReversesAtOnceAndStaysInReverse) {
 TEST_F(PersonPedals, AStopDoesNotTurnIntoReverseUntilPressedAgainOrHeld) {
     struct Row {
         const char* what;
-        bool gasFirst;     // the car rolls forward under gas, or back in reverse
-        bool pressAgain;   // let go at the stop and press again
+        bool gasFirst;    // the car rolls forward under gas, or back in reverse
+        bool pressAgain;  // let go at the stop and press again
     };
     const Row rows[] = {
         {"brake held after stopping from forward", true, false},
@@ -320,7 +320,9 @@ TEST(PersonInputTest, HandbrakeComesFromJumpOrTheButton) {
 TEST(PersonInputTest, KeyboardAxesDriveAndSteer) {
     PersonInputSource person;  // no on-screen controls
     float vertical = 0.7f, horizontal = -0.4f;
-    person.axis = [&](std::string_view n) { return n == "Vertical" ? vertical : n == "Horizontal" ? horizontal : 0.0f; };
+    person.axis = [&](std::string_view n) {
+        return n == "Vertical" ? vertical : n == "Horizontal" ? horizontal : 0.0f;
+    };
     person.button = [](std::string_view) { return false; };
     VehicleInput in;
     for (int i = 0; i < 30; ++i) in = person.read({0, 0, true, 1, 0.02f});
@@ -332,5 +334,5 @@ TEST(PersonInputTest, KeyboardAxesDriveAndSteer) {
     EXPECT_FLOAT_EQ(in.throttle, 0.0f);
 }
 
-} // namespace
-} // namespace curbside::test
+}  // namespace
+}  // namespace curbside::test

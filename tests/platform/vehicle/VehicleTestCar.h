@@ -14,7 +14,9 @@ class DrivingWorld : public PhysicsWorld {
 public:
     /// `withAudio` adds a headless AudioSystem before the car, so its engine is heard.
     explicit DrivingWorld(Vec3 at = {0, 0.1f, 0}, float heading = 0, bool withAudio = false) {
-        if (withAudio) audio = engine->addSystem(std::make_unique<AudioSystem>(AudioSettings{.headless = true, .mixWithoutDevice = true}));
+        if (withAudio)
+            audio = engine->addSystem(
+                std::make_unique<AudioSystem>(AudioSettings{.headless = true, .mixWithoutDevice = true}));
         ground(2000);
         car = PhysicsWorld::car(at, heading);
         controller = car.root->addComponent<VehicleController>();
@@ -36,4 +38,4 @@ public:
     AudioSystem* audio = nullptr;
 };
 
-} // namespace curbside::test
+}  // namespace curbside::test
