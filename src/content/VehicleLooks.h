@@ -19,50 +19,21 @@ struct VehicleLook {
 
 using curbside::kVehicleCount;
 
-/// Vehicle 0: small red hatchback (free). 1: yellow taxi. 2: green pickup/SUV.
-/// 3: low blue sports car.
-inline VehicleLook vehicleLook(int index) {
-    switch (index) {
-    case 1: {
-        CarShapeOptions o;
-        o.paint = Color::rgb8(250, 196, 22);
-        o.length = 4.6f;
-        o.width = 1.82f;
-        o.height = 1.5f;
-        o.wheelRadius = 0.35f;
-        return {"City Cab", o, Color::rgb8(40, 40, 40)};
-    }
-    case 2: {
-        CarShapeOptions o;
-        o.paint = Color::rgb8(46, 120, 78);
-        o.length = 4.9f;
-        o.width = 2.0f;
-        o.height = 1.9f;
-        o.wheelRadius = 0.44f;
-        o.wheelWidth = 0.32f;
-        return {"Ranger 4x4", o, Color::rgb8(30, 60, 40)};
-    }
-    case 3: {
-        CarShapeOptions o;
-        o.paint = Color::rgb8(28, 92, 222);
-        o.length = 4.5f;
-        o.width = 1.96f;
-        o.height = 1.18f;
-        o.wheelRadius = 0.36f;
-        o.wheelWidth = 0.3f;
-        return {"Comet GT", o, Color::rgb8(20, 20, 30)};
-    }
-    default: {
-        CarShapeOptions o;
-        o.paint = Color::rgb8(210, 44, 44);
-        o.length = 3.7f;
-        o.width = 1.7f;
-        o.height = 1.48f;
-        o.wheelRadius = 0.32f;
-        return {"Hatch", o, Color::rgb8(60, 20, 20)};
-    }
-    }
-}
+/// The garage's vehicles in order: paint, length, width and height (m),
+/// wheel radius and width (m); then the cabin's colour.
+inline constexpr VehicleLook kVehicleLooks[kVehicleCount] = {
+    // 0: small red hatchback (free)
+    {"Hatch", {Color::rgb8(210, 44, 44), 3.7f, 1.7f, 1.48f, 0.32f, 0.26f}, Color::rgb8(60, 20, 20)},
+    // 1: yellow taxi with a dark roof
+    {"City Cab", {Color::rgb8(250, 196, 22), 4.6f, 1.82f, 1.5f, 0.35f, 0.26f}, Color::rgb8(40, 40, 40)},
+    // 2: tall green pickup/SUV on big, wide wheels
+    {"Ranger 4x4", {Color::rgb8(46, 120, 78), 4.9f, 2.0f, 1.9f, 0.44f, 0.32f}, Color::rgb8(30, 60, 40)},
+    // 3: low, wide blue sports car
+    {"Comet GT", {Color::rgb8(28, 92, 222), 4.5f, 1.96f, 1.18f, 0.36f, 0.3f}, Color::rgb8(20, 20, 30)},
+};
+
+/// Vehicle `index`'s look; an index out of range gets the free hatchback's.
+inline VehicleLook vehicleLook(int index) { return kVehicleLooks[index > 0 && index < kVehicleCount ? index : 0]; }
 
 /// Builds vehicle `index`'s body as a MeshKit car with its cabin colour and
 /// trim (taxi roof sign, roof rails, rear wing). No physics: the caller adds
