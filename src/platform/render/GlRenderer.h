@@ -1,7 +1,12 @@
 #pragma once
 // Renderer-internal: the GL side of drawing a frame. Needs a current GL 3.3
 // (or ES 3.0) context; throws std::runtime_error with the GL error text when
-// set-up fails.
+// set-up fails. Its files, one concern each:
+//   GlRenderer.cpp    set-up and tear-down; the frame: which cameras draw, the view copied to the window
+//   GlPrograms.cpp    the GLSL, programs compiled and linked, their uniform locations
+//   GlTargets.cpp     the scene target (multisampled or scaled), the shadow map, cameras' texture targets
+//   GlDrawItems.cpp   meshes uploaded, instance records, batches of one mesh ordered and drawn
+//   GlCameraPass.cpp  one camera's view: the shadow pass, then clear, opaque, sky and transparent passes
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,7 +52,16 @@ private:
         float color[4];
         float emission[4];
     };
+    struct ViewPass;  // what one camera's passes share
     void drawCamera(Camera& cam, int screenWidth, int screenHeight, const RenderSettings& settings, RenderStats& stats);
+    void clearView(const Camera& cam);
+    /// Culls the list for `viewProj` into the opaque items, front to back, and the transparent ones, back to front.
+    void sortVisible(const Mat4& viewProj, Vec3 eye, RenderStats& stats);
+    void opaquePass(const ViewPass& view, RenderStats& stats);
+    void setLitUniforms(const ViewPass& view);
+    /// Fills what the opaque pass left empty with the sky.
+    void skyPass(const ViewPass& view);
+    void transparentPass(RenderStats& stats);
     void shadowPass(const Camera& cam, const Light& light, const RenderSettings& settings, Mat4& lightViewProj,
                     RenderStats& stats);
     void drawItems(const std::vector<uint32_t>& order, bool depthOnly, RenderStats& stats);
@@ -57,6 +71,9 @@ private:
     void fillInstance(const DrawItem& item, Instance& out) const;
     void orderFrontToBack(std::vector<uint32_t>& order, Vec3 eye);
     void buildLitProgram(bool sunShadows, bool softShadows);
+    void buildSkyProgram();
+    void buildDepthProgram();
+    void buildUpscaleProgram();
     /// The target the on-screen cameras draw into, copied to the window
     /// before the overlays: multisampled at the window's size, or single
     /// sampled at a smaller `width` x `height` and scaled up. None when the
