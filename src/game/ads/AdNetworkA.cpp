@@ -1,6 +1,6 @@
 #include "game/ads/AdNetworkA.h"
 
-#include "game/level/G_manager.h"
+#include "game/ads/RewardSink.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -159,12 +159,8 @@ void AdNetworkA::ShowRewardedInterstitialAd() {
 
 void AdNetworkA::rewardedInterstitialDismissed() {
     Log::info("Rewarded Interstitial dismissed.");
-    if (intrestitialReward) {
-        if (G_manager* gm = G_manager::Instance()) gm->OnWatchRewardedAd();
-    } else {
-        Log::info("ad is skiped");
-        if (G_manager* gm = G_manager::Instance()) gm->OnRewardedAdClosed();
-    }
+    if (!intrestitialReward) Log::info("ad is skiped");
+    reportRewardedEnd(intrestitialReward);
     isloadedRewardIntrestitial = false;
     intrestitialReward = false;
     RequestAndLoadRewardedInterstitialAd();
@@ -216,10 +212,7 @@ void AdNetworkA::HandleUserEarnedReward(const void*, const network_a::Reward&) {
 void AdNetworkA::HandleRewardedAdClosed(const void*, const Args&) {
     Log::info("HandleRewardedAdClosed event received");
     // The reward is paid when the showing ends, never at the earn event itself.
-    if (G_manager* gm = G_manager::Instance()) {
-        if (earnReward) gm->OnWatchRewardedAd();
-        else gm->OnRewardedAdClosed();
-    }
+    reportRewardedEnd(earnReward);
     earnReward = false;
     RequestRewardedVideoAds();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Network A's wrapper: a banner, an interstitial, a rewarded ad and a rewarded
 // interstitial. It preloads the full-screen formats at start, reloads each
-// after it has been shown, and turns a reward earned during a showing into one
-// call of the level run manager's reward receiver when that showing closes.
+// after it has been shown, and reports each rewarded showing, earned or not,
+// once to the reward sink (RewardSink.h) when that showing closes.
 // The SDK raises its events on its own thread; every handler here is handed
 // to the main thread first and runs at the start of the next frame.
 #include <memory>

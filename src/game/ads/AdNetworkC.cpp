@@ -1,6 +1,6 @@
 #include "game/ads/AdNetworkC.h"
 
-#include "game/level/G_manager.h"
+#include "game/ads/RewardSink.h"
 #include "platform/core/Log.h"
 
 namespace curbside {
@@ -40,10 +40,7 @@ void AdNetworkC::OnAdsDidStart(const std::string&) { Log::info("OnAdsDidStart: n
 
 void AdNetworkC::OnAdsDidFinish(const std::string& placementId, network_c::ShowResult result) {
     if (placementId == RewardVideoPlacement) {
-        if (G_manager* gm = G_manager::Instance()) {
-            if (result == network_c::ShowResult::Finished) gm->OnWatchRewardedAd();
-            else gm->OnRewardedAdClosed();
-        }
+        reportRewardedEnd(result == network_c::ShowResult::Finished);
         isloadedRewardedVideoAd = false;
         return;
     }

@@ -2,7 +2,8 @@
 // Network C's wrapper: a plain video (used as an interstitial) and a rewarded
 // video, by placement. The SDK prepares the placements by itself; the wrapper
 // listens, keeps one readiness flag per placement for the facade and the
-// level run manager, and pays the reward when the rewarded video is finished.
+// level run manager, and reports the rewarded video's end to the reward sink
+// (RewardSink.h), earned when it was watched to the finish.
 #include <string>
 
 #include "platform/ads_sdk/NetworkCSdk.h"

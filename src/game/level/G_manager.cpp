@@ -6,6 +6,7 @@
 #include "game/ads/AdManager.h"
 #include "game/ads/AdNetworkA.h"
 #include "game/ads/AdNetworkC.h"
+#include "game/ads/RewardSink.h"
 #include "game/audio/MyAudioSettings.h"
 #include "game/audio/PlaySound.h"
 #include "game/level/Character_Animation.h"
@@ -77,11 +78,23 @@ std::string twoDigits(int v) {
     return v < 0 ? "-" + digits : digits;
 }
 
+// The wrappers' reward sink: a showing's end goes to whichever run manager is
+// live when it comes (none after the level has gone).
+void rewardLiveRun() {
+    if (G_manager* gm = G_manager::Instance()) gm->OnWatchRewardedAd();
+}
+void closeLiveRun() {
+    if (G_manager* gm = G_manager::Instance()) gm->OnRewardedAdClosed();
+}
+
 }  // namespace
 
 int G_manager::storedLevel() { return Prefs::getInt(PrefKeys::LevelLoad); }
 
-void G_manager::awake() { instance = this; }
+void G_manager::awake() {
+    instance = this;
+    setRewardSink({rewardLiveRun, closeLiveRun});
+}
 
 void G_manager::start() {
     // The run report names the level being played, even if the run ends

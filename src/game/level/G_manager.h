@@ -123,7 +123,7 @@ public:
     void ShowRewardedAd();
     void StartSound();
 
-    // --- called by the ad wrappers ------------------------------------------
+    // --- reward receivers, registered with the ad wrappers' reward sink ----
     /// A rewarded advertisement was watched to its reward: full time again.
     void OnWatchRewardedAd();
     /// A rewarded advertisement closed without the reward: the clock goes on
