@@ -10,17 +10,13 @@
 // widget belongs to it until it is released: game code must not use it,
 // which it learns from wantsPointer() / pointerOverUi().
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Handle.h"
-#include "platform/host/Screen.h"
 #include "platform/ui/UiTypes.h"
-#include "platform/ui/UiWidget.h"
 
 union SDL_Event;
 
@@ -28,11 +24,8 @@ namespace curbside {
 
 class EventPump;
 class RenderSystem;
-class Canvas;
-class UiRect;
 class UiWidget;
 class UiSelectable;
-class ScrollList;
 class ImGuiPainter;
 class InputBindings;
 
@@ -54,7 +47,7 @@ public:
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
 
-    bool headless() const { return headless_; }
+    bool headless() const;
 
     void beginFrame() override;
     void lateFrame() override;
@@ -65,9 +58,9 @@ public:
     /// tells behaviours whose rectangle changed size.
     void updateLayout();
     /// Layouts done so far (a frame where nothing changed does none), whole or in part.
-    int64_t layoutCount() const { return layoutCount_; }
+    int64_t layoutCount() const;
     /// Whole layouts: when only transforms of laid-out objects moved, just their part is redone.
-    int64_t fullLayoutCount() const { return fullLayouts_; }
+    int64_t fullLayoutCount() const;
     /// Whether the kept layout is what a fresh one would give (or is known to be
     /// stale, so it is redone before any use); for tests of the change
     /// tracking, it lays out again to find out.
@@ -75,7 +68,7 @@ public:
     /// Pixels per canvas unit of a default canvas on the current screen.
     float scaleFactor() const;
     /// The window's painter; null headless.
-    ImGuiPainter* painter() { return painter_.get(); }
+    ImGuiPainter* painter();
 
     // --- pointers ------------------------------------------------------------
     /// A pointer at pixel (x, y), down or up. Down after up presses, down after
@@ -105,13 +98,13 @@ public:
     UiSelectable* focused() const;
     void setFocus(UiSelectable* s);
     /// Off while driving with the arrow keys, so they never wander over the HUD.
-    void setKeyboardNavigation(bool on) { keyboardNavigation_ = on; }
+    void setKeyboardNavigation(bool on);
     /// The next key (its scancode) or gamepad button pressed goes to `taken` (with `pad` true for a
     /// button) instead of moving the focus: a remap screen listening for the one to bind. One at a time;
     /// a new call replaces the one waiting, and an empty function stops listening.
-    void captureNextPress(std::function<void(bool pad, int code)> taken) { capture_ = std::move(taken); }
-    bool capturing() const { return bool(capture_); }
-    bool keyboardNavigation() const { return keyboardNavigation_; }
+    void captureNextPress(std::function<void(bool pad, int code)> taken);
+    bool capturing() const;
+    bool keyboardNavigation() const;
 
     // --- scripted use ------------------------------------------------------
     /// Clicks the active, interactable button whose object is named `name`;
@@ -124,71 +117,9 @@ public:
     void handleEvent(const SDL_Event& e);
 
 private:
-    struct Node;
-    struct Pointer {
-        bool down = false;
-        float x = 0, y = 0, pressX = 0, pressY = 0;
-        Ref<UiWidget> owner;
-        Ref<ScrollList> list;  // the list a press inside it may turn into a scroll
-        bool onUi = false;     // went down on a widget: the game must not use it
-        bool overUi = false;   // over a widget at its last position
-    };
-
-    struct Affine;
-    void layoutAll();
-    bool layoutStale() const;
-    /// A rectangle's or canvas's fields differ from what the last layout used.
-    bool fieldsChanged() const;
-    bool layoutIfStale();
-    bool relayoutMoved();
-    void visit(GameObject* obj, const UiBox& parentLocal, const Affine& m, const UiPixelRect& clip, float canvasScale,
-               bool visible, bool isRoot, ScrollList* parentList);
-    UiWidget* hitNodes(float x, float y) const;
-    UiWidget* pressTarget(UiWidget* hit) const;
-    const Node* nodeOf(const GameObject* obj) const;
-    UiPointerEvent eventFor(const Pointer& p, int id, UiWidget* w) const;
-    void press(int id, float x, float y);
-    void drag(int id, float x, float y);
-    void release(int id, float x, float y);
-    void refreshFocusFlags();
-    void drawOverlay();
-    std::vector<std::pair<UiSelectable*, UiPixelRect>> navigableControls() const;
-    bool reachable(const UiSelectable* s, const UiPixelRect& seen) const;
-    UiSelectable* startingControl(const std::vector<std::pair<UiSelectable*, UiPixelRect>>& controls) const;
-    UiSelectable* nearestControl(const std::vector<std::pair<UiSelectable*, UiPixelRect>>& controls,
-                                 const UiPixelRect& near) const;
-    void stickMoved(int axis, float value);
-    const InputBindings& bindings() const;  // the input system's, or the defaults without one
-
-    Engine& engine_;
-    bool headless_;
-    EventPump* events_ = nullptr;
-    RenderSystem* renderer_ = nullptr;
-    // The pump and the renderer may be torn down before or after this system;
-    // their callbacks check this token instead of this system unhooking itself.
-    std::shared_ptr<UiSystem*> alive_;
-    std::unique_ptr<ImGuiPainter> painter_;  // null headless
-
-    std::vector<Node> nodes_;  // draw order, rebuilt by each layout
-    std::map<int, Pointer> pointers_;
-    std::map<int64_t, int> fingerIds_;
-    Ref<UiSelectable> focus_;
-    UiPixelRect focusRect_;  // where the focused control was last seen
-    bool showFocus_ = false;
-    bool keyboardNavigation_ = true;
-    std::function<void(bool pad, int code)> capture_;
-    // Left stick as a d-pad: one step per push past the threshold.
-    bool stickPushed_[2] = {false, false};
-    int screenW_ = 0, screenH_ = 0;
-    Screen::Insets safeArea_;   // what the last layout kept clear
-    uint64_t layoutStamp_ = 0;  // GameObject::layoutStamp() as of the last layout
-    int64_t layoutCount_ = 0;
-    int64_t fullLayouts_ = 0;
-    int32_t partialCursor_ = -1;
-    bool notifyPending_ =
-        false;  // laid out since rectangles' sizes were last compared     // while redoing moved parts: the next node to overwrite
-    std::vector<UiWidget*> widgets_;  // the nodes' widgets, so that drawing and hits need no type tests
-    std::vector<UiRect*> laidOut_;    // scratch of the last layout
+    /// The state behind it (UiSystemImpl.h), for the UI's own files only.
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace curbside
