@@ -87,6 +87,30 @@ void closeLiveRun() {
     if (G_manager* gm = G_manager::Instance()) gm->OnRewardedAdClosed();
 }
 
+// The steering modes and the number each of the level's two choosers gives
+// them: the steering chooser that starts the level, and the pause panel's
+// options. The two number them differently; a number in neither changes nothing.
+struct SteeringMode {
+    int chooserButton;  ///< ControlSelection's button
+    int pauseOption;    ///< Control_options' option
+    bool wheel;         ///< VehicleSettings::steerByWheel
+    bool tilt;          ///< VehicleSettings::steerByAccelerometer
+};
+constexpr SteeringMode kSteeringModes[] = {
+    {1, 3, true, false},   // the on-screen steering wheel
+    {2, 2, false, true},   // tilting the device
+    {3, 1, false, false},  // on-screen left and right buttons
+};
+
+void applySteering(int SteeringMode::*numbering, int number) {
+    for (const SteeringMode& m : kSteeringModes) {
+        if (m.*numbering != number) continue;
+        VehicleSettings::steerByWheel = m.wheel;
+        VehicleSettings::steerByAccelerometer = m.tilt;
+        return;
+    }
+}
+
 }  // namespace
 
 int G_manager::storedLevel() { return Prefs::getInt(PrefKeys::LevelLoad); }
@@ -353,21 +377,7 @@ void G_manager::Dropdone() {
 
 void G_manager::ControlSelection(int btn) {
     playClick(BtnSound);
-    switch (btn) {
-    case 1:
-        VehicleSettings::steerByAccelerometer = false;
-        VehicleSettings::steerByWheel = true;
-        break;
-    case 2:
-        VehicleSettings::steerByWheel = false;
-        VehicleSettings::steerByAccelerometer = true;
-        break;
-    case 3:
-        VehicleSettings::steerByWheel = false;
-        VehicleSettings::steerByAccelerometer = false;
-        break;
-    default: break;
-    }
+    applySteering(&SteeringMode::chooserButton, btn);
     if (VehicleController* vc = controllerOfCar()) vc->ToggleEngine();
     setActive(controlsPanel, false);
     isgame = true;
@@ -378,21 +388,7 @@ void G_manager::ControlSelection(int btn) {
 
 void G_manager::Control_options(int option) {
     playClick(BtnSound);
-    switch (option) {
-    case 1:
-        VehicleSettings::steerByWheel = false;
-        VehicleSettings::steerByAccelerometer = false;
-        break;
-    case 2:
-        VehicleSettings::steerByWheel = false;
-        VehicleSettings::steerByAccelerometer = true;
-        break;
-    case 3:
-        VehicleSettings::steerByWheel = true;
-        VehicleSettings::steerByAccelerometer = false;
-        break;
-    default: break;
-    }
+    applySteering(&SteeringMode::pauseOption, option);
 #ifdef __EMSCRIPTEN__
     if (VehicleSettings::steerByAccelerometer) web::tiltChosen();
 #endif
