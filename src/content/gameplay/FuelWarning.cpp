@@ -12,8 +12,10 @@ FuelBand FuelWarning::band(float secondsLeft, float yellowAt, float redAt) {
 
 void FuelWarning::lateUpdate() {
     G_manager* gm = G_manager::Instance();
-    if (!gm || gm->maxFuel <= 0) return;  // no clock yet
-    band_ = band(gm->set_time, gm->yellow, gm->red);
+    if (!gm) return;
+    const LevelClock clock = gm->clock();
+    if (!clock.started()) return;  // no clock yet
+    band_ = band(clock.secondsLeft, clock.yellowAt, clock.redAt);
     // Real time: a paused level's warning still blinks.
     blink_ += Engine::current().unscaledDeltaTime();
     if (blink_ >= blinkPeriod) blink_ -= blinkPeriod * static_cast<float>(static_cast<int>(blink_ / blinkPeriod));

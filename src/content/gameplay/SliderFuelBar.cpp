@@ -27,7 +27,7 @@ void addSliderFuelBar(const HudObjects& hud, GameObject* levelRoot, G_manager* g
     sliderObj->setActive(false);
 
     // Until the level's own limit is read: the scene's fallback time.
-    Energy_Bar::energybartimer = (gm ? gm->set_time : 180.0f) + kSliderFuelSpare;
+    Energy_Bar::energybartimer = (gm ? gm->clock().secondsLeft : 180.0f) + kSliderFuelSpare;
     GameObject* o = createObject("SliderFuelBar", &levelRoot->transform());
     auto* bar = o->addComponent<Energy_Bar>();
     bar->energybar = slider;

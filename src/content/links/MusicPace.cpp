@@ -10,7 +10,9 @@ namespace curbside::content {
 
 bool MusicPace::inLastBand() {
     const G_manager* gm = G_manager::Instance();
-    return gm && gm->isgame && !gm->islevel_failed && gm->set_time > 0 && gm->set_time <= gm->red;
+    if (!gm) return false;
+    const LevelClock clock = gm->clock();
+    return clock.running && !gm->islevel_failed && clock.secondsLeft > 0 && clock.secondsLeft <= clock.redAt;
 }
 
 void MusicPace::start() {

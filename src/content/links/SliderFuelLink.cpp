@@ -16,17 +16,18 @@ void SliderFuelLink::update() {
     G_manager* m = gm.get();
     Energy_Bar* b = bar.get();
     if (!m || !b) return;
+    const LevelClock clock = m->clock();
     // The limit is known once the run manager has started the level.
-    if (!timed_ && m->maxFuel > 0) {
-        Energy_Bar::energybartimer = m->maxFuel + kSliderFuelSpare;
-        lastTime_ = m->set_time;
+    if (!timed_ && clock.started()) {
+        Energy_Bar::energybartimer = clock.limit + kSliderFuelSpare;
+        lastTime_ = clock.secondsLeft;
         timed_ = true;
     }
     // A refill puts the clock back: the bar goes back up with it.
-    if (m->set_time > lastTime_ + 0.5f && m->maxFuel > 0)
+    if (clock.secondsLeft > lastTime_ + 0.5f && clock.started())
         if (Slider* s = b->energybar.get())
-            s->setValueWithoutNotify((m->set_time + kSliderFuelSpare) / Energy_Bar::energybartimer);
-    lastTime_ = m->set_time;
+            s->setValueWithoutNotify((clock.secondsLeft + kSliderFuelSpare) / Energy_Bar::energybartimer);
+    lastTime_ = clock.secondsLeft;
 }
 
 }  // namespace curbside::content

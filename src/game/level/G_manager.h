@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Handle.h"
+#include "game/level/LevelClock.h"
 #include "platform/core/Routine.h"
 
 namespace curbside {
@@ -90,6 +91,9 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+
+    /// The level clock, for the HUD and everything else that shows or follows it.
+    LevelClock clock() const { return {set_time, maxFuel, yellow, red, isgame}; }
 
     // --- run by delayed or repeating calls and by the per-frame step ---------
     void TimeCalculation();

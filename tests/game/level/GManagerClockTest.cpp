@@ -1,5 +1,7 @@
 #include "GManagerScene.h"
 
+#include <functional>
+
 using namespace curbside;
 using namespace curbside::test;
 
@@ -284,5 +286,40 @@ INSTANTIATE_TEST_SUITE_P(Table, GManagerMusic,
                                            MusicCase{false, 0, true, false},  // absent reads 0
                                            MusicCase{true, 5, true, true},    // other values: untouched
                                            MusicCase{true, 5, false, false}));
+
+// What the HUD reads is the run manager's clock as it stands at each step of
+// a run, never a copy taken when the level started.
+TEST_F(GManagerClock, TheClockViewFollowsTheRunStepByStep) {
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        LevelClock shows;  // secondsLeft, limit, yellowAt, redAt, running
+        bool started;
+    } steps[] = {
+        {"scene built, level not started",
+         [this] {
+             Prefs::setInt("LevelLoad", 4);
+             engine->loadSceneNow(1);
+         },
+         {kSceneTime, 0, 0, 0, false},
+         false},
+        {"first frame: the level's limit", [this] { frames(1); }, {150, 150, 112.5f, 75, false}, true},
+        {"steering chosen", [this] { chooseSteering(); }, {150, 150, 112.5f, 75, true}, true},
+        {"one tick", [this] { s.gm->TimeCalculation(); }, {149, 150, 112.5f, 75, true}, true},
+        {"a rewarded showing up", [this] { s.gm->isgame = false; }, {149, 150, 112.5f, 75, false}, true},
+        {"its reward", [this] { s.gm->OnWatchRewardedAd(); }, {150, 150, 112.5f, 75, true}, true},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        st.act();
+        const LevelClock c = s.gm->clock();
+        EXPECT_FLOAT_EQ(c.secondsLeft, st.shows.secondsLeft);
+        EXPECT_FLOAT_EQ(c.limit, st.shows.limit);
+        EXPECT_FLOAT_EQ(c.yellowAt, st.shows.yellowAt);
+        EXPECT_FLOAT_EQ(c.redAt, st.shows.redAt);
+        EXPECT_EQ(c.running, st.shows.running);
+        EXPECT_EQ(c.started(), st.started);
+    }
+}
 
 }  // namespace
