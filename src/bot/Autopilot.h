@@ -97,7 +97,19 @@ public:
 
 private:
     enum class Move { Follow, Recover, BackOut, LeaveBay };
+    /// What the probes ahead found within `range` (m): the nearest hit at `clear`, or `clear` = `range`.
+    struct WayAhead {
+        float range = 0;
+        float clear = 0;
+        bool hitStatic = false;  ///< the hit has no rigid body
+        Vec3 hitPoint;
+        GameObject* hitBody = nullptr;  ///< the moving body hit, if any
+    };
 
+    // The phase machine (Autopilot.cpp).
+    void stepLevel(G_manager& gm);
+    void stepDriving(G_manager& gm);
+    void stepHolding(G_manager& gm);
     void resetForLevel(G_manager* gm);
     void zoneFull(const G_manager& gm);
     void stepMenu();
@@ -108,6 +120,11 @@ private:
     void attachToCar();
     bool findGoal(ParkingGoal& out);
     bool planToGoal();
+    /// Picks the end of the bay to come in from and the straight run in (`g.approach`); returns its length.
+    float chooseApproach(ParkingGoal& g) const;
+    /// The path from `start` (facing `fwd`) through the route points `via` to the bay.
+    std::vector<Vec3> routeTo(const ParkingGoal& g, float run, Vec3 start, Vec3 fwd,
+                              const std::vector<Vec3>& via) const;
     void buildGrid(Vec3 a, Vec3 b, const std::vector<Vec3>& via = {});
     std::vector<Vec3> viaAhead();
     void passVia(Vec3 carAt);
@@ -119,6 +136,11 @@ private:
     float probeBehind(const CarPose& pose, float range);
     VehicleInput pedals(float wantSpeed, float speed, bool reverse) const;
     VehicleInput follow(const VehicleState& st, const CarPose& p);
+    /// The last metres into the bay: caps `want` to a creep; true once it has begun backing out to come in again.
+    bool intoBay(const CarPose& p, float toGo, float v, float dt, float& want);
+    WayAhead probeWay(const CarPose& p, float v, float steerDeg, bool finalRun, float toGo);
+    /// Counts the time blocked or pushing without moving, and backs off when it has lasted.
+    void watchProgress(const VehicleInput& in, float v, float dt, bool blocked, const WayAhead& way);
     VehicleInput backOut(const VehicleState& st, const CarPose& p);
     VehicleInput recover(const VehicleState& st, const CarPose& p);
     VehicleInput leaveBay(const VehicleState& st, const CarPose& p);

@@ -189,12 +189,7 @@ void OccupancyGrid::addRect(Vec3 center, Vec3 axisX, float halfX, float halfZ) {
 void OccupancyGrid::addCircle(Vec3 center, float radius) {
     const float r = radius + cell_ * 0.5f;
     int x0, z0, x1, z1;
-    cellOf({center.x - r, 0, center.z - r}, x0, z0);
-    cellOf({center.x + r, 0, center.z + r}, x1, z1);
-    x0 = std::max(x0, 0);
-    z0 = std::max(z0, 0);
-    x1 = std::min(x1, w_ - 1);
-    z1 = std::min(z1, h_ - 1);
+    cellSpan(center, r, r, x0, z0, x1, z1);
     for (int cz = z0; cz <= z1; ++cz)
         for (int cx = x0; cx <= x1; ++cx)
             if ((centreOf(cx, cz) - flat(center)).length() <= r) solid_[static_cast<size_t>(index(cx, cz))] = 1;
@@ -254,45 +249,41 @@ bool OccupancyGrid::segmentClear(Vec3 a, Vec3 b, float radius) const {
     return true;
 }
 
-std::vector<Vec3> OccupancyGrid::findPath(Vec3 from, Vec3 to, float radius, float comfort, Vec3 startHeading) const {
-    const Vec3 from3 = from;
-    startHeading = flat(startHeading);
-    int sx, sz, gx, gz;
-    if (dist_.empty() || !cellOf(from, sx, sz) || !cellOf(to, gx, gz)) return {};
-    const size_t n = solid_.size();
-    const int start = index(sx, sz), goal = index(gx, gz);
+float OccupancyGrid::clearCost(const Trip& t, int i) const {
+    const float c = dist_[static_cast<size_t>(i)];
+    if (c < t.radius) return 40.0f;  // squeezing past: only to get out of a tight spot
+    if (c < t.radius + t.comfort) return 1.0f + 1.5f * (t.radius + t.comfort - c) / t.comfort;
+    return 1.0f;
+}
 
-    auto clearCost = [&](int i) -> float {
-        const float c = dist_[static_cast<size_t>(i)];
-        if (c < radius) return 40.0f;  // squeezing past: only to get out of a tight spot
-        if (c < radius + comfort) return 1.0f + 1.5f * (radius + comfort - c) / comfort;
-        return 1.0f;
-    };
-    // Off the road only to get back on it; in a lane, its way and its middle.
-    auto stepCost = [&](int from, int i, int dx, int dz) -> float {
-        float cost = clearCost(i);
-        if (!hasRoads_) return cost;
-        const size_t c = static_cast<size_t>(i);
-        if (road_[c] == 0) return cost * 30.0f;
-        if (roadEdge_[c] < kEdgeMargin + 0.5f) cost += 3.0f * (kEdgeMargin + 0.5f - roadEdge_[c]);
-        if (road_[c] == 2) {
-            const Vec3 move = Vec3{static_cast<float>(dx), 0, static_cast<float>(dz)}.normalized();
-            if (Vec3::dot(move, laneWay_[c]) < -0.3f) cost += 12.0f;
-            cost += 0.8f * std::min(laneOff_[c] * laneOff_[c], 4.0f);
-            // Over the middle line: fine to turn off into a drive on the far
-            // side, dear as a way of turning round mid-street.
-            const size_t f = static_cast<size_t>(from);
-            if (road_[f] == 2 && Vec3::dot(laneWay_[f], laneWay_[c]) < -0.5f) cost += 40.0f;
-            // No turning round in the street just ahead of the start: a car
-            // needs more than a lane's width for it.
-            if (startHeading.sqrLength() > 0) {
-                const Vec3 off = centreOf(i % w_, i / w_) - flat(from3);
-                if (off.length() < 12.0f && Vec3::dot(off, startHeading) < -0.5f) cost += 20.0f;
-            }
+// Off the road only to get back on it; in a lane, its way and its middle.
+float OccupancyGrid::stepCost(const Trip& t, int from, int i, int dx, int dz) const {
+    float cost = clearCost(t, i);
+    if (!hasRoads_) return cost;
+    const size_t c = static_cast<size_t>(i);
+    if (road_[c] == 0) return cost * 30.0f;
+    if (roadEdge_[c] < kEdgeMargin + 0.5f) cost += 3.0f * (kEdgeMargin + 0.5f - roadEdge_[c]);
+    if (road_[c] == 2) {
+        const Vec3 move = Vec3{static_cast<float>(dx), 0, static_cast<float>(dz)}.normalized();
+        if (Vec3::dot(move, laneWay_[c]) < -0.3f) cost += 12.0f;
+        cost += 0.8f * std::min(laneOff_[c] * laneOff_[c], 4.0f);
+        // Over the middle line: fine to turn off into a drive on the far
+        // side, dear as a way of turning round mid-street.
+        const size_t f = static_cast<size_t>(from);
+        if (road_[f] == 2 && Vec3::dot(laneWay_[f], laneWay_[c]) < -0.5f) cost += 40.0f;
+        // No turning round in the street just ahead of the start: a car
+        // needs more than a lane's width for it.
+        if (t.startHeading.sqrLength() > 0) {
+            const Vec3 off = centreOf(i % w_, i / w_) - flat(t.from);
+            if (off.length() < 12.0f && Vec3::dot(off, t.startHeading) < -0.5f) cost += 20.0f;
         }
-        return cost;
-    };
+    }
+    return cost;
+}
 
+std::vector<int> OccupancyGrid::searchCells(const Trip& t, int start, int goal) const {
+    const size_t n = solid_.size();
+    const int gx = goal % w_, gz = goal / w_;
     std::vector<float> g(n, std::numeric_limits<float>::infinity());
     std::vector<int> parent(n, -1);
     std::vector<unsigned char> closed(n, 0);
@@ -307,16 +298,12 @@ std::vector<Vec3> OccupancyGrid::findPath(Vec3 from, Vec3 to, float radius, floa
     open.push({heuristic(start), start});
     static constexpr int kDx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
     static constexpr int kDz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
-    bool found = false;
     while (!open.empty()) {
         const int cur = open.top().second;
         open.pop();
         if (closed[static_cast<size_t>(cur)]) continue;
         closed[static_cast<size_t>(cur)] = 1;
-        if (cur == goal) {
-            found = true;
-            break;
-        }
+        if (cur == goal) return parent;
         const int cx = cur % w_, cz = cur / w_;
         for (int k = 0; k < 8; ++k) {
             const int nx = cx + kDx[k], nz = cz + kDz[k];
@@ -327,7 +314,7 @@ std::vector<Vec3> OccupancyGrid::findPath(Vec3 from, Vec3 to, float radius, floa
             if (k >= 4 && (solid_[static_cast<size_t>(index(nx, cz))] || solid_[static_cast<size_t>(index(cx, nz))]))
                 continue;
             const float step = k >= 4 ? 1.41421356f : 1.0f;
-            const float cand = g[static_cast<size_t>(cur)] + step * stepCost(cur, ni, kDx[k], kDz[k]);
+            const float cand = g[static_cast<size_t>(cur)] + step * stepCost(t, cur, ni, kDx[k], kDz[k]);
             if (cand < g[static_cast<size_t>(ni)]) {
                 g[static_cast<size_t>(ni)] = cand;
                 parent[static_cast<size_t>(ni)] = cur;
@@ -335,16 +322,12 @@ std::vector<Vec3> OccupancyGrid::findPath(Vec3 from, Vec3 to, float radius, floa
             }
         }
     }
-    if (!found) return {};
+    return {};
+}
 
-    std::vector<Vec3> cells;
-    for (int i = goal; i != -1; i = parent[static_cast<size_t>(i)]) cells.push_back(centreOf(i % w_, i / w_));
-    std::reverse(cells.begin(), cells.end());
-    cells.front() = Vec3{from.x, 0, from.z};
-    cells.back() = Vec3{to.x, 0, to.z};
-
-    // Pull the string: keep a corner only where a straight run with some
-    // margin to spare would hit something.
+// Pull the string: keep a corner only where a straight run with some
+// margin to spare would hit something.
+std::vector<Vec3> OccupancyGrid::pullString(const std::vector<Vec3>& cells, float radius) const {
     std::vector<Vec3> out{cells.front()};
     size_t i = 0;
     const float margin = radius + 0.4f;
@@ -357,6 +340,22 @@ std::vector<Vec3> OccupancyGrid::findPath(Vec3 from, Vec3 to, float radius, floa
         i = j;
     }
     return out;
+}
+
+std::vector<Vec3> OccupancyGrid::findPath(Vec3 from, Vec3 to, float radius, float comfort, Vec3 startHeading) const {
+    int sx, sz, gx, gz;
+    if (dist_.empty() || !cellOf(from, sx, sz) || !cellOf(to, gx, gz)) return {};
+    const Trip trip{from, radius, comfort, flat(startHeading)};
+    const int goal = index(gx, gz);
+    const std::vector<int> parent = searchCells(trip, index(sx, sz), goal);
+    if (parent.empty()) return {};
+
+    std::vector<Vec3> cells;
+    for (int i = goal; i != -1; i = parent[static_cast<size_t>(i)]) cells.push_back(centreOf(i % w_, i / w_));
+    std::reverse(cells.begin(), cells.end());
+    cells.front() = Vec3{from.x, 0, from.z};
+    cells.back() = Vec3{to.x, 0, to.z};
+    return pullString(cells, radius);
 }
 
 }  // namespace curbside::bot

@@ -54,7 +54,24 @@ public:
     float cellSize() const { return cell_; }
 
 private:
+    /// What findPath plans for: where it starts, the body's radius and the
+    /// clearance it likes, the way it faces at the start (ground plane, or zero).
+    struct Trip {
+        Vec3 from;
+        float radius;
+        float comfort;
+        Vec3 startHeading;
+    };
+
     int index(int cx, int cz) const { return cz * w_ + cx; }
+    /// What entering cell `i` costs for its clearance alone.
+    float clearCost(const Trip& t, int i) const;
+    /// What the step from cell `from` to its neighbour `i` (by dx, dz) costs.
+    float stepCost(const Trip& t, int from, int i, int dx, int dz) const;
+    /// Cheapest way over the cells (A*): each reached cell's parent, empty when `goal` is out of reach.
+    std::vector<int> searchCells(const Trip& t, int start, int goal) const;
+    /// The corners of a chain of points that a straight run could not cut.
+    std::vector<Vec3> pullString(const std::vector<Vec3>& cells, float radius) const;
     /// a -> b keeps to the roads and with the lanes (true without roads).
     bool segmentOnRoad(Vec3 a, Vec3 b) const;
     /// Metres from each cell to the nearest cell whose mask entry is (or is not, for `value` false) set.
