@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 cmake --preset dev >/dev/null
 cmake --build --preset dev
-cmake -S . -B build/noads -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCURBSIDE_ADVERTS=OFF \
+cmake -S . -B build/noads -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCURBSIDE_ADVERTS=OFF -DCURBSIDE_WERROR=ON \
   -DCURBSIDE_BUILD_BENCH=OFF -DCURBSIDE_BUILD_SAMPLES=OFF >/dev/null
 cmake --build build/noads --target curbside test_integration
 run() {
