@@ -290,6 +290,9 @@ TEST(UiRender, FlatShapesSkipTheAtlasAndLookTheSameAsThroughIt) {
     win.engine().runFrames(2);
     ImGuiPainter* painter = win.ui().painter();
     ASSERT_NE(painter, nullptr);
+    // Both pictures draw the caption's outline the same way: the one pass,
+    // not copies in one and the pass in the other once the channel lands.
+    painter->waitForOutlineChannel();
     const UiFrame flat = win.capture();
     const UiGlBackend::Stats split = painter->gl().lastFrame();
     painter->gl().setFlatPath(false);
