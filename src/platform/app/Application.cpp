@@ -231,10 +231,8 @@ void applyDisplaySettings(RenderSystem& render, const UserSettings& us) {
         render.setQuality(us.quality == QualityChoice::Low ? RenderQuality::Low : RenderQuality::High);
 }
 
-int runGame(const AppOptions& o, const GameHooks& hooks, std::chrono::steady_clock::time_point wallStart,
-            const ReportSpool* spool, bool& running) {
-    Screen::setSize(o.windowWidth, o.windowHeight);
-    Engine engine;
+// The bindings and gamepad mappings on this machine; a headless run reads none.
+InputSettings inputSettingsFor(const AppOptions& o) {
     InputSettings inputSettings;
     if (!o.headless) {
         std::string bindings = InputSystem::defaultBindingsFile();
@@ -242,16 +240,127 @@ int runGame(const AppOptions& o, const GameHooks& hooks, std::chrono::steady_clo
         std::string mappings = InputSystem::defaultControllerMappingFile();
         if (std::filesystem::exists(mappings)) inputSettings.controllerMappingFile = mappings;
     }
+    return inputSettings;
+}
+
+// The --input-script, read whole; false (the reason said) when a line of it cannot be read.
+bool loadScript(const AppOptions& o, std::unique_ptr<ScriptedInput>& script) {
+    if (o.inputScript.empty()) return true;
+    ScriptedInput::Parsed parsed = ScriptedInput::load(o.inputScript);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "curbside: %s\n", parsed.error.c_str());
+        return false;
+    }
+    script = std::make_unique<ScriptedInput>(std::move(parsed.commands));
+    return true;
+}
+
+// The game's scenes, and the first one loaded (an empty one when the game names none it has).
+void startFirstScene(Engine& engine, const GameHooks& hooks, const AppOptions& o) {
+    if (hooks.registerScenes) hooks.registerScenes(engine, o);
+    int first = hooks.startScene ? hooks.startScene(engine, o) : 0;
+    if (engine.hasScene(first)) {
+        engine.loadSceneNow(first);
+    } else {
+        engine.registerScene(first, {"empty", {}});
+        engine.loadSceneNow(first);
+    }
+    if (hooks.afterStart) hooks.afterStart(engine, o);
+}
+
+// --list-controls: each clickable control's name and label, a line each.
+void listControls(UiSystem* ui) {
+    for (const UiControlInfo& c : ui->listControls()) std::printf("%s %s\n", c.name.c_str(), c.label.c_str());
+}
+
+// The frames of a run, and what follows the last one.
+class RunLoop {
+public:
+    RunLoop(const AppOptions& o, Engine& engine, RenderSystem* render, UiSystem* ui,
+            std::chrono::steady_clock::time_point wallStart, const ReportSpool* spool, bool listAtEnd)
+        : o_(o),
+          engine_(engine),
+          render_(render),
+          ui_(ui),
+          wallStart_(wallStart),
+          spool_(spool),
+          listAtEnd_(listAtEnd) {}
+
+    // One frame of the run; false once it is over.
+    bool frame() {
+        if (engine_.quitRequested()) return false;
+        if (o_.maxSeconds > 0 && engine_.unscaledTime() + 1e-9 >= o_.maxSeconds) {
+            outcome_ = "timeout";
+            return false;
+        }
+        float dt = o_.frameTime;
+        if (!o_.headless) {
+#ifndef __EMSCRIPTEN__  // a hidden page gets no frames from the browser anyway
+            // Minimised: nothing is drawn, so sleep until something happens; a
+            // few frames a second still let timers, the run limit and the
+            // restore event come through.
+            if (render_->minimised()) SDL_WaitEventTimeout(nullptr, kMinimisedWaitMs);
+#endif
+            auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<float>(now - last_).count();
+            last_ = now;
+            if (dt <= 0) dt = 1.0f / 60.0f;
+        }
+        engine_.frame(dt);
+        if (!startupMs_ && (o_.headless || render_->framesDrawn() > 0))
+            startupMs_ = StartupClock::msSinceProcessStart();
+#ifndef __EMSCRIPTEN__  // the browser calls each frame at the display's pace
+        if (!o_.headless && !render_->minimised())
+            std::this_thread::sleep_until(pacer_.frameShown(std::chrono::steady_clock::now(), render_->refreshRate()));
+#endif
+        return true;
+    }
+
+    // After the last frame: the screenshot and the report; the exit code.
+    int finish() {
+        if (!o_.screenshot.empty()) {
+            // One more frame so the picture is of a finished frame.
+            render_->requestScreenshot(o_.screenshot);
+            engine_.frame(o_.headless ? o_.frameTime : 1.0f / 60.0f);
+        }
+        // Said in the log where it failed; the run still writes its report.
+        const bool screenshotFailed = render_ && render_->screenshotFailed();
+        if (listAtEnd_) listControls(ui_);
+        if (!RunReport::outcome().empty()) outcome_ = RunReport::outcome();
+        else if (outcome_.empty()) outcome_ = "quit";
+
+        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+        if (!o_.report.empty() &&
+            !writeReport(o_.report, outcome_, engine_, wall, startupMs_, spool_ ? spool_->lines() : Log::lines()))
+            return 1;
+        return screenshotFailed ? 1 : 0;
+    }
+
+private:
+    const AppOptions& o_;
+    Engine& engine_;
+    RenderSystem* render_;
+    UiSystem* ui_;
+    std::chrono::steady_clock::time_point wallStart_;
+    const ReportSpool* spool_;
+    bool listAtEnd_;
+    std::string outcome_;
+    // Process start to the end of the first frame shown (headless: the first frame).
+    std::optional<double> startupMs_;
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+#ifndef __EMSCRIPTEN__
+    FramePacer pacer_;
+#endif
+};
+
+int runGame(const AppOptions& o, const GameHooks& hooks, std::chrono::steady_clock::time_point wallStart,
+            const ReportSpool* spool, bool& running) {
+    Screen::setSize(o.windowWidth, o.windowHeight);
+    Engine engine;
+    InputSettings inputSettings = inputSettingsFor(o);
     // A bad script stops the run before any window opens.
     std::unique_ptr<ScriptedInput> script;
-    if (!o.inputScript.empty()) {
-        ScriptedInput::Parsed parsed = ScriptedInput::load(o.inputScript);
-        if (!parsed.error.empty()) {
-            std::fprintf(stderr, "curbside: %s\n", parsed.error.c_str());
-            return 2;
-        }
-        script = std::make_unique<ScriptedInput>(std::move(parsed.commands));
-    }
+    if (!loadScript(o, script)) return 2;
     if (!o.headless && hooks.texts) {
         std::vector<char32_t> glyphs;
         collectCodepoints(hooks.texts(), glyphs);
@@ -268,91 +377,28 @@ int runGame(const AppOptions& o, const GameHooks& hooks, std::chrono::steady_clo
     } clickHandlerReset;
     Url::setDryRun(o.headless);
 
-    if (hooks.registerScenes) hooks.registerScenes(engine, o);
-    int first = hooks.startScene ? hooks.startScene(engine, o) : 0;
-    if (engine.hasScene(first)) {
-        engine.loadSceneNow(first);
-    } else {
-        engine.registerScene(first, {"empty", {}});
-        engine.loadSceneNow(first);
-    }
-    if (hooks.afterStart) hooks.afterStart(engine, o);
+    startFirstScene(engine, hooks, o);
 
-    auto listControls = [&] {
-        for (const UiControlInfo& c : ui->listControls()) std::printf("%s %s\n", c.name.c_str(), c.label.c_str());
-    };
     // Played first when there is something to play: the controls of where it stopped.
     const bool listAtEnd = o.listControls && (!o.inputScript.empty() || o.maxSeconds > 0);
     if (o.listControls && !listAtEnd) {
-        listControls();
+        listControls(ui);
         return 0;
     }
 
-    std::string outcome;
-    // Process start to the end of the first frame shown (headless: the first frame).
-    std::optional<double> startupMs;
     running = true;
-    auto last = std::chrono::steady_clock::now();
-#ifndef __EMSCRIPTEN__
-    FramePacer pacer;
-#endif
-    // One frame of the run; false once it is over.
-    auto frame = [&]() -> bool {
-        if (engine.quitRequested()) return false;
-        if (o.maxSeconds > 0 && engine.unscaledTime() + 1e-9 >= o.maxSeconds) {
-            outcome = "timeout";
-            return false;
-        }
-        float dt = o.frameTime;
-        if (!o.headless) {
-#ifndef __EMSCRIPTEN__  // a hidden page gets no frames from the browser anyway
-            // Minimised: nothing is drawn, so sleep until something happens; a
-            // few frames a second still let timers, the run limit and the
-            // restore event come through.
-            if (render->minimised()) SDL_WaitEventTimeout(nullptr, kMinimisedWaitMs);
-#endif
-            auto now = std::chrono::steady_clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-            if (dt <= 0) dt = 1.0f / 60.0f;
-        }
-        engine.frame(dt);
-        if (!startupMs && (o.headless || render->framesDrawn() > 0)) startupMs = StartupClock::msSinceProcessStart();
-#ifndef __EMSCRIPTEN__  // the browser calls each frame at the display's pace
-        if (!o.headless && !render->minimised())
-            std::this_thread::sleep_until(pacer.frameShown(std::chrono::steady_clock::now(), render->refreshRate()));
-#endif
-        return true;
-    };
-    // After the last frame: the screenshot and the report; the exit code.
-    auto finish = [&]() -> int {
-        if (!o.screenshot.empty()) {
-            // One more frame so the picture is of a finished frame.
-            render->requestScreenshot(o.screenshot);
-            engine.frame(o.headless ? o.frameTime : 1.0f / 60.0f);
-        }
-        // Said in the log where it failed; the run still writes its report.
-        const bool screenshotFailed = render && render->screenshotFailed();
-        if (listAtEnd) listControls();
-        if (!RunReport::outcome().empty()) outcome = RunReport::outcome();
-        else if (outcome.empty()) outcome = "quit";
-
-        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        if (!o.report.empty() &&
-            !writeReport(o.report, outcome, engine, wall, startupMs, spool ? spool->lines() : Log::lines()))
-            return 1;
-        return screenshotFailed ? 1 : 0;
-    };
+    RunLoop loop(o, engine, render, ui, wallStart, spool, listAtEnd);
 #ifdef __EMSCRIPTEN__
     // The browser calls the frames; the page hears when the run is over.
-    web::runMainLoop(frame, [&] {
-        finish();
-        Prefs::store().flush();
-        web::runEnded(o.report);
-    });
+    web::runMainLoop([&loop] { return loop.frame(); },
+                     [&] {
+                         loop.finish();
+                         Prefs::store().flush();
+                         web::runEnded(o.report);
+                     });
 #else
-    while (frame()) {}
-    return finish();
+    while (loop.frame()) {}
+    return loop.finish();
 #endif
 }
 
