@@ -161,6 +161,14 @@ std::string projectRule(const std::string& from, const std::string& to, std::str
     return {};
 }
 
+// Inside game: the ad wrappers sit under the level and the menu; a reward goes
+// up through the sink the level run manager registers (game/ads/RewardSink.h).
+std::string gameRule(std::string_view file, std::string_view header) {
+    if (startsWith(file, "src/game/ads/") && (startsWith(header, "game/level/") || startsWith(header, "game/menu/")))
+        return "game/ads includes nothing of game/level or game/menu: rewards go up through game/ads/RewardSink.h";
+    return {};
+}
+
 std::string systemRule(const std::string& from, std::string_view header) {
     if (isPlatform(from) || isStandard(header)) return {};
     if (from == "content" && header == kContentJson) return {};
@@ -211,6 +219,7 @@ std::vector<Violation> checkSource(std::string_view file, std::string_view text)
                 // A sample's own helper, beside it in samples/.
             } else if (auto to = layerOfHeader(header)) {
                 rule = from == "main" ? std::string() : projectRule(from, *to, header);
+                if (rule.empty()) rule = gameRule(file, header);
             } else {
                 rule =
                     "project headers are included by their path from src/ (platform/..., game/..., content/..., "

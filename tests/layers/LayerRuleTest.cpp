@@ -80,6 +80,11 @@ TEST(LayerRule, EachLayerMayIncludeOnlyWhatItUses) {
         {"src/game/level/G_manager.cpp", "\"content/gameplay/Town.h\"", false},
         {"src/game/level/G_manager.cpp", "\"bot/Autopilot.h\"", false},
         {"src/game/level/G_manager.cpp", "\"platform/app/Options.h\"", false},
+        // Inside game, the ad wrappers reach neither the level nor the menu above them.
+        {"src/game/level/G_manager.cpp", "\"game/ads/AdNetworkA.h\"", true},
+        {"src/game/ads/AdNetworkA.cpp", "\"game/ads/RewardSink.h\"", true},
+        {"src/game/ads/AdNetworkA.cpp", "\"game/level/G_manager.h\"", false},
+        {"src/game/ads/AdManager.cpp", "\"game/menu/Menumanager.h\"", false},
         // content and bot: game and platform, never each other.
         {"src/content/Scenes.h", "\"platform/app/Options.h\"", true},
         {"src/content/Scenes.cpp", "\"game/progress/PrefKeys.h\"", true},
