@@ -17,6 +17,7 @@
 #include "platform/ui/Image.h"
 #include "platform/vehicle/VehicleController.h"
 #include "support/Harness.h"
+#include "support/SceneBuilder.h"
 
 namespace curbside::test {
 namespace {
@@ -36,47 +37,23 @@ struct Zone {
     CarParking* box2 = nullptr;  // "Pick_Drop_2", tagged "drop"
 };
 
-class CarParkingTest : public testing::EngineTest {
+class CarParkingTest : public testing::EngineTest, protected CarScene, protected ZoneMarks {
 protected:
-    G_manager* gm = nullptr;
-    GameObject* car = nullptr;
-    Rigidbody* body = nullptr;
-    VehicleController* controller = nullptr;
     Image* gauge = nullptr;
-    GameObject* marker = nullptr;
-    MeshRenderer* markerRenderer = nullptr;
     Zone pick, drop;
     // Zone centres along x; each zone's box 1 sits at z = 0 and box 2 at z = 3.
     static constexpr float kPickX = 0, kDropX = 50;
 
     void SetUp() override {
-        engine = std::make_unique<Engine>();
-        engine->addSystem(std::make_unique<PhysicsSystem>());
-
-        // The level run manager's per-frame work is not under test here; it
-        // only has to hold the flags and the saved drag.
-        GameObject* gmObj = engine->createObject("GameManager");
-        gm = gmObj->addComponent<G_manager>();
-        gm->setEnabled(false);
-
-        car = engine->createObject("Car");
-        car->tag = "Player";
-        car->transform().setPosition({kPickX, 0.5f, -20});
-        body = car->addComponent<Rigidbody>();
-        body->useGravity = false;
+        engine = physicsEngine();
+        // The run manager only has to hold the flags and the saved drag.
+        buildCarScene(*engine, {kPickX, 0.5f, -20});
         body->drag = kCarDrag;
-        car->addComponent<BoxCollider>()->size = {1.8f, 1.0f, 4.2f};
-        controller = car->addComponent<VehicleController>();
-        G_manager::car = car;
 
         gauge = engine->createObject("ParkGauge")->addComponent<Image>();
         gauge->setFillAmount(0);  // the scene's gauge starts empty
-        marker = engine->createObject("ParkArea");
-        markerRenderer = marker->addComponent<MeshRenderer>();
-        GameObject* dropArea = engine->createObject("DropArea");
+        buildZoneMarks(*engine);
         dropArea->transform().setPosition({kDropX, 0, 1.5f});
-        GameObject* arrow1 = engine->createObject("Arrow");
-        GameObject* arrow2 = engine->createObject("ArrowDrop");
 
         GameObject* pickRoot = engine->createObject("PickupPoint");
         GameObject* dropRoot = engine->createObject("DropingPoint");
@@ -87,10 +64,7 @@ protected:
             b->park_image = gauge;
             b->pickup_point = pickRoot;
             b->droping_point = dropRoot;
-            b->parkArea = marker;
-            b->dropArea = dropArea;
-            b->pointingarrow1 = arrow1;
-            b->pointingarrow2 = arrow2;
+            wire(*b);
         }
         engine->frame(0);  // start() of the pick-up boxes, no physics yet
     }

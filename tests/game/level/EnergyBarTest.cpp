@@ -8,6 +8,7 @@
 #include "platform/host/RunReport.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Slider.h"
+#include "support/SceneBuilder.h"
 
 using namespace curbside;
 
@@ -18,9 +19,8 @@ protected:
     Engine engine;
     Energy_Bar* bar = nullptr;
     Slider* slider = nullptr;
-    GameObject* failed = nullptr;
-    GameObject* gameplay = nullptr;
-    GameObject* canvas = nullptr;
+    // The failure panel the bar shows, and the play panels it hides then.
+    GameObject *failed = nullptr, *gameplay = nullptr, *canvas = nullptr;
     G_manager* gm = nullptr;
 
     void SetUp() override {
@@ -33,8 +33,7 @@ protected:
         slider->setValue(1);
         // The level run manager only as the holder of isComplete; its own
         // frame steps stay out of these tests.
-        gm = createObject("GameManager")->addComponent<G_manager>();
-        gm->setEnabled(false);
+        gm = curbside::test::idleRunManager(engine);
         gm->isgame = true;  // the clock runs
         bar = createObject("EnergyBar")->addComponent<Energy_Bar>();
         bar->energybar = slider;

@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/math/Math.h"
+#include "support/SceneBuilder.h"
 
 using namespace curbside;
 
@@ -28,12 +29,7 @@ struct MinimapFixture : ::testing::Test {
         follow = cam->addComponent<followCar>();
         follow->setEnabled(false);
     }
-    GameObject* spawnPlayer(Vec3 at) {
-        GameObject* p = createObject("Car");
-        p->tag = "Player";
-        p->transform().setPosition(at);
-        return p;
-    }
+    GameObject* spawnPlayer(Vec3 at) { return curbside::test::playerObject(engine, "Car", at); }
 };
 
 TEST_F(MinimapFixture, SitsExactlyAboveTheCarAfterEveryFrameEvenAfterAJump) {

@@ -22,6 +22,7 @@
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/vehicle/VehicleController.h"
 #include "support/Harness.h"
+#include "support/SceneBuilder.h"
 
 namespace curbside::test {
 
@@ -34,12 +35,8 @@ inline void expectPose(const GameObject& actual, const GameObject& expected) {
     EXPECT_NEAR(std::abs(r.x * s.x + r.y * s.y + r.z * s.z + r.w * s.w), 1.0f, 1e-4f) << "rotation differs";
 }
 
-class PassengerScene : public testing::EngineTest {
+class PassengerScene : public testing::EngineTest, protected CarScene, protected ZoneMarks {
 protected:
-    G_manager* gm = nullptr;
-    GameObject* car = nullptr;
-    Rigidbody* body = nullptr;
-    VehicleController* controller = nullptr;
     GameObject* passengerObj = nullptr;
     Character_Animation* passenger = nullptr;
     SkinnedMeshRenderer* figure = nullptr;
@@ -51,34 +48,16 @@ protected:
     GameObject *viewPos1 = nullptr, *viewPos2 = nullptr, *startMark = nullptr;
     GameObject *dropPos = nullptr, *walkTarget = nullptr;
     CarParking* zone = nullptr;
-    GameObject *marker = nullptr, *dropArea = nullptr, *arrow1 = nullptr, *arrow2 = nullptr;
     static constexpr float kWalkSpeed = 1.5f;
-
-    static GameObject* at(GameObject* o, Vec3 p, float yaw = 0) {
-        o->transform().setPosition(p);
-        o->transform().setRotation(Quat::angleAxis(yaw, Vec3::up()));
-        return o;
-    }
 
     /// The car faces +z with its right-hand (kerb-side) door spot
     /// `doorDistance` straight ahead (+z) of the waiting passenger.
     void build(float doorDistance) {
         Log::clear();
         engine.reset();  // a test may build the scene more than once
-        engine = std::make_unique<Engine>();
-        engine->addSystem(std::make_unique<PhysicsSystem>());
-
-        gm = engine->createObject("GameManager")->addComponent<G_manager>();
-        gm->setEnabled(false);
-
+        engine = physicsEngine();
         // Door spot: 0.45 m out from the body's side, a little ahead of its middle.
-        car = at(engine->createObject("Car"), {-(0.9f + 0.45f), 0, doorDistance - 2.1f * 0.15f});
-        car->tag = "Player";
-        body = car->addComponent<Rigidbody>();
-        body->useGravity = false;
-        car->addComponent<BoxCollider>()->size = {1.8f, 1.0f, 4.2f};
-        controller = car->addComponent<VehicleController>();
-        G_manager::car = car;
+        buildCarScene(*engine, {-(0.9f + 0.45f), 0, doorDistance - 2.1f * 0.15f});
 
         rig = at(engine->createObject("CameraRig"), {3, 4, -6}, 10);
         startMark = engine->createObject("CameraStart");
@@ -92,16 +71,13 @@ protected:
         fade = engine->createObject("Fade")->addComponent<Image>();
         fade->setEnabled(false);
 
-        marker = engine->createObject("ParkArea");
-        marker->addComponent<MeshRenderer>()->material().color = Color::green();
-        dropArea = at(engine->createObject("DropArea"), {50, 0, 1.5f}, 180);
-        arrow1 = at(engine->createObject("Arrow"), {0, 3, 0});
-        arrow2 = at(engine->createObject("ArrowDrop"), {50, 3, 0}, 45);
+        buildZoneMarks(*engine);
+        markerRenderer->material().color = Color::green();
+        at(dropArea, {50, 0, 1.5f}, 180);
+        at(arrow1, {0, 3, 0});
+        at(arrow2, {50, 3, 0}, 45);
         zone = engine->createObject("Pick_Drop_1")->addComponent<CarParking>();
-        zone->parkArea = marker;
-        zone->dropArea = dropArea;
-        zone->pointingarrow1 = arrow1;
-        zone->pointingarrow2 = arrow2;
+        wire(*zone);
 
         passengerObj = at(engine->createObject("Passenger"), {0, 0, 0}, 30);
         animator = passengerObj->addComponent<Animator>();

@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Image.h"
+#include "support/SceneBuilder.h"
 
 namespace curbside::test {
 namespace {
@@ -18,24 +19,22 @@ namespace {
 // blip template.
 struct RadarFixture : ::testing::Test {
     Engine engine;
-    GameObject* radarObj = nullptr;
-    MApRadar* radar = nullptr;
-    GameObject* car = nullptr;
-    int blipsBuilt = 0;
+    int blipsBuilt = 0;  // by the blip template
     Template blip = [this] {
         ++blipsBuilt;
         GameObject* o = createObject("Blip");
         o->addComponent<Image>();
         return o;
     };
+    GameObject* radarObj = nullptr;
+    MApRadar* radar = nullptr;
+    GameObject* car = nullptr;
 
     void SetUp() override {
         radarObj = createObject("Radar");
         radarObj->transform().setPosition({800, 450, 0});
         radar = radarObj->addComponent<MApRadar>();
-        car = createObject("Car");
-        car->tag = "Player";
-        car->transform().setPosition({30, 2, -40});
+        car = playerObject(engine, "Car", {30, 2, -40});
         G_manager::car = car;
     }
 

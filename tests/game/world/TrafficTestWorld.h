@@ -20,6 +20,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "support/Harness.h"
+#include "support/SceneBuilder.h"
 
 namespace curbside::test {
 
@@ -63,12 +64,7 @@ public:
         return {name, [name, withProbe] { return buildCar(name, withProbe); }};
     }
 
-    GameObject* player(Vec3 at) {
-        GameObject* p = engine->createObject("PlayerCar");
-        p->tag = "Player";
-        p->transform().setPosition(at);
-        return p;
-    }
+    GameObject* player(Vec3 at) { return playerObject(*engine, "PlayerCar", at); }
 
     /// A static box; it joins the physics world at the next step.
     GameObject* block(const std::string& name, const std::string& tag, Vec3 at, Vec3 size = {2, 2, 1}) {

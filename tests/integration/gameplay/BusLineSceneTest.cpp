@@ -19,10 +19,9 @@ namespace {
 
 TEST_F(GameplaySceneTest, TheBusDrivesItsLineEndToEndAndBackInItsLane) {
     play(2);
-    GameObject* bus = obj("CityBus");
-    ASSERT_NE(bus, nullptr);
-    auto* line = bus->getComponent<NavigationScript_1>();
+    auto* line = part<NavigationScript_1>("CityBus");
     ASSERT_NE(line, nullptr);
+    GameObject* bus = &line->gameObject();
     ASSERT_GE(line->checkPoints.size(), 4u);
     const float south = line->checkPoints.front()->position().z, north = line->checkPoints.back()->position().z;
     float minZ = 1e9f, maxZ = -1e9f;

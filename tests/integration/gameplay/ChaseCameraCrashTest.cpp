@@ -12,9 +12,7 @@ namespace curbside::testing {
 namespace {
 
 TEST_F(GameplaySceneTest, TheChaseViewSettlesBehindTheCarAfterACrash) {
-    play(1);
-    ASSERT_TRUE(click("SteerButtons"));
-    frames(70);
+    ASSERT_TRUE(drive(1));
     GameObject* camObj = engine->find("VHC_MainCamera");
     ASSERT_NE(camObj, nullptr);
     auto* cam = camObj->getComponent<VehicleCamera>();

@@ -76,9 +76,7 @@ TEST_F(DrivingHudTest, TheEngineStartingSignShowsForTheStartUpOnly) {
 }
 
 TEST_F(DrivingHudTest, TheArrowPointsToTheZoneAndTheReadOutTakesOverInTheBay) {
-    play(1);
-    ASSERT_TRUE(click("SteerButtons"));
-    frames(70);
+    ASSERT_TRUE(drive(1));
     GameObject* zone = engine->find("PickupZone");
     ASSERT_NE(zone, nullptr);
     const Vec3 bay = zone->transform().position();
@@ -196,9 +194,7 @@ TEST_F(DrivingHudTest, TheMapsKeepClearOfViewAndTheWheelAtEverySize) {
 // on-screen controls and VIEW give way to the cut-scene, and come back after.
 // The minimap, drawn over everything, goes whenever a panel covers the level.
 TEST_F(DrivingHudTest, TheControlsHideForTheBoardingAndTheMinimapForThePanels) {
-    play(1);
-    ASSERT_TRUE(click("SteerButtons"));
-    frames(70);
+    ASSERT_TRUE(drive(1));
     ASSERT_TRUE(shown("DrivingControls"));
     ASSERT_TRUE(shown("CameraButton"));
     EXPECT_TRUE(Minimap::instance()->isActiveAndEnabled());

@@ -42,9 +42,7 @@ TEST_F(FailureReasonTest, TheFailurePanelSaysWhyTheLevelFailed) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.why);
         RunReport::reset();
-        play(2);
-        ASSERT_TRUE(click("SteerButtons"));
-        frames(70);
+        ASSERT_TRUE(drive(2));
         const std::string why = r.why;
         if (why == "time") {
             gm()->set_time = 2;

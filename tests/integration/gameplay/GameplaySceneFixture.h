@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "content/gameplay/GameplayScene.h"
 #include "content/menu/MenuScene.h"
@@ -68,6 +69,16 @@ protected:
         frames(1);
     }
 
+    /// Starts `level` as a player does: a steering mode chosen, then the
+    /// frames the engine takes to start up. False, with no frames run, when
+    /// there is no steering choice to click.
+    bool drive(int level, int vehicle = -1) {
+        play(level, vehicle);
+        if (!click("SteerButtons")) return false;
+        frames(70);
+        return true;
+    }
+
     void stop() {
         if (engine) Time::setTimeScale(1);
         ui = nullptr;
@@ -80,6 +91,16 @@ protected:
     G_manager* gm() const { return G_manager::Instance(); }
     GameObject* car() const { return G_manager::car.get(); }
     Rigidbody* carBody() const { return car() ? car()->getComponent<Rigidbody>() : nullptr; }
+
+    /// The `T` of the object named `name`, active or not; a failure, and
+    /// null, when either is missing.
+    template <class T>
+    T* part(std::string_view name) const {
+        GameObject* o = obj(name);
+        T* c = o ? o->getComponent<T>() : nullptr;
+        EXPECT_TRUE(!o || c) << name << " has no such component";
+        return c;
+    }
 
     /// Puts the car in the active zone's bay, standing still, shifted `ahead` metres along the bay.
     void parkIn(const std::string& zoneName, float ahead = 0) {

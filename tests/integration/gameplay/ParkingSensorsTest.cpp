@@ -17,9 +17,7 @@ protected:
     float length = 0;
 
     void start() {
-        play(1, 0);
-        ASSERT_TRUE(click("SteerButtons"));
-        frames(70);
+        ASSERT_TRUE(drive(1, 0));
         sensors = car()->getComponent<content::ParkingSensors>();
         ASSERT_NE(sensors, nullptr);
         length = content::vehicleLook(0).shape.length;

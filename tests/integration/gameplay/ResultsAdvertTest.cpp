@@ -13,9 +13,7 @@ protected:
     // Level 1 driven by putting the car in each bay, up to the completion panel.
     void completeLevelOne() {
         Prefs::setInt(PrefKeys::levelFirstTimeMarks[0], 1);  // completed on an earlier day
-        play(1);
-        ASSERT_TRUE(click("SteerButtons"));
-        frames(70);
+        ASSERT_TRUE(drive(1));
         parkIn("PickupZone");
         ASSERT_TRUE(runUntil([&] { return gm()->isDropOnce; }, 15)) << "the passenger never boarded";
         parkIn("DropZone");

@@ -36,10 +36,9 @@ Footprint footprintOf(const GameObject& o, Vec3 size, Vec3 center) {
 
 TEST_F(GameplaySceneTest, DrivingIntoThePondFailsTheLevel) {
     play(1);
-    GameObject* water = obj("PondWaterVolume");
-    ASSERT_NE(water, nullptr);
-    auto* volume = water->getComponent<BoxCollider>();
+    auto* volume = part<BoxCollider>("PondWaterVolume");
     ASSERT_NE(volume, nullptr);
+    GameObject* water = &volume->gameObject();
     ASSERT_TRUE(volume->isTrigger);
     const Footprint pond = footprintOf(*water, volume->size, volume->center);
 
@@ -87,9 +86,9 @@ TEST_F(GameplaySceneTest, DrivingIntoThePondFailsTheLevel) {
 
 TEST_F(GameplaySceneTest, ThePondLiesOffEveryRoadAndItsRailingGuardsTheRoadSide) {
     play(1);
-    GameObject* water = obj("PondWaterVolume");
-    ASSERT_NE(water, nullptr);
-    auto* volume = water->getComponent<BoxCollider>();
+    auto* volume = part<BoxCollider>("PondWaterVolume");
+    ASSERT_NE(volume, nullptr);
+    GameObject* water = &volume->gameObject();
     const Footprint pond = footprintOf(*water, volume->size, volume->center);
 
     // The traffic and the player's routes keep to the road surfaces; none
@@ -108,10 +107,9 @@ TEST_F(GameplaySceneTest, ThePondLiesOffEveryRoadAndItsRailingGuardsTheRoadSide)
     EXPECT_GT(roads, 10);
 
     // A solid railing stands between the water and the north road.
-    GameObject* railing = obj("PondRailing");
-    ASSERT_NE(railing, nullptr);
-    auto* rail = railing->getComponent<BoxCollider>();
+    auto* rail = part<BoxCollider>("PondRailing");
     ASSERT_NE(rail, nullptr);
+    GameObject* railing = &rail->gameObject();
     EXPECT_FALSE(rail->isTrigger);
     const Footprint r = footprintOf(*railing, rail->size, rail->center);
     EXPECT_GE(r.z0, pond.z1);
