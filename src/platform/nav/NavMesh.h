@@ -3,6 +3,7 @@
 // One tile covers a whole town: at 0.3 m cells a 200 m x 200 m level is about
 // 670 x 670 cells, which builds in well under a second and stays far inside a
 // tile's vertex limit; a failed build says why instead of leaving a half mesh.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -80,6 +81,7 @@ public:
 
 private:
     bool adoptTile(unsigned char* data, int dataSize, int polygons, int vertices, const float* bmin, const float* bmax);
+    bool adoptCached(uint64_t keyA, uint64_t keyB);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
