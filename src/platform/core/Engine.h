@@ -12,10 +12,13 @@
 //  6. lateUpdate(), then systems' lateFrame
 //  7. systems' render
 //  8. end of frame: queued destructions, then a pending scene load
+//
+// This header is the engine's public face; what it keeps between frames
+// (the scheduler's queues, the behaviour list, a scene being built) lives in
+// EngineImpl.h, which only the engine's own files include.
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -23,7 +26,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/KeptTemplate.h"
 #include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
 
 namespace curbside {
 
@@ -40,99 +45,6 @@ public:
     virtual void endFrame() {}
     /// Called once the old scene's objects are gone and the new scene is live.
     virtual void sceneLoaded(int index) {}
-};
-
-class Scene {
-public:
-    Scene(int index, std::string name) : index_(index), name_(std::move(name)) {}
-    ~Scene();
-    int index() const { return index_; }
-    const std::string& name() const { return name_; }
-    std::vector<GameObject*> rootObjects() const;
-    bool live() const { return live_; }
-
-private:
-    friend class Engine;
-    friend class GameObject;
-    friend class ObjectTag;
-    friend class KeptTemplate;
-    void add(std::unique_ptr<GameObject> obj);
-    /// Takes an object out in O(1), leaving a hole that compact() closes.
-    std::unique_ptr<GameObject> take(GameObject* obj);
-    void compact();
-    void indexTag(GameObject* obj);
-    void untag(GameObject* obj);
-    /// The objects carrying `tag`, in list order; null for the default tag, which is not indexed.
-    const std::vector<GameObject*>* tagged(std::string_view tag) const;
-
-    int index_;
-    std::string name_;
-    // Creation order. An object that leaves makes a null hole until the end of
-    // the frame closes them all in one pass, so removal does not shift the list per object.
-    std::vector<std::unique_ptr<GameObject>> objects_;
-    size_t holes_ = 0;
-    std::map<std::string, std::vector<GameObject*>, std::less<>> tagged_;
-    std::vector<Ref<Component>> pendingAwake_;
-    int constructionDepth_ = 0;
-    bool live_ = false;
-};
-
-/// A scene is built by stages; a synchronous load runs them all at once, an
-/// asynchronous one runs one stage per frame and reports progress.
-struct SceneDefinition {
-    std::string name;
-    std::vector<std::function<void()>> stages;
-};
-
-struct AsyncSceneLoad {
-    float progress = 0;  ///< 0..1, 1 once the new scene is live
-    bool isDone = false;
-    int sceneIndex = -1;
-};
-
-/// A template builds a fresh object tree and returns its root.
-using Template = std::function<GameObject*()>;
-
-/// A template built once, into a scene of its own that never plays, and then
-/// copied by each instantiate: a copy makes the objects (names, tags, active
-/// flags, places) and the components (with their settings) the template
-/// makes, in the same order, without running it again, so what happens
-/// downstream (awake order, bodies, renderers) is as if it had run. Every
-/// component kind in the tree must copy its settings (Component::cloneSettings);
-/// one that cannot is reported when the first copy is made. The template must
-/// build its tree alone: what else it does (objects outside the tree, a random
-/// draw) happens once, when it is kept.
-class KeptTemplate {
-public:
-    explicit KeptTemplate(Template build);
-    ~KeptTemplate();
-    KeptTemplate(const KeptTemplate&) = delete;
-    KeptTemplate& operator=(const KeptTemplate&) = delete;
-
-    /// The kept tree's root, built on first use (null if the template builds
-    /// nothing). It is never active and in no scene the engine plays: nothing
-    /// finds it, draws it or gives it a body.
-    GameObject* original();
-
-private:
-    friend class Engine;
-    void keep();
-    struct Node {
-        const GameObject* source;
-        int parent;       // index in nodes_, -1 for a root
-        bool activeSelf;  // as built (the kept root itself is switched off)
-    };
-    struct Part {
-        const Component* source;
-        int node;
-    };
-    Template build_;
-    bool kept_ = false;
-    std::unique_ptr<Scene> scene_;
-    GameObject* root_ = nullptr;
-    int rootNode_ = -1;
-    std::vector<Node> nodes_;  // in creation order
-    std::vector<Part> parts_;  // in the order they were added
 };
 
 struct EngineSettings {
@@ -227,7 +139,7 @@ public:
 
     // --- scenes --------------------------------------------------------
     void registerScene(int index, SceneDefinition def);
-    bool hasScene(int index) const { return sceneDefs_.count(index) > 0; }
+    bool hasScene(int index) const;
     /// Loads at the end of this frame.
     void loadScene(int index);
     /// Builds one stage per frame; the old scene runs until the new one is ready.
@@ -261,46 +173,29 @@ public:
     // --- internals used by components ----------------------------------
     void scheduleCall(Behaviour* owner, std::function<void()> fn, float delay, float period, std::string name);
     int pendingCallsOf(const Behaviour* owner) const;
-    int pendingCallCount() const { return static_cast<int>(calls_.size()); }
+    int pendingCallCount() const;
     RoutineId startRoutine(Behaviour* owner, Routine r);
     void stopRoutine(Behaviour* owner, RoutineId id);
     void stopRoutinesOf(const Behaviour* owner);
-    int activeRoutineCount() const { return static_cast<int>(routines_.size()); }
+    int activeRoutineCount() const;
     void componentAttached(Component* c);
     void activationChanged(GameObject& root, bool wasActive);
     void wake(Component* c);
     void behaviourGone(Behaviour* b);
 
 private:
-    struct DelayedCall {
-        Ref<Behaviour> owner;
-        std::function<void()> fn;
-        double due;
-        float period;
-        uint64_t seq;
-        std::string name;
-    };
-    struct RoutineEntry {
-        Ref<Behaviour> owner;
-        Routine::Handle handle;
-        RoutineId id;
-        WaitKind kind = WaitKind::None;
-        double until = 0;
-        int64_t readyFrame = 0;
-        std::function<bool()> predicate;
-    };
+    struct Impl;
+    struct RoutineEntry;
     void resolveWait(RoutineEntry& e);
     bool waitOver(const RoutineEntry& e) const;
-    struct PendingDestroy {
-        Ref<GameObject> obj;
-        double due;
-    };
 
     void runStarts();
     void runDelayedCalls();
     void runRoutines();
     void resumeRoutine(size_t index);
     void endOfFrame();
+    void runDestroyQueues();
+    void advanceSceneLoad();
     void destroyNow(GameObject* obj);
     void finishSceneLoad(std::unique_ptr<Scene> next);
     void beginSceneBuild(int index);
@@ -319,30 +214,12 @@ private:
     bool inFixed_ = false;
     bool inFrame_ = false;
 
-    std::vector<Behaviour*> behaviours_;
-    bool behavioursDirty_ = false;
-    std::vector<DelayedCall> calls_;
-    uint64_t callSeq_ = 0;
-    std::vector<RoutineEntry> routines_;
-    RoutineId routineSeq_ = 0;
-    RoutineId running_ = 0;
-    bool runningStopped_ = false;
-    std::vector<PendingDestroy> destroyQueue_;
-    std::vector<Ref<Component>> componentDestroyQueue_;
-
-    std::map<int, SceneDefinition> sceneDefs_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
-    std::vector<Scene*> targets_;
-    int pendingLoad_ = -1;
-    std::unique_ptr<Scene> staging_;
-    size_t stagingStage_ = 0;
-    std::shared_ptr<AsyncSceneLoad> asyncLoad_;
     int sceneLoads_ = 0;
-
-    std::mutex postedMutex_;
-    std::vector<std::function<void()>> posted_;
     bool quitRequested_ = false;
+
+    std::unique_ptr<Impl> impl_;
 };
 
 // Free functions in the style game code reads best with; they act on Engine::current().
