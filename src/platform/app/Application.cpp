@@ -46,8 +46,10 @@ namespace curbside {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__  // a hidden page gets no frames to sleep in
 // How long a minimised window sleeps between frames when no event wakes it.
 constexpr int kMinimisedWaitMs = 250;
+#endif
 
 // Every log line of the run, in order, for the report: the in-memory log keeps
 // only the newest lines, so the report reads its own spool instead.
