@@ -106,19 +106,26 @@ private:
         GameObject* hitBody = nullptr;  ///< the moving body hit, if any
     };
 
-    // The phase machine (Autopilot.cpp).
+    // The phase machine and the car it drives (Autopilot.cpp).
     void stepLevel(G_manager& gm);
     void stepDriving(G_manager& gm);
     void stepHolding(G_manager& gm);
     void resetForLevel(G_manager* gm);
     void zoneFull(const G_manager& gm);
+    void attachToCar();
+
+    // The screens around a drive (AutopilotSession.cpp).
     void stepMenu();
     /// The level run that `gm` manages has just ended with the report's outcome.
     void levelEnded(G_manager& gm);
     void stepResults();
     void stepChooseSteering(G_manager& gm);
-    void attachToCar();
+
+    // The goal and the way there (AutopilotRoute.cpp; the map in AutopilotMap.cpp).
     bool findGoal(ParkingGoal& out);
+    bool bothBoxesOccupied() const;
+    std::vector<Vec3> viaAhead();
+    void passVia(Vec3 carAt);
     bool planToGoal();
     /// Picks the end of the bay to come in from and the straight run in (`g.approach`); returns its length.
     float chooseApproach(ParkingGoal& g) const;
@@ -126,9 +133,8 @@ private:
     std::vector<Vec3> routeTo(const ParkingGoal& g, float run, Vec3 start, Vec3 fwd,
                               const std::vector<Vec3>& via) const;
     void buildGrid(Vec3 a, Vec3 b, const std::vector<Vec3>& via = {});
-    std::vector<Vec3> viaAhead();
-    void passVia(Vec3 carAt);
-    bool bothBoxesOccupied() const;
+
+    // One physics step's decision (AutopilotDriving.cpp).
     CarPose pose() const;
     float steerLimit(float speed) const;
     float probeAhead(const CarPose& pose, float range, float steerDeg, bool& hitStatic, Vec3& hitPoint,
@@ -141,15 +147,19 @@ private:
     WayAhead probeWay(const CarPose& p, float v, float steerDeg, bool finalRun, float toGo);
     /// Counts the time blocked or pushing without moving, and backs off when it has lasted.
     void watchProgress(const VehicleInput& in, float v, float dt, bool blocked, const WayAhead& way);
+    /// Traffic would cross our way if we went on at `goSpeed`, and not if we waited.
+    bool mustGiveWay(const CarPose& p, float goSpeed);
+
+    // Backing up (AutopilotManoeuvres.cpp).
     VehicleInput backOut(const VehicleState& st, const CarPose& p);
     VehicleInput recover(const VehicleState& st, const CarPose& p);
     VehicleInput leaveBay(const VehicleState& st, const CarPose& p);
     void startBackOut(float depth);
     void startRecover(float lastSteer);
+
+    // Time off the roads (AutopilotReport.cpp).
     void countOffRoad(float dt);
     bool onRoadSurface(Vec3 p);
-    /// Traffic would cross our way if we went on at `goSpeed`, and not if we waited.
-    bool mustGiveWay(const CarPose& p, float goSpeed);
 
     Phase phase_ = Phase::WaitLevel;
     Move move_ = Move::Follow;
