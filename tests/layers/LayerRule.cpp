@@ -163,9 +163,15 @@ std::string projectRule(const std::string& from, const std::string& to, std::str
 
 // Inside game: the ad wrappers sit under the level and the menu; a reward goes
 // up through the sink the level run manager registers (game/ads/RewardSink.h).
+// The town's behaviours ask the run manager, never the other way round; the
+// camera followers it switches on live below both, in game/camera.
 std::string gameRule(std::string_view file, std::string_view header) {
     if (startsWith(file, "src/game/ads/") && (startsWith(header, "game/level/") || startsWith(header, "game/menu/")))
         return "game/ads includes nothing of game/level or game/menu: rewards go up through game/ads/RewardSink.h";
+    if (startsWith(file, "src/game/level/") && startsWith(header, "game/world/"))
+        return "game/level includes nothing of game/world: the town's behaviours read the run manager, not it them";
+    if (startsWith(file, "src/game/camera/") && startsWith(header, "game/") && !startsWith(header, "game/camera/"))
+        return "game/camera includes nothing else of game: the followers know only their target";
     return {};
 }
 

@@ -85,6 +85,11 @@ TEST(LayerRule, EachLayerMayIncludeOnlyWhatItUses) {
         {"src/game/ads/AdNetworkA.cpp", "\"game/ads/RewardSink.h\"", true},
         {"src/game/ads/AdNetworkA.cpp", "\"game/level/G_manager.h\"", false},
         {"src/game/ads/AdManager.cpp", "\"game/menu/Menumanager.h\"", false},
+        // The town's behaviours read the run manager; the followers it enables sit below both.
+        {"src/game/world/CoinPickup.cpp", "\"game/level/G_manager.h\"", true},
+        {"src/game/level/G_manager.cpp", "\"game/camera/followCar.h\"", true},
+        {"src/game/level/G_manager.cpp", "\"game/world/CoinPickup.h\"", false},
+        {"src/game/camera/followCar.cpp", "\"game/level/G_manager.h\"", false},
         // content and bot: game and platform, never each other.
         {"src/content/Scenes.h", "\"platform/app/Options.h\"", true},
         {"src/content/Scenes.cpp", "\"game/progress/PrefKeys.h\"", true},

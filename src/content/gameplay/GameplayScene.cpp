@@ -32,7 +32,7 @@
 #include "game/level/LevelStars.h"
 #include "game/level/PlayerOdometer.h"
 #include "game/world/WorldEdge.h"
-#include "game/world/followCar.h"
+#include "game/camera/followCar.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"

@@ -7,7 +7,7 @@
 #include "content/gameplay/PondSplash.h"
 #include "content/links/PavementPacing.h"
 #include "game/world/BalloonPickup.h"
-#include "game/world/CameraFollow.h"
+#include "game/camera/CameraFollow.h"
 #include "game/world/CoinPickup.h"
 #include "game/world/ColorChange.h"
 #include "game/world/Move.h"

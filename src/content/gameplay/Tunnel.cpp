@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/world/Tunnel_camera.h"
+#include "game/camera/Tunnel_camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"

@@ -9,7 +9,7 @@
 #include "content/VehicleLooks.h"
 #include "game/menu/Menumanager.h"
 #include "game/world/Basicmovement.h"
-#include "game/world/CameraFollow.h"
+#include "game/camera/CameraFollow.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"

@@ -14,7 +14,7 @@
 #include "game/menu/Menumanager.h"
 #include "game/progress/PrefKeys.h"
 #include "game/progress/Progress.h"
-#include "game/world/followCar.h"
+#include "game/camera/followCar.h"
 #include "platform/ads_sdk/AdTypes.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/world/followCar.h"
+#include "game/camera/followCar.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/math/Math.h"

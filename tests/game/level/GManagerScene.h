@@ -13,7 +13,7 @@
 #include "game/level/G_manager.h"
 #include "game/level/LevelManager.h"
 #include "game/menu/Menumanager.h"
-#include "game/world/followCar.h"
+#include "game/camera/followCar.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"

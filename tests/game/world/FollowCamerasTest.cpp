@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "game/world/CameraFollow.h"
-#include "game/world/Tunnel_camera.h"
+#include "game/camera/CameraFollow.h"
+#include "game/camera/Tunnel_camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsTestWorld.h"

@@ -9,7 +9,7 @@
 
 #include "content/gameplay/Tunnel.h"
 #include "game/level/G_manager.h"
-#include "game/world/Tunnel_camera.h"
+#include "game/camera/Tunnel_camera.h"
 #include "integration/bot/AutopilotHarness.h"
 #include "platform/core/GameObject.h"
 #include "platform/vehicle/VehicleCamera.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "content/gameplay/PondSplash.h"
-#include "game/world/CameraFollow.h"
+#include "game/camera/CameraFollow.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/nav/NavSurface.h"
 #include "platform/physics/BoxCollider.h"

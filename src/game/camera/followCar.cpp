@@ -1,4 +1,4 @@
-#include "game/world/followCar.h"
+#include "game/camera/followCar.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

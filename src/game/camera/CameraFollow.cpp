@@ -1,4 +1,4 @@
-#include "game/world/CameraFollow.h"
+#include "game/camera/CameraFollow.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/world/Tunnel_camera.h"
+#include "game/camera/Tunnel_camera.h"
 
 #include <algorithm>
 
