@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test; then builds the
-# edition without advertising beside it and runs its own scene tests.
+# edition without advertising beside it and runs its own scene tests; last,
+# the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer
+# (the asan preset). CI runs this script (.ci/run).
 # The render tests need a display; without one they run under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,3 +22,7 @@ run() {
 run ctest --test-dir build/dev --output-on-failure -j "$(nproc)" --timeout 600
 # The default edition skips these; here they are the point.
 run ctest --test-dir build/noads --output-on-failure -j "$(nproc)" --timeout 600 -R '^AdFreeEdition' --no-tests=error
+# Memory errors and undefined behaviour that a passing optimised run does not show.
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+run ctest --preset asan -j "$(nproc)" --timeout 600
