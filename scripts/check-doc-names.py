@@ -26,11 +26,12 @@ for f in files:
     if f.endswith((".h", ".cpp", ".txt", ".json", ".mjs", ".js", ".html", ".py", ".sh", ".supp", ".cmake")):
         with open(f, encoding="utf-8", errors="replace") as fh:
             text[f] = fh.read()
-all_code = "\n".join(text.values())
+words = set()
+for t in text.values():
+    words.update(re.findall(r"\w+", t))
 basenames = {os.path.basename(f) for f in files}
-for dirpath, _, names in os.walk(root):
-    if "/build" in dirpath or "/.git" in dirpath:
-        continue
+for dirpath, dirs, names in os.walk(root):
+    dirs[:] = [d for d in dirs if d not in ("build", ".git")]
     basenames.update(names)
 
 
@@ -74,7 +75,7 @@ for page in pages:
                     continue
                 # Types (Foo, Foo_bar) and camelCase functions and fields (fooBar, Foo::bar).
                 if re.fullmatch(r"[A-Z]\w+|[a-z][a-z0-9]*[A-Z]\w*", part) or (part is not tok and re.fullmatch(r"[a-z]\w*", part)):
-                    if not re.search(r"\b" + re.escape(part) + r"\b", all_code):
+                    if part not in words:
                         missing.append(f"{where}: name {part} (in `{m.group(1)}`)")
 for line in missing:
     print(line)
