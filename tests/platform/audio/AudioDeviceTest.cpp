@@ -144,7 +144,14 @@ TEST_F(AudioDeviceTest, MusicStartedBeforeTheDeviceOpensIsHeardOnceItDoes) {
     ASSERT_EQ(heard.size(), 8192u) << "the device wrote nothing";
     EXPECT_GT(peak(heard), 0.05f);
     EXPECT_TRUE(s->isPlaying());
-    EXPECT_GT(s->time(), beforeDevice);  // went on, not from the start
+    // The device moves the clip a block at a time, and on a slow machine it
+    // may have opened during the frames above: wait for its next block.
+    float after = s->time();
+    for (int i = 0; i < 200 && after == beforeDevice; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        after = s->time();
+    }
+    EXPECT_GT(after, beforeDevice);  // went on, not from the start
     int opened = 0;
     for (const LogLine& l : Log::lines()) opened += l.text.rfind("audio: ", 0) == 0;
     EXPECT_EQ(opened, 1) << "the opening is logged once";
