@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Engine.h"
 
 namespace curbside {

@@ -34,6 +34,9 @@ Engine::ConstructionScope::ConstructionScope(Scene* target) : target_(target) {
 
 Engine::ConstructionScope::~ConstructionScope() {
     Engine& e = Engine::current();
+    CURBSIDE_ASSERT(!e.impl_->targets_.empty() && e.impl_->targets_.back() == target_,
+                    "construction scopes close in the reverse order they open");
+    CURBSIDE_ASSERT(target_->constructionDepth_ > 0, "a scene's construction depth counts the scopes open on it");
     e.impl_->targets_.pop_back();
     if (--target_->constructionDepth_ == 0 && target_->live_) {
         auto pending = std::move(target_->pendingAwake_);
@@ -142,6 +145,8 @@ GameObject* Engine::instantiate(KeptTemplate& t, Vec3 position, Quat rotation, T
         std::vector<GameObject*> made;
         made.reserve(t.nodes_.size());
         for (const KeptTemplate::Node& n : t.nodes_) {
+            CURBSIDE_ASSERT(n.parent < static_cast<int>(made.size()),
+                            "a kept template lists a parent before its children");
             const GameObject& from = *n.source;
             GameObject* o =
                 createObject(from.name, n.parent >= 0 ? &made[static_cast<size_t>(n.parent)]->transform() : nullptr);
@@ -154,8 +159,12 @@ GameObject* Engine::instantiate(KeptTemplate& t, Vec3 position, Quat rotation, T
             to.touch();
             made.push_back(o);
         }
-        for (size_t i = 0; i < copies.size(); ++i)
+        for (size_t i = 0; i < copies.size(); ++i) {
+            CURBSIDE_ASSERT(t.parts_[i].node >= 0 && t.parts_[i].node < static_cast<int>(made.size()),
+                            "a kept template's component sits on one of its nodes");
             made[static_cast<size_t>(t.parts_[i].node)]->attach(std::move(copies[i]));
+        }
+        CURBSIDE_ASSERT(t.rootNode_ >= 0, "a kept template that built a root knows the root's node");
         root = made[static_cast<size_t>(t.rootNode_)];
         if (parent) root->transform().setParent(parent, false);
         root->transform().setPosition(position);

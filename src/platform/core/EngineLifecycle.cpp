@@ -84,6 +84,9 @@ void Engine::activationChanged(GameObject& root, bool wasActive) {
 }
 
 void Engine::behaviourGone(Behaviour* b) {
+    CURBSIDE_ASSERT(
+        !b->ticking_ || (b->tickIndex_ < impl_->behaviours_.size() && impl_->behaviours_[b->tickIndex_] == b),
+        "a ticking behaviour sits at its own place in the behaviour list");
     if (b->ticking_ && b->tickIndex_ < impl_->behaviours_.size() && impl_->behaviours_[b->tickIndex_] == b) {
         impl_->behaviours_[b->tickIndex_] = nullptr;
         impl_->behavioursDirty_ = true;

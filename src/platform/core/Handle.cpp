@@ -1,5 +1,7 @@
 #include "platform/core/Handle.h"
 
+#include "platform/core/Assert.h"
+
 namespace curbside {
 namespace {
 struct Table {
@@ -25,6 +27,7 @@ uint32_t HandleTable::acquire() {
 
 void HandleTable::release(uint32_t slot) {
     Table& t = table();
+    CURBSIDE_ASSERT(slot != 0 && slot < t.generations.size(), "only a slot handed out is given back");
     ++t.generations[slot];  // every Ref to the old occupant now reads null
     t.freeSlots.push_back(slot);
 }

@@ -38,6 +38,9 @@ void Scene::add(std::unique_ptr<GameObject> obj) {
 }
 
 std::unique_ptr<GameObject> Scene::take(GameObject* obj) {
+    CURBSIDE_ASSERT(obj->listed_ && obj->scene_ == this && obj->sceneIndex_ < objects_.size() &&
+                        objects_[obj->sceneIndex_].get() == obj,
+                    "an object is taken out of the scene that lists it, from its own place");
     untag(obj);
     obj->listed_ = false;
     ++holes_;
@@ -53,6 +56,7 @@ void Scene::compact() {
         if (w != r) objects_[w] = std::move(objects_[r]);
         ++w;
     }
+    CURBSIDE_ASSERT(objects_.size() - w == holes_, "every hole in the list is one object taken out");
     objects_.resize(w);
     holes_ = 0;
 }
