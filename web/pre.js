@@ -1,5 +1,6 @@
-// The page-side half of the browser build (src/platform/web/WebPlatform.cpp),
-// run before the game starts. The page itself (index.html) only shows it.
+// The page-side half of the browser build (src/platform/web/WebPlatform.cpp
+// and src/platform/host/BrowserPage.cpp), run before the game starts. The page
+// itself (index.html) only shows it.
 //
 // Saved progress lives in IndexedDB, which answers only asynchronously, and
 // waiting for it delays the first picture (pages rendered on a virtual clock

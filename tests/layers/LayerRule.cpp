@@ -133,7 +133,8 @@ bool isStandard(std::string_view header) {
 // The layer a project header belongs to, by its path from src/.
 std::optional<std::string> layerOfHeader(std::string_view header) {
     if (header.find("..") != std::string_view::npos) return std::nullopt;
-    for (std::string_view layer : {"platform/app/", "platform/host/", "platform/", "game/", "content/", "bot/"})
+    for (std::string_view layer :
+         {"platform/app/", "platform/web/", "platform/host/", "platform/", "game/", "content/", "bot/"})
         if (startsWith(header, layer)) return std::string(layer.substr(0, layer.size() - 1));
     return std::nullopt;
 }
@@ -145,14 +146,17 @@ std::string projectRule(const std::string& from, const std::string& to, std::str
     if (isPlatform(from) && !isPlatform(to)) return "platform never includes game, content or bot";
     if (from == "samples" && !isPlatform(to)) return "samples show the engine layer: they include only platform";
     if (from == "platform/host" && to != "platform/host") {
-        // The lower services sit under every system: only the ground and the
-        // browser's entry points (a header of plain declarations) are below them.
-        for (std::string_view ok : {"platform/core/", "platform/math/", "platform/web/"})
+        // The lower services sit under every system: only the ground is below them.
+        for (std::string_view ok : {"platform/core/", "platform/math/"})
             if (startsWith(header, ok)) return {};
-        return "platform/host includes only platform/core, platform/math and platform/web: the systems sit on it";
+        return "platform/host includes only platform/core and platform/math: the systems sit on it";
     }
-    if (to == "platform/app" && (from == "platform" || from == "platform/host"))
+    if (to == "platform/app" && (from == "platform" || from == "platform/host" || from == "platform/web"))
         return "only platform/app includes platform/app: it is the program's top, the systems below never reach up";
+    // The browser's back end includes the systems (it hands the page their
+    // state), so none of them, and nothing above them but the top, includes it.
+    if (to == "platform/web" && from != "platform/web" && from != "platform/app")
+        return "only platform/app includes platform/web: the browser's back end sits over the systems";
     if (from == "game" && to == "platform/app")
         return "game never includes platform/app: behaviours do not reach the program's top";
     if (from == "game" && (to == "content" || to == "bot")) return "game includes nothing of content or bot";

@@ -17,9 +17,9 @@ struct Violation {
 };
 
 /// The layer a source file belongs to, by its path from the source root
-/// ("main", "platform/app", "platform/host", "platform", "game", "content",
-/// "bot", and "samples" for the programs in samples/); empty for a file
-/// outside every layer.
+/// ("main", "platform/app", "platform/web", "platform/host", "platform",
+/// "game", "content", "bot", and "samples" for the programs in samples/);
+/// empty for a file outside every layer.
 std::string layerOf(std::string_view file);
 
 /// Checks the #include lines of `text`, the contents of `file` (a path from

@@ -44,7 +44,8 @@ TEST(LayerRule, EverySourceKeepsToItsLayer) {
     }
     EXPECT_TRUE(broken.empty()) << broken;
     // A walk that found nothing would pass the check above.
-    for (const char* layer : {"main", "platform/app", "platform/host", "platform", "game", "content", "bot", "samples"})
+    for (const char* layer :
+         {"main", "platform/app", "platform/web", "platform/host", "platform", "game", "content", "bot", "samples"})
         EXPECT_GT(filesPerLayer[layer], 0) << layer;
 }
 
@@ -68,8 +69,20 @@ TEST(LayerRule, EachLayerMayIncludeOnlyWhatItUses) {
         {"src/platform/host/Url.cpp", "\"platform/app/Application.h\"", false},
         // ... and platform/host the floor the systems stand on.
         {"src/platform/host/Url.cpp", "\"platform/core/Log.h\"", true},
-        {"src/platform/host/Url.cpp", "\"platform/web/WebPlatform.h\"", true},
+        {"src/platform/host/Url.cpp", "\"platform/host/BrowserPage.h\"", true},
         {"src/platform/host/EventPump.h", "\"platform/input/InputSystem.h\"", false},
+        {"src/platform/host/Url.cpp", "\"platform/web/WebPlatform.h\"", false},
+        // platform/web, the browser's back end, sits over the systems: they reach
+        // the page through platform/host, and only the top includes it.
+        {"src/platform/web/WebPlatform.cpp", "\"platform/render/RenderSystem.h\"", true},
+        {"src/platform/web/WebPlatform.cpp", "\"platform/host/BrowserPage.h\"", true},
+        {"src/platform/app/Application.cpp", "\"platform/web/WebPlatform.h\"", true},
+        {"src/platform/render/RenderSystem.cpp", "\"platform/web/WebPlatform.h\"", false},
+        {"src/platform/input/InputSystem.cpp", "\"platform/web/WebPlatform.h\"", false},
+        {"src/platform/ui/UiSystem.cpp", "\"platform/web/WebPlatform.h\"", false},
+        {"src/platform/prefs/PrefStore.cpp", "\"platform/web/WebPlatform.h\"", false},
+        {"src/platform/web/WebPlatform.cpp", "\"platform/app/Application.h\"", false},
+        {"src/game/level/G_manager.cpp", "\"platform/web/WebPlatform.h\"", false},
         // game: the standard library and platform below the top.
         {"src/game/level/G_manager.cpp", "<vector>", true},
         {"src/game/level/G_manager.cpp", "<cstdio>", true},
@@ -142,6 +155,7 @@ TEST(LayerRule, AViolationNamesFileLineHeaderAndRule) {
 
 TEST(LayerRule, AFileOutsideEveryLayerIsNamed) {
     EXPECT_EQ(layerOf("src/platform/host/Screen.h"), "platform/host");
+    EXPECT_EQ(layerOf("src/platform/web/WebPlatform.cpp"), "platform/web");
     EXPECT_EQ(layerOf("src/platform/physics/Rigidbody.h"), "platform");
     EXPECT_EQ(layerOf("src/main.cpp"), "main");
     EXPECT_EQ(layerOf("samples/crowd.cpp"), "samples");

@@ -35,7 +35,7 @@
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleSettings.h"
 #ifdef __EMSCRIPTEN__
-#include "platform/web/WebPlatform.h"
+#include "platform/host/BrowserPage.h"
 #endif
 
 namespace curbside {

@@ -1,7 +1,7 @@
 #include "platform/host/Url.h"
 
 #ifdef __EMSCRIPTEN__
-#include "platform/web/WebPlatform.h"
+#include "platform/host/BrowserPage.h"
 #else
 #include <SDL2/SDL_error.h>
 #include <SDL2/SDL_misc.h>

@@ -16,7 +16,7 @@
 #include "platform/host/UserSettings.h"
 #include "platform/input/ScriptedInput.h"
 #ifdef __EMSCRIPTEN__
-#include "platform/web/WebPlatform.h"
+#include "platform/host/BrowserPage.h"
 #endif
 
 namespace curbside {
@@ -143,13 +143,13 @@ InputSystem::InputSystem(EventPump& pump, InputSettings settings)
     }
 #ifdef __EMSCRIPTEN__
     // The browser's SDL has no sensor driver; the page's device motion stands in.
-    web::setDeviceMotionTarget(this);
+    web::listenToDeviceMotion([this](float x, float y, float z) { feedAccelerometer(x, y, z); });
 #endif
 }
 
 InputSystem::~InputSystem() {
 #ifdef __EMSCRIPTEN__
-    if (settings_.openDevices) web::setDeviceMotionTarget(nullptr);
+    if (settings_.openDevices) web::listenToDeviceMotion(nullptr);
 #endif
     for (auto& [id, c] : platform_->controllers) SDL_GameControllerClose(c);
     for (auto& [id, s] : platform_->accelerometers) SDL_SensorClose(s);

@@ -19,7 +19,7 @@
 #include "platform/core/Printable.h"
 #include "platform/prefs/PrefRows.h"
 #ifdef __EMSCRIPTEN__
-#include "platform/web/WebPlatform.h"
+#include "platform/host/BrowserPage.h"
 #endif
 
 namespace curbside {

@@ -22,7 +22,7 @@
 #include "platform/host/Screen.h"
 #include "platform/render/GlRenderer.h"
 #ifdef __EMSCRIPTEN__
-#include "platform/web/WebPlatform.h"
+#include "platform/host/BrowserPage.h"
 #endif
 
 namespace curbside {
