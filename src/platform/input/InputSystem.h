@@ -137,6 +137,13 @@ private:
     };
 
     void handleEvent(const SDL_Event& e);
+    // One family of events each (InputEvents.cpp).
+    void handleKey(const SDL_Event& e);
+    void handleMouseButton(const SDL_Event& e);
+    void handleFinger(const SDL_Event& e);
+    void handlePadButton(const SDL_Event& e);
+    /// A joystick plugged in that SDL has no mapping for but the player's file has.
+    void openMappedPad(int deviceIndex);
     void releaseAllKeys();
     void updateAxes(float dt);
     void updateButtons();
@@ -149,6 +156,7 @@ private:
     int cachedCode(std::string_view keyName) const;
     void warnOnce(const std::string& text) const;
     void openController(int deviceIndex);
+    void closeController(int32_t instanceId);
 
     EventPump& pump_;
     InputSettings settings_;
