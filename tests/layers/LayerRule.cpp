@@ -179,6 +179,17 @@ std::string gameRule(std::string_view file, std::string_view header) {
     return {};
 }
 
+// A folder's private header (a name ending in Impl.h: PhysicsSystemImpl.h, EngineImpl.h) holds the
+// state its files share; only the files of that folder include it. Empty when `file` may.
+std::string privateRule(std::string_view file, std::string_view header) {
+    constexpr std::string_view kPrivate = "Impl.h";
+    if (header.size() < kPrivate.size() || header.substr(header.size() - kPrivate.size()) != kPrivate) return {};
+    const std::string_view folder = header.substr(0, header.rfind('/') + 1);
+    const std::string_view from = startsWith(file, "src/") ? file.substr(4) : file;
+    if (startsWith(from, folder) && from.find('/', folder.size()) == std::string_view::npos) return {};
+    return "a private header (a name ending in Impl.h) is included only by the files of its own folder";
+}
+
 std::string systemRule(const std::string& from, std::string_view header) {
     if (isPlatform(from) || isStandard(header)) return {};
     if (from == "content" && header == kContentJson) return {};
@@ -229,6 +240,7 @@ std::vector<Violation> checkSource(std::string_view file, std::string_view text)
                 // A sample's own helper, beside it in samples/.
             } else if (auto to = layerOfHeader(header)) {
                 rule = from == "main" ? std::string() : projectRule(from, *to, header);
+                if (rule.empty()) rule = privateRule(file, header);
                 if (rule.empty()) rule = gameRule(file, header);
             } else {
                 rule =

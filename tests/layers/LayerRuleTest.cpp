@@ -122,6 +122,14 @@ TEST(LayerRule, EachLayerMayIncludeOnlyWhatItUses) {
         {"samples/drive_car.cpp", "\"game/level/G_manager.h\"", false},
         {"samples/drive_car.cpp", "\"content/gameplay/Town.h\"", false},
         {"samples/drive_car.cpp", "<btBulletDynamicsCommon.h>", false},
+        // A folder's private header: its own files only, not a neighbour's, a game file or a sample.
+        {"src/platform/core/EngineFrame.cpp", "\"platform/core/EngineImpl.h\"", true},
+        {"src/platform/physics/PhysicsBodies.cpp", "\"platform/physics/PhysicsSystemImpl.h\"", true},
+        {"src/platform/core/Log.cpp", "\"platform/physics/PhysicsSystemImpl.h\"", false},
+        {"src/platform/physics/PhysicsBodies.cpp", "\"platform/core/EngineImpl.h\"", false},
+        {"src/game/level/G_manager.cpp", "\"platform/core/EngineImpl.h\"", false},
+        {"src/main.cpp", "\"platform/core/EngineImpl.h\"", false},
+        {"samples/drive_car.cpp", "\"platform/ui/UiSystemImpl.h\"", false},
         // Project headers by their path from src/, and by name.
         {"src/game/level/G_manager.cpp", "\"../content/Scenes.h\"", false},
         {"src/game/level/G_manager.cpp", "\"G_manager.h\"", false},
