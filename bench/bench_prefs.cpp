@@ -19,7 +19,7 @@ using curbside::PrefStore;
 fs::path scratchFile(const char* name) {
     const fs::path dir = fs::temp_directory_path() / ("curbside-bench-prefs-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    const fs::path file = dir / name;
+    fs::path file = dir / name;
     fs::remove(file);
     fs::remove(file.string() + "-wal");
     fs::remove(file.string() + "-shm");

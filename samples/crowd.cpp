@@ -20,7 +20,8 @@ using namespace curbside;
 namespace {
 
 constexpr int kWalkers = 5;
-constexpr float kNear = 1.0f;  // m from its place counts as there: the crowd keeps neighbours a little apart
+constexpr int kMiddle = kWalkers / 2;  // the walker whose place is level with the goal
+constexpr float kNear = 1.0f;          // m from its place counts as there: the crowd keeps neighbours a little apart
 const Vec3 kGoal{10, 0, 0};
 const Color kShirts[kWalkers] = {Color::rgb8(60, 110, 200), Color::rgb8(210, 70, 60), Color::rgb8(240, 190, 40),
                                  Color::rgb8(90, 170, 80), Color::rgb8(150, 80, 180)};
@@ -37,7 +38,7 @@ public:
         if (!nav->buildFromScene()) return;
         std::printf("navigation mesh: %d polygons\n", nav->mesh().polygonCount());
         for (int i = 0; i < kWalkers; ++i)  // a place each round the goal, so nobody has to push
-            walkers[i]->setDestination(kGoal + Vec3{0, 0, (i - kWalkers / 2) * 2.5f});
+            walkers[i]->setDestination(kGoal + Vec3{0, 0, (i - kMiddle) * 2.5f});
         arrived.assign(walkers.size(), false);
     }
     void update() override {
@@ -77,7 +78,7 @@ void build(Engine&, const PlatformSystems& systems) {
     crowd = createObject("Crowd")->addComponent<Crowd>();
     for (int i = 0; i < kWalkers; ++i) {
         GameObject* person = MeshKit::createPerson("Walker" + std::to_string(i + 1), kShirts[i]);
-        person->transform().setPosition({-11, 0, (i - kWalkers / 2) * 3.0f});
+        person->transform().setPosition({-11, 0, (i - kMiddle) * 3.0f});
         auto* agent = person->addComponent<NavAgent>();
         agent->speed = 1.4f + 0.15f * i;  // m/s: walking pace, some brisker than others
         agent->radius = 0.4f;

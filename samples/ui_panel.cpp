@@ -4,6 +4,7 @@
 // button and drag the slider with the mouse, or move the focus with the arrow
 // keys and press Return. Headless, a pretend pointer taps the button and drags
 // the slider through the same hit-testing a mouse goes through.
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -99,7 +100,7 @@ void build(Engine&, const PlatformSystems& systems) {
     volume->addListener(
         [level](float v) {
             ++changes;
-            level->text = "volume " + std::to_string(static_cast<int>(v * 100 + 0.5f)) + "%";
+            level->text = "volume " + std::to_string(std::lround(v * 100)) + "%";
         },
         "volume");
 

@@ -342,7 +342,8 @@ std::string fillPlaceholders(std::string_view text, std::initializer_list<std::s
 
 std::string translatedOr(std::string_view id, std::string configured) {
     Table& t = table();
-    return t.translated.count(id) ? tr(id) : std::move(configured);
+    if (t.translated.count(id)) return tr(id);
+    return configured;
 }
 
 std::string trCount(std::string_view id, long n) {

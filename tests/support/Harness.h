@@ -4,6 +4,7 @@
 // clicks. (test_main resets the process state around every test.)
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,7 +31,7 @@ public:
     /// Frames until `scaled` seconds of scaled time have passed.
     void seconds(float scaled) { engine->runFor(scaled, frameTime); }
     /// As many frames as fit in `real` seconds of real time, rounded.
-    void framesFor(float real) { frames(static_cast<int>(real / frameTime + 0.5f)); }
+    void framesFor(float real) { frames(static_cast<int>(std::lround(real / frameTime))); }
     /// `n` frames one fixed step long each: exactly one physics step apiece.
     void steps(int n) {
         for (int i = 0; i < n; ++i) engine->frame(engine->settings().fixedDeltaTime);
@@ -43,7 +44,7 @@ public:
         EXPECT_EQ(engine->fixedStepCount() - before, n) << "fixed steps run";
     }
     /// As many fixed steps as fit in `s` seconds, rounded.
-    void stepsFor(float s) { steps(static_cast<int>(s / engine->settings().fixedDeltaTime + 0.5f)); }
+    void stepsFor(float s) { steps(static_cast<int>(std::lround(s / engine->settings().fixedDeltaTime))); }
     /// Frames of `dt` until `done` holds, at most `limit`; how many ran, or -1.
     int framesUntil(const std::function<bool()>& done, float dt, int limit = 1000) {
         for (int i = 1; i <= limit; ++i) {

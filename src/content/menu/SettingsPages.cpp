@@ -43,8 +43,8 @@ struct Column {
 };
 
 // A row whose button steps through `count` choices, showing the current one's caption.
-void cycleRow(Column& c, const std::string& id, int count, std::function<int()> get, std::function<void(int)> set,
-              std::function<std::string(int)> caption) {
+void cycleRow(Column& c, const std::string& id, int count, const std::function<int()>& get,
+              const std::function<void(int)>& set, const std::function<std::string(int)>& caption) {
     c.labelled(id + "Label");
     auto ref = std::make_shared<Ref<Button>>();
     *ref = button(

@@ -141,7 +141,7 @@ void RewardedAd::show() {
 
 // ---------------------------------------------------- rewarded interstitial
 
-void RewardedInterstitialAd::load(std::string adUnitId, const AdRequest& request, LoadCompletion completion) {
+void RewardedInterstitialAd::load(std::string adUnitId, const AdRequest& request, const LoadCompletion& completion) {
     AdService* s = AdService::find();
     if (!s) return;
     remember(*s, request);
@@ -157,7 +157,7 @@ void RewardedInterstitialAd::load(std::string adUnitId, const AdRequest& request
                  });
 }
 
-void RewardedInterstitialAd::show(std::function<void(const Reward&)> onReward) {
+void RewardedInterstitialAd::show(const std::function<void(const Reward&)>& onReward) {
     AdService* s = AdService::find();
     if (!s) return;
     auto self = shared_from_this();

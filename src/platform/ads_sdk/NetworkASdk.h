@@ -112,12 +112,12 @@ public:
     /// Runs once per call on the SDK thread: the loaded object, or null and an error text.
     using LoadCompletion =
         std::function<void(std::shared_ptr<RewardedInterstitialAd> ad, const std::optional<std::string>& error)>;
-    static void load(std::string adUnitId, const AdRequest& request, LoadCompletion completion);
+    static void load(std::string adUnitId, const AdRequest& request, const LoadCompletion& completion);
 
     AdEvent OnAdDidPresentFullScreenContent, OnAdDidDismissFullScreenContent, OnAdFailedToPresentFullScreenContent;
 
     /// `onReward` runs when the player has earned the reward, before the dismissal.
-    void show(std::function<void(const Reward&)> onReward);
+    void show(const std::function<void(const Reward&)>& onReward);
     AdState state() const { return state_; }
 
 private:

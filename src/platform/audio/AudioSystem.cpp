@@ -57,7 +57,7 @@ namespace {}  // namespace
 
 AudioSystem::AudioSystem(bool headless) : AudioSystem(AudioSettings{.headless = headless}) {}
 
-AudioSystem::AudioSystem(AudioSettings settings) : settings_(settings), mixer_(settings.sampleRate) {
+AudioSystem::AudioSystem(const AudioSettings& settings) : settings_(settings), mixer_(settings.sampleRate) {
     // The clips are made when first played (or heard by a test), not here.
     syncMaster();
     if (!settings_.captureFile.empty()) {

@@ -42,7 +42,7 @@ struct AudioSettings {
 class AudioSystem : public EngineSystem {
 public:
     explicit AudioSystem(bool headless);
-    explicit AudioSystem(AudioSettings settings = {});
+    explicit AudioSystem(const AudioSettings& settings = {});
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;

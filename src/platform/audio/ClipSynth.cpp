@@ -76,7 +76,7 @@ void addNotes(Buffer& b, const std::vector<Note>& notes, float stepSeconds, Tone
     }
 }
 
-AudioClipPtr later(const char* name, float seconds, std::function<float(Buffer&)> fill) {
+AudioClipPtr later(const char* name, float seconds, const std::function<float(Buffer&)>& fill) {
     // Its length without making a buffer of it: the music alone is megabytes.
     const int frames = static_cast<int>(framesFor(seconds));
     return std::make_shared<const AudioClip>(name, ClipFactory::kSampleRate, 1, frames, [seconds, fill] {

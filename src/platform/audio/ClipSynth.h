@@ -88,6 +88,6 @@ void addNotes(Buffer& b, const std::vector<Note>& notes, float stepSeconds, Tone
 
 /// A mono clip of `seconds` whose samples `fill` writes into silence when they
 /// are first read; `fill` gives the level the loudest sample is scaled to.
-AudioClipPtr later(const char* name, float seconds, std::function<float(Buffer&)> fill);
+AudioClipPtr later(const char* name, float seconds, const std::function<float(Buffer&)>& fill);
 
 }  // namespace curbside::synth

@@ -11,7 +11,7 @@ void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     if (owner_ && owner_->layoutNode()) GameObject::markLayoutChanged();
-    if (!awoken_) return;
+    if (!awoken_ || !owner_) return;
     if (on && !liveEnabled_ && owner_->activeInHierarchy()) {
         liveEnabled_ = true;
         onEnable();

@@ -20,7 +20,10 @@ class ObjectTag {
 public:
     explicit ObjectTag(GameObject* owner) : owner_(owner) {}
     ObjectTag(const ObjectTag&) = delete;
-    ObjectTag& operator=(const ObjectTag& other) { return *this = std::string_view(other.value_); }
+    ObjectTag& operator=(const ObjectTag& other) {
+        if (this == &other) return *this;
+        return *this = std::string_view(other.value_);
+    }
     ObjectTag& operator=(std::string_view t);
     operator const std::string&() const { return value_; }
     const std::string& str() const { return value_; }

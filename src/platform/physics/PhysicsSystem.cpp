@@ -50,6 +50,7 @@ void KeptBoundsWorld::updateAabbs() {
         // over their bounds unchecked; the pose is compared byte for byte.
         auto* n = static_cast<ColliderNative*>(o->getUserPointer());
         const btTransform& pose = o->getWorldTransform();
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bytes are what is meant; any doubt recomputes
         if (n->boundsKept && std::memcmp(&pose, &n->boundsPose, sizeof pose) == 0) {
             m_broadphasePairCache->setAabb(o->getBroadphaseHandle(), n->boundsMin, n->boundsMax, m_dispatcher1);
             continue;

@@ -73,7 +73,7 @@ protected:
     }
     void TearDown() override { engine.reset(); }
 
-    static Template vehicleTemplate(std::string name) {
+    static Template vehicleTemplate(const std::string& name) {
         return [name] {
             GameObject* car = createObject(name);
             car->tag = "Player";

@@ -284,7 +284,7 @@ TEST_F(TrafficSpawnerTest, EachTemplateIsBuiltOnceAndCopiedForEverySpawn) {
     ASSERT_TRUE(w->built);
     GameObject* player = w->player({0, 0, 82});
     std::array<int, 2> builds{};
-    auto counted = [&builds](int slot, std::string name) {
+    auto counted = [&builds](int slot, const std::string& name) {
         return Car_Instantiate::CarTemplate{name, [&builds, slot, name] {
                                                 ++builds[static_cast<size_t>(slot)];
                                                 return TrafficWorld::buildCar(name);

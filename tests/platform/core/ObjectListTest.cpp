@@ -80,7 +80,7 @@ TEST(ObjectLists, DestroyingKeepsTheOrderOfTheRestAndLaterOnesNoLongerFindTheGon
     for (int i = 0; i < 8; ++i) made.push_back(createObject(i == 0 ? "first" : "o" + std::to_string(i)));
     made[0]->tag = "pick";
     made[5]->tag = "pick";
-    GameObject* child = createObject("child", &made[3]->transform());
+    createObject("child", &made[3]->transform());
     made[6]->addComponent<Asker>()->seen = &seen;
     engine.frame(1.0f / 60);
     // The first goes before the asker, which looks while the same frame's removals are under way.

@@ -70,7 +70,8 @@ struct StoreKind {
 class PrefStoreContractTest : public PrefStoreFileTest, public ::testing::WithParamInterface<StoreKind> {
 protected:
     std::unique_ptr<PrefStore> make() {
-        return GetParam().onFile ? std::make_unique<PrefStore>(file_) : std::make_unique<PrefStore>();
+        if (GetParam().onFile) return std::make_unique<PrefStore>(file_);
+        return std::make_unique<PrefStore>();
     }
 };
 
@@ -278,7 +279,7 @@ TEST_F(PrefStoreFileTest, ABatchLeftByAnExceptionPutsBackWhatItChanged) {
     PrefStore store(file_);
     store.setInt("Cash", 100);
     try {
-        const auto batch = PrefStore::Batch(store);
+        const PrefStore::Batch batch(store);
         store.setInt("Cash", 50);
         store.setInt("Vehicle 2", 1);
         throw std::runtime_error("interrupted");

@@ -36,7 +36,7 @@ std::string UiWindow::save(const UiFrame& f, const std::string& name) {
     img.width = f.width;
     img.height = f.height;
     img.rgba = f.rgba;
-    const std::string path = (outputDir() / name).string();
+    std::string path = (outputDir() / name).string();
     RenderSystem::writePng(path, img);
     return path;
 }
