@@ -7,7 +7,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libepoxy-dev libbullet-dev librecast-dev
   libimgui-dev fonts-dejavu-core libfontconfig-dev libsqlite3-dev nlohmann-json3-dev libstb-dev
-  libgtest-dev libgmock-dev libbenchmark-dev clang-format python3
+  libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy python3
   xvfb xauth libgl1-mesa-dri
   desktop-file-utils appstream appstream-util openbox xdotool
 )
