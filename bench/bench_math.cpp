@@ -1,7 +1,7 @@
 // Our vector, quaternion and matrix types against GLM's on the work the engine
 // does with them every frame: building transforms, chaining them, turning
 // vectors by quaternions and making a left-handed camera. It decides whether
-// moving onto GLM would pay (see the architecture page).
+// moving onto GLM would pay (the decision is on the architecture page, the figures in docs/PERFORMANCE.md).
 #include <benchmark/benchmark.h>
 
 #define GLM_FORCE_LEFT_HANDED
