@@ -56,10 +56,10 @@ function(curbside_web_page target)
   set(fonts /usr/share/fonts/truetype/dejavu)
   set(subset "${CMAKE_BINARY_DIR}/fonts")
   set(package "${CMAKE_SOURCE_DIR}/web/package.py")
-  # The UI's fonts cut down to the glyphs it bakes (ImGuiPainter's kBaseGlyphs
+  # The UI's fonts cut down to the glyphs it bakes (ImGuiPainterFonts' kBaseGlyphs
   # and the characters of the built-in texts and the shipped translations):
   # the whole files would be nearly all of the download.
-  set(glyphSource "${CMAKE_SOURCE_DIR}/src/platform/ui/ImGuiPainter.cpp")
+  set(glyphSource "${CMAKE_SOURCE_DIR}/src/platform/ui/ImGuiPainterFonts.cpp")
   file(GLOB textFiles CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/strings/*.json"
        "${CMAKE_SOURCE_DIR}/assets/config/*.json" "${CMAKE_SOURCE_DIR}/assets/levels/*.json")
   list(APPEND textFiles "${CMAKE_SOURCE_DIR}/src/content/Strings.cpp")

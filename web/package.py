@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The browser build's packaging steps, run by the web build (cmake/WebDependencies.cmake).
 
-  package.py subset-font --glyphs-from IMGUI_PAINTER_CPP [--texts FILE...] IN.ttf OUT.ttf
+  package.py subset-font --glyphs-from GLYPHS_CPP [--texts FILE...] IN.ttf OUT.ttf
       Keeps only the glyphs the UI bakes: the kBaseGlyphs ranges in that
       source and every character of the text files (the string tables).
   package.py package --link DIR --name game --web WEB_DIR --out WWW_DIR
