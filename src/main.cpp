@@ -1,5 +1,5 @@
 #include "bot/StartAutopilot.h"
-#include "content/Scenes.h"
+#include "content/scenes/Scenes.h"
 #include "content/Strings.h"
 #include "content/gameplay/LevelCheck.h"
 #include "platform/app/Application.h"

@@ -190,6 +190,25 @@ std::string privateRule(std::string_view file, std::string_view header) {
     return "a private header (a name ending in Impl.h) is included only by the files of its own folder";
 }
 
+// Inside content the scenes' list sits on top, the menu over the gameplay
+// scene (its backdrop is the town), the glue links under both, and the files
+// at content's root (strings, palette, menu.json, ...) are what all of them share.
+int contentRank(std::string_view path) {
+    constexpr std::pair<std::string_view, int> kRanks[] = {
+        {"content/scenes/", 4}, {"content/menu/", 3}, {"content/gameplay/", 2}, {"content/links/", 1}};
+    for (auto [folder, rank] : kRanks)
+        if (startsWith(path, folder)) return rank;
+    return 0;
+}
+
+std::string contentRule(std::string_view file, std::string_view header) {
+    if (!startsWith(file, "src/content/") || !startsWith(header, "content/")) return {};
+    if (contentRank(header) > contentRank(file.substr(4)))
+        return "inside content the arrows point down: scenes/, menu/, gameplay/, links/, then the shared files at "
+               "content's root";
+    return {};
+}
+
 std::string systemRule(const std::string& from, std::string_view header) {
     if (isPlatform(from) || isStandard(header)) return {};
     if (from == "content" && header == kContentJson) return {};
@@ -242,6 +261,7 @@ std::vector<Violation> checkSource(std::string_view file, std::string_view text)
                 rule = from == "main" ? std::string() : projectRule(from, *to, header);
                 if (rule.empty()) rule = privateRule(file, header);
                 if (rule.empty()) rule = gameRule(file, header);
+                if (rule.empty()) rule = contentRule(file, header);
             } else {
                 rule =
                     "project headers are included by their path from src/ (platform/..., game/..., content/..., "

@@ -12,7 +12,7 @@ namespace curbside::layers {
 struct Violation {
     std::string file;     ///< path from the source root, e.g. "src/game/level/G_manager.cpp"
     int line = 0;         ///< 1-based
-    std::string include;  ///< as written: <SDL2/SDL.h> or "content/Scenes.h"
+    std::string include;  ///< as written: <SDL2/SDL.h> or "content/scenes/Scenes.h"
     std::string rule;     ///< the rule it breaks, in words
 };
 

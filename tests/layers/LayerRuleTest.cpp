@@ -60,7 +60,7 @@ TEST(LayerRule, EachLayerMayIncludeOnlyWhatItUses) {
         {"src/platform/prefs/PrefStore.cpp", "<sqlite3.h>", true},
         {"src/platform/render/Camera.cpp", "\"platform/host/Screen.h\"", true},
         {"src/platform/render/Camera.cpp", "\"game/level/G_manager.h\"", false},
-        {"src/platform/ui/UiSystem.cpp", "\"content/Scenes.h\"", false},
+        {"src/platform/ui/UiSystem.cpp", "\"content/scenes/Scenes.h\"", false},
         {"src/platform/web/WebPlatform.cpp", "\"bot/Autopilot.h\"", false},
         // platform/app is the top: only it reaches into itself ...
         {"src/platform/app/Application.cpp", "\"platform/render/RenderSystem.h\"", true},
@@ -104,11 +104,18 @@ TEST(LayerRule, EachLayerMayIncludeOnlyWhatItUses) {
         {"src/game/level/G_manager.cpp", "\"game/world/CoinPickup.h\"", false},
         {"src/game/camera/followCar.cpp", "\"game/level/G_manager.h\"", false},
         // content and bot: game and platform, never each other.
-        {"src/content/Scenes.h", "\"platform/app/Options.h\"", true},
-        {"src/content/Scenes.cpp", "\"game/progress/PrefKeys.h\"", true},
-        {"src/content/menu/MenuConfig.cpp", "<nlohmann/json.hpp>", true},
-        {"src/content/menu/MenuConfig.cpp", "<SDL2/SDL.h>", false},
-        {"src/content/Scenes.cpp", "\"bot/StartAutopilot.h\"", false},
+        {"src/content/scenes/Scenes.h", "\"platform/app/Options.h\"", true},
+        {"src/content/scenes/Scenes.cpp", "\"game/progress/PrefKeys.h\"", true},
+        {"src/content/MenuConfig.cpp", "<nlohmann/json.hpp>", true},
+        {"src/content/MenuConfig.cpp", "<SDL2/SDL.h>", false},
+        {"src/content/scenes/Scenes.cpp", "\"bot/StartAutopilot.h\"", false},
+        // Inside content: scenes over the menu over the gameplay scene over the links over the shared root.
+        {"src/content/scenes/Scenes.cpp", "\"content/menu/MenuScene.h\"", true},
+        {"src/content/menu/MenuScene.cpp", "\"content/gameplay/Town.h\"", true},
+        {"src/content/gameplay/GameplayHud.cpp", "\"content/CrossPromotion.h\"", true},
+        {"src/content/gameplay/GameplayHud.cpp", "\"content/menu/GaragePage.h\"", false},
+        {"src/content/links/SliderFuelLink.cpp", "\"content/gameplay/Town.h\"", false},
+        {"src/content/Strings.cpp", "\"content/scenes/Scenes.h\"", false},
         {"src/bot/Autopilot.cpp", "\"game/level/G_manager.h\"", true},
         {"src/bot/Autopilot.cpp", "\"content/gameplay/Town.h\"", false},
         {"src/bot/Autopilot.cpp", "<nlohmann/json.hpp>", false},
@@ -131,7 +138,7 @@ TEST(LayerRule, EachLayerMayIncludeOnlyWhatItUses) {
         {"src/main.cpp", "\"platform/core/EngineImpl.h\"", false},
         {"samples/drive_car.cpp", "\"platform/ui/UiSystemImpl.h\"", false},
         // Project headers by their path from src/, and by name.
-        {"src/game/level/G_manager.cpp", "\"../content/Scenes.h\"", false},
+        {"src/game/level/G_manager.cpp", "\"../content/scenes/Scenes.h\"", false},
         {"src/game/level/G_manager.cpp", "\"G_manager.h\"", false},
         {"src/game/level/G_manager.cpp", "HEADER_OF_THE_DAY", false},
     };
@@ -151,14 +158,14 @@ TEST(LayerRule, EachLayerMayIncludeOnlyWhatItUses) {
 TEST(LayerRule, AViolationNamesFileLineHeaderAndRule) {
     const auto found = checkSource("src/game/world/CoinPickup.cpp",
                                    "#include \"game/world/CoinPickup.h\"\n#include <vector>\n#include <SDL2/SDL.h>\n"
-                                   "#include \"content/Scenes.h\"\n");
+                                   "#include \"content/scenes/Scenes.h\"\n");
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(describe(found[0]),
               "src/game/world/CoinPickup.cpp:3: #include <SDL2/SDL.h>: only platform includes "
               "headers from outside src/ (game has the standard library and platform)");
-    EXPECT_EQ(
-        describe(found[1]),
-        "src/game/world/CoinPickup.cpp:4: #include \"content/Scenes.h\": game includes nothing of content or bot");
+    EXPECT_EQ(describe(found[1]),
+              "src/game/world/CoinPickup.cpp:4: #include \"content/scenes/Scenes.h\": game includes nothing of content "
+              "or bot");
 }
 
 TEST(LayerRule, AFileOutsideEveryLayerIsNamed) {

@@ -23,7 +23,7 @@
 #include "content/links/MinimapPlayerLink.h"
 #include "content/links/ResultsAdHold.h"
 #include "content/links/TrafficRoads.h"
-#include "content/menu/MenuConfig.h"
+#include "content/MenuConfig.h"
 #include "game/ads/AdManager.h"
 #include "game/level/CarParking.h"
 #include "game/level/Character_Animation.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "content/UiBuild.h"
-#include "content/menu/MenuConfig.h"
+#include "content/MenuConfig.h"
 #include "game/menu/Menumanager.h"
 #include "platform/ads_sdk/AdTypes.h"
 #include "platform/core/GameObject.h"

@@ -3,7 +3,7 @@
 // button, and every store link opens a page this platform can show.
 #include <set>
 
-#include "content/menu/MenuConfig.h"
+#include "content/MenuConfig.h"
 #include "game/menu/MenuSceneFixture.h"
 #include "platform/host/StoreLink.h"
 

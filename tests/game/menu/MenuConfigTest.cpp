@@ -1,7 +1,7 @@
 // Reading the menu's configuration file.
 #include <gtest/gtest.h>
 
-#include "content/menu/MenuConfig.h"
+#include "content/MenuConfig.h"
 #include "platform/core/Log.h"
 #include "platform/host/Url.h"
 

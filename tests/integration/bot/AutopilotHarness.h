@@ -9,7 +9,7 @@
 
 #include "bot/Autopilot.h"
 #include "bot/StartAutopilot.h"
-#include "content/Scenes.h"
+#include "content/scenes/Scenes.h"
 #include "content/gameplay/GameplayScene.h"
 #include "game/level/G_manager.h"
 #include "platform/app/PlatformSystems.h"

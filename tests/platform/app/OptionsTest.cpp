@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "content/Scenes.h"
+#include "content/scenes/Scenes.h"
 #include "platform/app/Options.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // of featured-game buttons that rotate every 2 s.
 #include <functional>
 
-#include "content/menu/MenuConfig.h"
+#include "content/MenuConfig.h"
 #include "game/ads/AdManagerLocal.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Handle.h"

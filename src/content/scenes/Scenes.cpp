@@ -1,4 +1,4 @@
-#include "content/Scenes.h"
+#include "content/scenes/Scenes.h"
 
 #include "content/VehicleLooks.h"
 #include "content/gameplay/GameplayScene.h"

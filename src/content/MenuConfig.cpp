@@ -1,4 +1,4 @@
-#include "content/menu/MenuConfig.h"
+#include "content/MenuConfig.h"
 
 #include <nlohmann/json.hpp>
 

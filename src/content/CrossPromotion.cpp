@@ -1,4 +1,4 @@
-#include "content/menu/CrossPromotion.h"
+#include "content/CrossPromotion.h"
 
 #include <string>
 
