@@ -290,8 +290,9 @@ std::vector<int> OccupancyGrid::searchCells(const Trip& t, int start, int goal) 
     using Entry = std::pair<float, int>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
     auto heuristic = [&](int i) {
-        const float dx = std::fabs(static_cast<float>(i % w_ - gx));
-        const float dz = std::fabs(static_cast<float>(i / w_ - gz));
+        const int column = i % w_, row = i / w_;
+        const float dx = std::fabs(static_cast<float>(column - gx));
+        const float dz = std::fabs(static_cast<float>(row - gz));
         return (std::max(dx, dz) + 0.41421356f * std::min(dx, dz));
     };
     g[static_cast<size_t>(start)] = 0;

@@ -41,7 +41,7 @@ float reverseSteerDegrees(const CarPose& pose, Vec3 target, float wheelbase) {
     return std::atan2(2.0f * wheelbase * std::sin(alpha), ld) * kRad2Deg;
 }
 
-void PathFollower::setPath(std::vector<Vec3> points) {
+void PathFollower::setPath(const std::vector<Vec3>& points) {
     pts_.clear();
     for (Vec3 p : points) {
         p = flat(p);

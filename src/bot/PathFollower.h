@@ -29,9 +29,9 @@ float reverseSteerDegrees(const CarPose& pose, Vec3 target, float wheelbase);
 class PathFollower {
 public:
     PathFollower() = default;
-    explicit PathFollower(std::vector<Vec3> points) { setPath(std::move(points)); }
+    explicit PathFollower(const std::vector<Vec3>& points) { setPath(points); }
 
-    void setPath(std::vector<Vec3> points);
+    void setPath(const std::vector<Vec3>& points);
     const std::vector<Vec3>& points() const { return pts_; }
     bool empty() const { return pts_.size() < 2; }
 

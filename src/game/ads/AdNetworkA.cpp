@@ -110,23 +110,24 @@ void AdNetworkA::RequestAndLoadRewardedInterstitialAd() {
     network_a::AdRequest request = CreateAdRequest();
     Ref<AdNetworkA> ref(this);
     Engine* engine = &Engine::current();
-    network_a::RewardedInterstitialAd::load(
-        rewardIntrestitialId, request,
-        [ref, engine](std::shared_ptr<network_a::RewardedInterstitialAd> ad, const std::optional<std::string>& error) {
-            engine->postToMainThread([ref, ad, error] {
-                if (AdNetworkA* a = ref.get()) a->rewardedInterstitialLoaded(ad, error);
-            });
-        });
+    network_a::RewardedInterstitialAd::load(rewardIntrestitialId, request,
+                                            [ref, engine](const std::shared_ptr<network_a::RewardedInterstitialAd>& ad,
+                                                          const std::optional<std::string>& error) {
+                                                engine->postToMainThread([ref, ad, error] {
+                                                    if (AdNetworkA* a = ref.get())
+                                                        a->rewardedInterstitialLoaded(ad, error);
+                                                });
+                                            });
 }
 
-void AdNetworkA::rewardedInterstitialLoaded(std::shared_ptr<network_a::RewardedInterstitialAd> ad,
+void AdNetworkA::rewardedInterstitialLoaded(const std::shared_ptr<network_a::RewardedInterstitialAd>& ad,
                                             const std::optional<std::string>& error) {
     if (error || !ad) return;  // silently: no log, no retry, the held one stays
     rewardedInterstitialAd = ad;
     isloadedRewardIntrestitial = true;
     Ref<AdNetworkA> ref(this);
     Engine* engine = &Engine::current();
-    auto main = [ref, engine](std::function<void(AdNetworkA&)> fn) {
+    auto main = [ref, engine](const std::function<void(AdNetworkA&)>& fn) {
         return [ref, engine, fn](const void*, const Args&) {
             engine->postToMainThread([ref, fn] {
                 if (AdNetworkA* a = ref.get()) fn(*a);

@@ -71,7 +71,7 @@ public:
     void HandleUserEarnedReward(const void* sender, const network_a::Reward& reward);
 
 private:
-    void rewardedInterstitialLoaded(std::shared_ptr<network_a::RewardedInterstitialAd> ad,
+    void rewardedInterstitialLoaded(const std::shared_ptr<network_a::RewardedInterstitialAd>& ad,
                                     const std::optional<std::string>& error);
     void rewardedInterstitialDismissed();
 };
