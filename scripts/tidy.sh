@@ -3,8 +3,9 @@
 # bench/, samples/, fuzz/), every file the dev build compiles, in parallel.
 # Prints the findings and exits 1 when there is any; 0 when the tree is clean.
 #
-#   scripts/tidy.sh                  the whole tree
-#   scripts/tidy.sh src/game/level   only the files whose path holds one of the words
+#   scripts/tidy.sh                        the whole tree
+#   scripts/tidy.sh src/game/level Mixer   the files under a path given, or
+#                                          whose name starts with a word given
 #
 # For developers, before a change lands: it takes minutes, so the test suite
 # and CI do not run it. The dev build's compile_commands.json says how each file
@@ -32,7 +33,12 @@ ours="^$root/(src|tests|bench|samples|fuzz)/"
 filters=("$ours")
 if [ $# -gt 0 ]; then
     filters=()
-    for f in "$@"; do filters+=("$ours.*$f"); done
+    for f in "$@"; do
+        case "$f" in
+        src/* | tests/* | bench/* | samples/* | fuzz/*) filters+=("^$root/$f") ;;
+        *) filters+=("$ours(.*/)?$f") ;;
+        esac
+    done
 fi
 
 # The whole output stays in the build folder for a second look.
@@ -49,6 +55,10 @@ finding='^/[^ ]+:[0-9]+:[0-9]+: (warning|error):'
 grep -vE '^[^ ]*clang-tidy[-0-9.]* |^[0-9]+ warnings?( and [0-9]+ errors?)? generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter=|^[0-9]+ warnings? treated as errors$|^Error while processing ' "$log" |
     awk -v f="$finding" '$0 ~ f { skip = seen[$0]++ } !skip' || true
 count="$(grep -E "$finding" "$log" | sort -u | wc -l || true)"
+if ! grep -qE '^[^ ]*clang-tidy[-0-9.]* ' "$log"; then
+    echo "tidy: no file of ours matches $*" >&2
+    exit 2
+fi
 if [ "$count" -ne 0 ]; then
     echo "tidy: $count findings in $((SECONDS - start)) s (all of it in $log)"
     exit 1
