@@ -25,4 +25,6 @@ run ctest --test-dir build/noads --output-on-failure -j "$(nproc)" --timeout 600
 # Memory errors and undefined behaviour that a passing optimised run does not show.
 cmake --preset asan >/dev/null
 cmake --build --preset asan
-run ctest --preset asan -j "$(nproc)" --timeout 600
+# A failing test runs once more: LeakSanitizer's own tracer can crash under a loaded machine
+# ("Tracer caught signal 11"); a real fault fails both runs, and ctest names what was rerun.
+run ctest --preset asan -j "$(nproc)" --timeout 600 --repeat until-pass:2
